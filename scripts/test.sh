@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test headless: a virtual X server, Mesa's software OpenGL and
+# SDL's dummy sound driver. Extra arguments go to ctest (e.g. -R Camera).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+./scripts/build.sh
+rm -f imgui.ini
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"

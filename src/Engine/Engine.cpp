@@ -1,0 +1,222 @@
+// Engine: start-up, the frame loop and shutdown.
+//
+// Index
+//   - Construction and SDL/OpenGL/GUI start-up (Engine::Engine, Engine::init_SDL)
+//   - Frame loop (Engine::Run)
+//   - Small operations (PushActivity, UpdateViewport, UpdateDeltaTime)
+#include "Engine/Engine.h"
+
+#include <glad/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <cstdlib>
+
+#include "Engine/GLDebug.h"
+#include "Engine/IActivity.h"
+#include "Engine/Log.h"
+#include "Engine/ScopedTimer.h"
+
+// ---------------------------------------------------------------------------------------------
+// Construction and start-up
+// ---------------------------------------------------------------------------------------------
+
+Engine::Engine(std::string title, u32 width, u32 height)
+    : m_title(std::move(title)), m_width(width), m_height(height), m_window(nullptr), m_quit(false) {
+    m_window = init_SDL();
+    if (!m_window) {
+        Log("ENGINE ERROR: init_SDL failed, terminating\n");
+        std::exit(1);
+    }
+    Log("ENGINE INFO: Init Audio\n");
+    m_audio.Init();
+    Log("ENGINE INFO: Finished Audio Init\n");
+    UpdateViewport();
+}
+
+SDL_Window* Engine::init_SDL() {
+    Log("ENGINE INFO: Init SDL\n");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log("ENGINE ERROR: Unable to initialize SDL: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // Sound is optional: a machine without an audio device still plays, silently.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log("ENGINE ERROR: Unable to initialize SDL audio: %s\n", SDL_GetError());
+    }
+
+    const int displays = SDL_GetNumVideoDisplays();
+    if (displays < 1) {
+        Log("ENGINE ERROR: SDL_GetNumVideoDisplays: %s", SDL_GetError());
+    } else {
+        Log("ENGINE INFO: Available displays\n");
+        for (int i = 0; i < displays; ++i) {
+            const char* name = SDL_GetDisplayName(i);
+            SDL_DisplayMode mode;
+            if (!name) {
+                Log("ENGINE ERROR: SDL_GetDisplayName: %s", SDL_GetError());
+            } else if (SDL_GetDesktopDisplayMode(i, &mode) != 0) {
+                Log("ENGINE ERROR: SDL_GetDesktopDisplayMode: %s", SDL_GetError());
+            } else {
+                Log("ENGINE INFO: Display %i name        : %s\n", i, name);
+                Log("ENGINE INFO: Display %i resolution  : %ix%i\n", i, mode.w, mode.h);
+                Log("ENGINE INFO: Display %i refresh rate: %i\n", i, mode.refresh_rate);
+            }
+        }
+    }
+
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        m_width = static_cast<u32>(static_cast<float>(desktop.w) * 0.95f);
+        m_height = static_cast<u32>(static_cast<float>(desktop.h) * 0.95f);
+    } else {
+        Log("ENGINE ERROR: SDL_GetDesktopDisplayMode: %s", SDL_GetError());
+    }
+
+    Log("ENGINE INFO: Creating window: {name: %s, width: %i, height: %i}\n", m_title.c_str(), static_cast<int>(m_width),
+        static_cast<int>(m_height));
+    SDL_Window* window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          static_cast<int>(m_width), static_cast<int>(m_height),
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        Log("ENGINE ERROR: Could not create window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Log("ENGINE INFO: Create SDL_GLContext\n");
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        Log("ENGINE ERROR: Could not create GL context: %s\n", SDL_GetError());
+        return nullptr;
+    }
+
+    Log("ENGINE INFO: Init GLAD\n");
+    if (!gladLoadGL(reinterpret_cast<GLADloadfunc>(SDL_GL_GetProcAddress))) {
+        Log("ENGINE ERROR: Failed to init GLAD\n");
+        return nullptr;
+    }
+
+    GLint context_flags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &context_flags);
+    if (context_flags & GL_CONTEXT_FLAG_DEBUG_BIT) {
+        Log("ENGINE INFO: GL_CONTEXT_FLAG_DEBUG_BIT: true\n");
+        glEnable(GL_DEBUG_OUTPUT);
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        glDebugMessageCallback(OpenGLDebugMessageCallback, nullptr);
+        glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    }
+
+    GLint texture_units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &texture_units);
+    auto gl_text = [](GLenum name) {
+        const GLubyte* text = glGetString(name);
+        return text ? reinterpret_cast<const char*>(text) : "";
+    };
+    Log("ENGINE INFO: ----------------------------------------------------------------\n");
+    Log("ENGINE INFO: Graphics Successfully Initialized\n");
+    Log("ENGINE INFO: OpenGL Info\n");
+    Log("ENGINE INFO:     Version: %s\n", gl_text(GL_VERSION));
+    Log("ENGINE INFO:      Vendor: %s\n", gl_text(GL_VENDOR));
+    Log("ENGINE INFO:    Renderer: %s\n", gl_text(GL_RENDERER));
+    Log("ENGINE INFO:     Shading: %s\n", gl_text(GL_SHADING_LANGUAGE_VERSION));
+    Log("ENGINE INFO:  Nb of text: %i\n", texture_units);
+    Log("ENGINE INFO: ----------------------------------------------------------------\n");
+
+    SDL_GL_SetSwapInterval(0);
+    Log("ENGINE INFO: Finished init SDL\n");
+
+    Log("ENGINE INFO: Init ImGui\n");
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::StyleColorsDark();
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplOpenGL3_Init();
+    Log("ENGINE INFO: Finished ImGui init\n");
+    return window;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+// ---------------------------------------------------------------------------------------------
+
+void Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
+    Log("ENGINE INFO: Start main loop\n");
+    IActivity* first = factory ? factory(*this) : nullptr;
+    if (!first) {
+        Log("ENGINE ERROR: Failed to create base activity\n");
+    } else {
+        m_activities.Push(first);
+        m_last_time = std::chrono::steady_clock::now();
+        while (!m_quit) {
+            UpdateDeltaTime();
+
+            FeedGuiEvents();
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplSDL2_NewFrame();
+            ImGui::NewFrame();
+
+            IActivity* top = m_activities.BeginFrame();
+            top->Update();
+            top->ProcessInputAndUI();
+            {
+                ScopedTimer timer(&m_swap_ms);
+                SDL_GL_SwapWindow(m_window);
+            }
+            glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            m_audio.Update();
+            top->Render();
+            ImGui::Render();
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+            if (hook) hook(*this, top);
+            if (m_activities.EndFrame(top)) m_quit = true;
+        }
+    }
+    m_activities.ExitAll();
+
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    m_audio.Shutdown();
+    SDL_Quit();
+    Log("ENGINE INFO: Terminating\n");
+}
+
+void Engine::FeedGuiEvents() {
+    for (const SDL_Event& event : m_gui_events) ImGui_ImplSDL2_ProcessEvent(&event);
+    m_gui_events.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small operations
+// ---------------------------------------------------------------------------------------------
+
+void Engine::PushActivity(IActivity* activity) {
+    m_activities.Push(activity);
+}
+
+void Engine::UpdateViewport() {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    glViewport(0, 0, w, h);
+    m_width = static_cast<u32>(w);
+    m_height = static_cast<u32>(h);
+}
+
+float Engine::UpdateDeltaTime() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - m_last_time).count();
+    m_dt = static_cast<float>(ns / 1000) / 1000.0f;
+    m_last_time = now;
+    return m_dt;
+}

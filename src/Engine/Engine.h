@@ -1,0 +1,68 @@
+#pragma once
+// The application shell: window, OpenGL context, GUI, sound service and the activity stack,
+// driven one frame at a time by Run.
+#include <SDL.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Audio/Audio.h"
+#include "Engine/ActivityStack.h"
+#include "Engine/Types.h"
+
+class Engine;
+class IActivity;
+
+// Builds the first activity (the main menu); null when none can be made.
+IActivity* CreateBaseActivity(Engine& engine);
+
+class Engine {
+public:
+    using ActivityFactory = std::function<IActivity*(Engine&)>;
+    // Called once per frame after the scene and the GUI are drawn, before a finished top is popped.
+    // The end-to-end harness drives the game and takes screenshots from here.
+    using FrameHook = std::function<void(Engine&, IActivity* top)>;
+
+    Engine(std::string title, u32 width, u32 height);
+    ~Engine() = default;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void Run(const ActivityFactory& factory = CreateBaseActivity, const FrameHook& hook = {});
+
+    void PushActivity(IActivity* activity);
+    void Quit() { m_quit = true; }
+    void UpdateViewport();
+
+    // Activities poll SDL themselves and hand every event here; the GUI sees them at the start of
+    // the next frame, before it begins (the GUI library has no input queue of its own).
+    void ForwardEvent(const SDL_Event& event) { m_gui_events.push_back(event); }
+
+    SDL_Window* GetWindow() const { return m_window; }
+    u32 GetWidth() const { return m_width; }
+    u32 GetHeight() const { return m_height; }
+    float GetDeltaTime() const { return m_dt; }
+    float GetFPS() const { return m_dt > 0.0f ? 1.0f / (m_dt / 1000.0f) : 0.0f; }
+    std::pair<float, float> GetFrameTimes() const { return {m_dt, m_swap_ms}; }
+    Audio& GetAudio() { return m_audio; }
+    float UpdateDeltaTime();
+
+private:
+    SDL_Window* init_SDL();
+    void FeedGuiEvents();
+
+    std::string m_title;
+    u32 m_width;
+    u32 m_height;
+    SDL_Window* m_window;
+    bool m_quit;
+    ActivityStack m_activities;
+    std::chrono::steady_clock::time_point m_last_time{};
+    float m_dt = 0.0f;       // ms; 0 before the first frame
+    float m_swap_ms = 0.0f;  // ms; 0 before the first frame
+    Audio m_audio;
+    std::vector<SDL_Event> m_gui_events;
+};
