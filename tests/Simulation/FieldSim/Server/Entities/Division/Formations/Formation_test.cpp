@@ -1,9 +1,12 @@
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/Formation.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -290,6 +293,33 @@ TEST(Formation, DegenerateInputKeepsAFiniteFront) {
         for (glm::vec2 corner : f.GetCorners()) EXPECT_TRUE(IsFinite(corner));
         EXPECT_TRUE(IsFinite(f.GetCenter()));
     }
+}
+
+// The debug view's lines, captured through the GUI's own text log; no window or GL context needed.
+TEST(Formation, DebugViewShowsItsFields) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::NewFrame();
+    ImGui::Begin("Formation test");
+    ImGui::LogToBuffer();
+    Formation({{1, 2}, {11, 2}}, 20, 1).DrawImGui();
+    const std::string text = context->LogBuffer.c_str();
+    ImGui::LogFinish();
+    ImGui::End();
+    ImGui::EndFrame();
+    ImGui::DestroyContext(context);
+
+    EXPECT_EQ(text,
+              "Formation\n"
+              "Segment   : {1.00, 2.00}, {11.00, 2.00}\n\n"
+              "Width     : 10.00\n"
+              "Size      : 20\n"
+              "Cols      : 10\n"
+              "Separation: 1.00");
 }
 
 }  // namespace
