@@ -14,7 +14,7 @@ FOREST = {
     "height": 1000,
     "decoration_tile_cnt": 60000,
     "decoration_object_cnt": 30000,
-    "obstacle_cnt": 12000,
+    "obstacle_cnt": 15000,
     "perlin_noise": {"seed": 7, "octaves": 4, "frequency": 0.04},
     "tilesets": {
         "tiles": {"sheet": "res/tilesets/forest_tiles.png", "cols": 4, "rows": 2},

@@ -82,8 +82,12 @@ def _flowers(seed, petal, centre, count):
     img = Image.new("RGBA", (TILE, TILE), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     rng = _rng(seed)
-    for _ in range(count):
-        x, y = int(rng.integers(3, 13)), int(rng.integers(3, 13))
+    # Jittered spots spread over the tile, so no two blossoms run together.
+    spots = [(4, 4), (11, 5), (6, 10), (12, 12), (3, 12), (9, 8)]
+    order = rng.permutation(len(spots))
+    for k in order[:count]:
+        x = spots[k][0] + int(rng.integers(-1, 2))
+        y = spots[k][1] + int(rng.integers(-1, 2))
         d.point([(x, y + 1), (x, y + 2)], fill=(60, 120, 48))
         d.point([(x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)], fill=petal)
         d.point((x, y), fill=centre)
@@ -111,7 +115,6 @@ def _clover(seed):
         x, y = int(rng.integers(2, 13)), int(rng.integers(2, 13))
         d.point([(x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1)], fill=(70, 140, 60))
         d.point((x + 1, y), fill=(96, 166, 80))
-    d.point([(7, 7), (8, 7)], fill=(236, 236, 240))
     return img
 
 
