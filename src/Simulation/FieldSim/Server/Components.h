@@ -120,3 +120,5 @@ bool EditCircleCollider(component::circle_collider& collider);
 bool EditHealth(component::Health& health);
 bool EditMovement(component::Movement& movement);
 bool EditTeam(component::Team& team); // draws nothing: the team is never edited
+bool EditPhysics(component::physics& body);
+bool EditPosition(component::position& pos);
