@@ -1,0 +1,13 @@
+#pragma once
+// Always-on assertion: a broken invariant aborts in every build, printing where it broke and the
+// condition as written (conditions carry their message as `cond && "message"`).
+#include <cstdio>
+#include <cstdlib>
+
+[[noreturn]] inline void AssertFailed(const char* condition, const char* file, int line, const char* function) {
+    std::fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, function, condition);
+    std::fflush(stderr);
+    std::abort();
+}
+
+#define QM_ASSERT(cond) ((cond) ? static_cast<void>(0) : AssertFailed(#cond, __FILE__, __LINE__, __func__))
