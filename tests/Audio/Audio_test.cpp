@@ -43,15 +43,15 @@ protected:
     // Level of the right channel as a share of the tone's, for a source on the listener's right.
     float RightGain() { return MeasureLevels(*mixer).right / TONE_RMS; }
 
-    // Renders and runs Update in frame-sized steps until `done` or `limit_ms`; returns the time taken.
-    u32 RunUntil(const std::function<bool()>& done, u32 limit_ms, u32 step_ms = 50) {
-        u32 t = 0;
-        while (t < limit_ms && !done()) {
+    // Renders and runs Update in frame-sized steps until `done` or `limit_ms`; returns the engine time
+    // taken (Update adds the wall time it catches up on, so the renders alone do not tell).
+    u64 RunUntil(const std::function<bool()>& done, u32 limit_ms, u32 step_ms = 50) {
+        const u64 start = mixer->GetTimeMs();
+        while (mixer->GetTimeMs() - start < limit_ms && !done()) {
             RenderMs(*mixer, step_ms);
             audio.Update();
-            t += step_ms;
         }
-        return t;
+        return mixer->GetTimeMs() - start;
     }
 
     LogCapture log;
@@ -261,10 +261,10 @@ TEST_F(AudioTest, AOneOffTrackEndsAfterItsLengthAndTheMusicStops) {
     audio.StartPlaylist();
     audio.PlayTrack(*horn);
     ASSERT_EQ(audio.GetFSM().GetState(), StateTag::PLAYING_TRACK);
-    const u32 took = RunUntil([&] { return audio.GetFSM().GetState() != StateTag::PLAYING_TRACK; }, 3000);
+    const u64 took = RunUntil([&] { return audio.GetFSM().GetState() != StateTag::PLAYING_TRACK; }, 3000);
     EXPECT_EQ(audio.GetFSM().GetState(), StateTag::STOPPED);
     EXPECT_GE(took, 1000u);
-    EXPECT_LE(took, 1200u);
+    EXPECT_LE(took, 1250u);
 }
 
 TEST_F(AudioTest, StartingAgainDuringTheFadeOutKeepsTheTrack) {
