@@ -19,6 +19,10 @@
 #include "Audio/SoundFixtures.h"
 #include "Engine/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 SoundCommand Cmd(u32 kind, u32 id, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
@@ -367,9 +371,21 @@ TEST_F(AudioPanelTest, ShowsTheStateAndOffersAmbienceButtonsOnlyWithAnAmbience) 
     }
 }
 
+// SDL's start-up looks for a D-Bus session under an X display, and D-Bus keeps a buffer for good.
+int InitSdlAudio() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    const int result = SDL_InitSubSystem(SDL_INIT_AUDIO);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    return result;
+}
+
 TEST(AudioDeviceTest, TheDeviceCallbackDrivesTheEngine) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "no dummy audio driver: " << SDL_GetError();
+    if (InitSdlAudio() != 0) GTEST_SKIP() << "no dummy audio driver: " << SDL_GetError();
     {
         LogCapture log;
         Audio audio;
