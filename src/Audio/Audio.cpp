@@ -59,7 +59,8 @@ bool Audio::Init() {
     if (m_device_id == 0) {
         // Keep the engine: loading and the music machine work the same, Update renders into nothing.
         Log("AUDIO ERROR: Failed to open SDL audio device: %s\n", SDL_GetError());
-        m_rendered_until = std::chrono::steady_clock::now();
+        m_silent_origin = std::chrono::steady_clock::now();
+        m_silent_origin_frames = m_mixer->GetTimeFrames();
         return false;
     }
     SDL_PauseAudioDevice(m_device_id, 0);
@@ -69,15 +70,19 @@ bool Audio::Init() {
 void Audio::RenderSilently() {
     using namespace std::chrono;
     constexpr u64 CHUNK_FRAMES = MixingEngine::SAMPLE_RATE / 20;
-    constexpr u64 MAX_FRAMES = MixingEngine::SAMPLE_RATE;  // after a long stall, let the clock lag
+    constexpr u64 MAX_LAG_FRAMES = MixingEngine::SAMPLE_RATE;  // after a long stall, drop the time lost
+    // The clock follows wall time from the origin; whatever it lags behind is rendered now. Frames
+    // rendered by anyone else count too, so a clock that is ahead renders nothing.
     const auto now = steady_clock::now();
-    const u64 elapsed_ns = static_cast<u64>(std::max<i64>(0, duration_cast<nanoseconds>(now - m_rendered_until).count()));
-    u64 frames = elapsed_ns * MixingEngine::SAMPLE_RATE / 1000000000ull;
-    if (frames > MAX_FRAMES) {
-        frames = MAX_FRAMES;
-        m_rendered_until = now;
-    } else {
-        m_rendered_until += nanoseconds(frames * 1000000000ull / MixingEngine::SAMPLE_RATE);
+    const u64 elapsed_ns = static_cast<u64>(std::max<i64>(0, duration_cast<nanoseconds>(now - m_silent_origin).count()));
+    const u64 target = m_silent_origin_frames + elapsed_ns * MixingEngine::SAMPLE_RATE / 1000000000ull;
+    const u64 clock = m_mixer->GetTimeFrames();
+    if (target <= clock) return;
+    u64 frames = target - clock;
+    if (frames > MAX_LAG_FRAMES) {
+        frames = MAX_LAG_FRAMES;
+        m_silent_origin = now;
+        m_silent_origin_frames = clock + frames;
     }
     m_scratch.resize(CHUNK_FRAMES * MixingEngine::CHANNELS);
     while (frames > 0) {

@@ -108,7 +108,9 @@ private:
     float m_master_volume = 1.0f;
     AudioFSM m_fsm;
 
-    // Without a device: the wall time already rendered, and the scratch buffer it is rendered into.
-    std::chrono::steady_clock::time_point m_rendered_until{};
+    // Without a device: the wall time and engine clock the silent clock is counted from, and the
+    // scratch buffer it renders into.
+    std::chrono::steady_clock::time_point m_silent_origin{};
+    u64 m_silent_origin_frames = 0;
     std::vector<float> m_scratch;
 };

@@ -1,5 +1,6 @@
-// The sound service without an SDL device (the engine renders only what the test asks for, plus the
-// wall time Update catches up on), and once with SDL's dummy device.
+// The sound service without an SDL device, and once with SDL's dummy device. Without a device Update
+// renders only what the engine clock lags behind wall time; the tests render far faster than that, so
+// what is heard is what they render.
 #include "Audio/Audio.h"
 
 #include <SDL.h>
@@ -47,8 +48,7 @@ protected:
     // Level of the right channel as a share of the tone's, for a source on the listener's right.
     float RightGain() { return MeasureLevels(*mixer).right / TONE_RMS; }
 
-    // Renders and runs Update in frame-sized steps until `done` or `limit_ms`; returns the engine time
-    // taken (Update adds the wall time it catches up on, so the renders alone do not tell).
+    // Renders and runs Update in frame-sized steps until `done` or `limit_ms`; returns the engine time taken.
     u64 RunUntil(const std::function<bool()>& done, u32 limit_ms, u32 step_ms = 50) {
         const u64 start = mixer->GetTimeMs();
         while (mixer->GetTimeMs() - start < limit_ms && !done()) {
@@ -268,7 +268,7 @@ TEST_F(AudioTest, AOneOffTrackEndsAfterItsLengthAndTheMusicStops) {
     const u64 took = RunUntil([&] { return audio.GetFSM().GetState() != StateTag::PLAYING_TRACK; }, 3000);
     EXPECT_EQ(audio.GetFSM().GetState(), StateTag::STOPPED);
     EXPECT_GE(took, 1000u);
-    EXPECT_LE(took, 1250u);
+    EXPECT_LE(took, 1100u);
 }
 
 TEST_F(AudioTest, StartingAgainDuringTheFadeOutKeepsTheTrack) {

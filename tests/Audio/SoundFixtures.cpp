@@ -23,7 +23,7 @@ std::string WriteTone(const TempDir& dir, const std::string& name, const ToneSpe
     SF_INFO info{};
     info.samplerate = spec.sample_rate;
     info.channels = spec.channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = spec.format ? spec.format : SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
     if (!file) return path;

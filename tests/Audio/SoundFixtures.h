@@ -31,9 +31,10 @@ struct ToneSpec {
     float frequency = 1000.0f;
     int sample_rate = 48000;
     float silent_lead = 0.0f;  // seconds of silence before the tone
+    int format = 0;            // libsndfile major and sub format; 0: 16-bit WAV
 };
 
-// Writes a sine tone of TONE_AMPLITUDE (the same in every channel) as a 16-bit WAV. Returns the path.
+// Writes a sine tone of TONE_AMPLITUDE (the same in every channel). Returns the path.
 std::string WriteTone(const TempDir& dir, const std::string& name, const ToneSpec& spec);
 
 struct Levels {

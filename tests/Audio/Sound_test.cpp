@@ -2,6 +2,7 @@
 #include "Audio/Sound.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <fstream>
 #include <functional>
@@ -177,6 +178,29 @@ TEST_F(SoundTest, AFinishedStreamPlaysAgainAfterASeek) {
     track.Start();
     EXPECT_TRUE(track.IsPlaying());
     EXPECT_NEAR(MeasureLevels(mixer, 20, 0).left, CENTRED_TONE, 0.05f * CENTRED_TONE);
+}
+
+TEST_F(SoundTest, EveryShippedFormatDecodesAndStreams) {
+    struct Case {
+        const char* name;
+        int format;
+    };
+    const std::vector<Case> cases = {
+        {"tone.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteTone(dir, c.name, {.seconds = 2.0f, .sample_rate = 44100, .format = c.format});
+        for (bool stream : {false, true}) {
+            Sound sound;
+            ASSERT_TRUE(stream ? sound.LoadStream(mixer, path.c_str()) : sound.LoadDecoded(mixer, path.c_str()));
+            sound.Start();
+            Play(sound, 500);
+            EXPECT_NEAR(MeasureLevels(mixer, 100, 0).left, CENTRED_TONE, 0.05f * CENTRED_TONE) << (stream ? "streamed" : "decoded");
+        }
+    }
 }
 
 TEST_F(SoundTest, FilesThatCannotBePlayedDoNotLoad) {
