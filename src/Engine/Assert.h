@@ -1,14 +1,14 @@
 #pragma once
-// Always-on assertion: broken invariants stop the program in release builds too, with the
-// condition and a message, e.g. QM_ASSERT(id < m_sounds.size(), "out of range sound id").
+// Always-on assertion: a broken invariant aborts in every build, printing where it broke and the
+// condition as written. Conditions carry their message: QM_ASSERT(id < size && "out of range sound id").
 #include <cstdio>
 #include <cstdlib>
 
-[[noreturn]] inline void AssertFailed(const char* condition, const char* message, const char* file, int line) {
+[[noreturn]] inline void AssertFailed(const char* condition, const char* file, int line, const char* function) {
     std::fflush(stdout);
-    std::fprintf(stderr, "Assertion failed: %s && \"%s\" (%s:%d)\n", condition, message, file, line);
+    std::fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, function, condition);
+    std::fflush(stderr);
     std::abort();
 }
 
-#define QM_ASSERT(condition, message) \
-    ((condition) ? static_cast<void>(0) : AssertFailed(#condition, message, __FILE__, __LINE__))
+#define QM_ASSERT(cond) ((cond) ? static_cast<void>(0) : AssertFailed(#cond, __FILE__, __LINE__, __func__))
