@@ -8,7 +8,6 @@
 // The writer gets room for n records and returns how many it wrote (count = that, at most n).
 // Sprite owners whose sheets vary per sprite use FillSpriteBatch / FillSpriteBatchList, which
 // hand out texture slots and start a new batch when a 17th texture is needed.
-#include <optional>
 #include <span>
 
 #include "Engine/Types.h"
@@ -55,27 +54,32 @@ struct SpriteDraw {
 };
 
 namespace fill_detail {
-// Writes sprites from `next` (and a sprite left over from the previous batch) into `out` until the
-// batch needs a 17th texture, the room runs out or the source is exhausted.
+// A pass over a sprite source: the sprite that found its batch full waits here for the next one.
+struct SpritePass {
+    SpriteDraw pending{};
+    bool has_pending = false;
+    bool exhausted = false;
+};
+
+// Writes sprites into `out` until the batch needs a 17th texture, the room runs out or the source
+// is exhausted; returns the number written.
 template <class Source>
-u64 WriteSprites(SpriteInstanceBatch& batch, std::span<SpriteInstance> out, std::optional<SpriteDraw>& pending,
-                 bool& exhausted, Source& next) {
+u64 WriteSprites(SpriteInstanceBatch& batch, std::span<SpriteInstance> out, SpritePass& pass, Source& next) {
     u64 k = 0;
     while (k < out.size()) {
-        if (!pending) {
-            SpriteDraw draw;
-            if (!next(draw)) {
-                exhausted = true;
+        if (!pass.has_pending) {
+            if (!next(pass.pending)) {
+                pass.exhausted = true;
                 break;
             }
-            pending = draw;
+            pass.has_pending = true;
         }
-        const u32 slot = batch.AddTexture(pending->texture);
+        const u32 slot = batch.AddTexture(pass.pending.texture);
         if (slot == SpriteInstanceBatch::BATCH_FULL) break;
-        out[k] = pending->instance;
+        out[k] = pass.pending.instance;
         out[k].texture_slot = slot;
         ++k;
-        pending.reset();
+        pass.has_pending = false;
     }
     return k;
 }
@@ -87,10 +91,9 @@ u64 WriteSprites(SpriteInstanceBatch& batch, std::span<SpriteInstance> out, std:
 template <class Source>
 FillResult FillSpriteBatch(SpriteInstanceBatch& batch, u64 wanted, Source&& next) {
     batch.ClearTextures();
-    std::optional<SpriteDraw> pending;
-    bool exhausted = false;
+    fill_detail::SpritePass pass;
     return FillInstances(batch, wanted, [&](std::span<SpriteInstance> out) {
-        return fill_detail::WriteSprites(batch, out, pending, exhausted, next);
+        return fill_detail::WriteSprites(batch, out, pass, next);
     });
 }
 
@@ -100,16 +103,15 @@ FillResult FillSpriteBatch(SpriteInstanceBatch& batch, u64 wanted, Source&& next
 // Sets used to the number of batches filled and returns the number of sprites written.
 template <class Source>
 u64 FillSpriteBatchList(SpriteBatchList& list, u64 wanted, Source&& next) {
-    std::optional<SpriteDraw> pending;
-    bool exhausted = false;
+    fill_detail::SpritePass pass;
     u64 total = 0;
     u64 used = 0;
     int failed_maps = 0;
-    while (total < wanted && !exhausted) {
+    while (total < wanted && !pass.exhausted) {
         SpriteInstanceBatch& batch = list.Acquire(used);
         batch.ClearTextures();
         const FillResult result = FillInstances(batch, wanted - total, [&](std::span<SpriteInstance> out) {
-            return fill_detail::WriteSprites(batch, out, pending, exhausted, next);
+            return fill_detail::WriteSprites(batch, out, pass, next);
         });
         ++used;
         if (!result.mapped) {

@@ -32,6 +32,8 @@ public:
     void Bind() const;
     void Unbind() const;
     bool HasGLObjects() const { return m_vao != 0; }
+    // The GL name of the instance storage (0 before first use).
+    u32 GetInstanceBufferID() const { return m_instance_buffer; }
 
 protected:
     InstanceBuffer(std::span<const InstanceAttribute> attributes, u32 record_size);
