@@ -33,6 +33,7 @@ public:
     u32 GetQueuedCount() const { return m_batch.Size(); }
     u32 GetTextureCount() const { return m_batch.Slots().GetCount(); }
     const std::vector<u32>& GetQueuedSlots() const { return m_batch.QueuedSlots(); }
+    const std::vector<i32>& GetQueuedFrames() const { return m_batch.QueuedFrames(); }
     const std::array<glm::ivec4, TextureSlots::MAX_SLOTS>& GetInfos() const { return m_infos; }
 
 private:

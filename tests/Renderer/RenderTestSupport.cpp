@@ -1,6 +1,7 @@
 #include "Renderer/RenderTestSupport.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include "Engine/Camera.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -40,11 +41,7 @@ void SaveSolidPNG(const std::string& path, int w, int h, u32 color) {
     SavePNG(path, w, h, std::vector<u32>(static_cast<size_t>(w) * h, color));
 }
 
-glm::mat4 PixelCamera() {
-    const glm::mat4 projection = glm::ortho(0.0f, 256.0f, 256.0f, 0.0f, -100000.0f, 10000.0f);
-    const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 1), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
-    return projection * view;
-}
+glm::mat4 PixelCamera() { return Camera({0.0f, 0.0f, 0.0f}, 256.0f, 256.0f).GetViewProjection(); }
 
 std::shared_ptr<SpriteSheet> MakeSheet(int w, int h, int columns, int rows, const std::vector<u32>& pixels) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

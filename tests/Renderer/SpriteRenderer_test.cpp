@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Engine/Camera.h"
 #include "Renderer/FillInstances.h"
 #include "Renderer/RenderTestSupport.h"
 #include "support/GLContext.h"
@@ -91,6 +92,28 @@ TEST_F(SpriteRendererTest, OffsetColourAndDepthApply) {
     EXPECT_TRUE(rtest::ColorNear(ReadPixel(130, 100), BLUE));
     EXPECT_TRUE(rtest::ColorNear(ReadPixel(50, 200), GREEN));
     EXPECT_TRUE(rtest::ColorNear(ReadPixel(30, 200), BLACK));
+}
+
+// A camera looking at (100, 50) with 128 world units across the 256-pixel window: two pixels a unit.
+TEST_F(SpriteRendererTest, DrawsThroughAMovedAndZoomedCamera) {
+    Camera camera({100.0f, 50.0f, 0.0f}, 256.0f, 256.0f);
+    camera.SetViewSize({128.0f, 128.0f});
+    const auto white = rtest::MakeSolidSheet(WHITE);
+    SpriteInstanceBatch batch;
+    bool done = false;
+    FillSpriteBatch(batch, 1, [&](SpriteDraw& d) {
+        if (done) return false;
+        d = {Sprite({132, 82, 0}, {8, 8}, GREEN), SpriteTexture::Of(*white)};
+        done = true;
+        return true;
+    });
+    m_renderer.Draw(camera.GetViewProjection(), batch, 0.0f, 0);
+    // World (132, 82) is pixel (64, 64); the sprite spans 16 pixels.
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(64, 64), GREEN));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(57, 57), GREEN));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(71, 71), GREEN));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(74, 64), BLACK));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(132, 82), BLACK));
 }
 
 TEST_F(SpriteRendererTest, EveryBatchOfAListDrawsWithItsOwnTextures) {
