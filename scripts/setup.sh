@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   libnanoflann-dev libdlib-dev
+  python3-pil python3-numpy flac lame
 )
 
 SUDO=""

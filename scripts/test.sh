@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 ./scripts/build.sh
 rm -f imgui.ini
+# Mesa's shader disk-cache thread can deadlock the context teardown at exit; the cache buys nothing here.
+export MESA_SHADER_CACHE_DISABLE=true
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"

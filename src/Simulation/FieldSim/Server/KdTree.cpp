@@ -1,0 +1,144 @@
+#include "Simulation/FieldSim/Server/KdTree.h"
+
+#include <algorithm>
+#include <bit>
+#include <cinttypes>
+
+#include <imgui.h>
+#include <oneapi/tbb/task_group.h>
+
+struct KdTree::BuildTasks {
+    tbb::task_group group;
+};
+
+u64 KdTree::CapacityFor(u64 size)
+{
+    const int bits = std::bit_width(size);
+    return bits >= 64 ? ~u64{0} : (u64{1} << bits) - 1;
+}
+
+KdTree::KdTree(u64 size)
+    : m_nodes(new node[CapacityFor(size)]()), m_size(size), m_capacity(CapacityFor(size)),
+      m_tasks(std::make_unique<BuildTasks>())
+{
+    Clear();
+}
+
+KdTree::~KdTree() = default;
+
+KdTree::KdTree(const KdTree& other)
+    : m_nodes(new node[other.m_capacity]), m_size(other.m_size), m_capacity(other.m_capacity),
+      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>())
+{
+    std::copy_n(other.m_nodes.get(), m_capacity, m_nodes.get());
+}
+
+KdTree& KdTree::operator=(const KdTree& other)
+{
+    if (this == &other) return *this;
+    std::unique_ptr<node[]> nodes(new node[other.m_capacity]);
+    std::copy_n(other.m_nodes.get(), other.m_capacity, nodes.get());
+    m_nodes = std::move(nodes);
+    m_size = other.m_size;
+    m_capacity = other.m_capacity;
+    m_split_depth = other.m_split_depth;
+    return *this;
+}
+
+KdTree::KdTree(KdTree&& other) noexcept
+    : m_nodes(std::move(other.m_nodes)), m_size(other.m_size), m_capacity(other.m_capacity),
+      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>())
+{
+    other.m_size = 0;
+    other.m_capacity = 0;
+}
+
+KdTree& KdTree::operator=(KdTree&& other) noexcept
+{
+    if (this == &other) return *this;
+    m_nodes = std::move(other.m_nodes);
+    m_size = other.m_size;
+    m_capacity = other.m_capacity;
+    m_split_depth = other.m_split_depth;
+    other.m_size = 0;
+    other.m_capacity = 0;
+    return *this;
+}
+
+void KdTree::Clear()
+{
+    for (u64 i = 0; i < m_capacity; ++i) m_nodes[i].id = EMPTY_ID;
+}
+
+void KdTree::Build(node* points, u64 count)
+{
+    try {
+        build_thread(points, count, 0, 0);
+    } catch (...) {
+        // Never leave tasks running over the caller's points.
+        m_tasks->group.cancel();
+        try {
+            m_tasks->group.wait();
+        } catch (...) {
+        }
+        throw;
+    }
+    m_tasks->group.wait(); // rethrows a task's exception; the group is reset either way
+    m_points.clear();
+}
+
+void KdTree::build_thread(node* points, u64 count, u64 index, u64 depth)
+{
+    build(points, count, index, depth, true);
+}
+
+void KdTree::build_serial(node* points, u64 count, u64 index, u64 depth)
+{
+    build(points, count, index, depth, false);
+}
+
+void KdTree::build(node* points, u64 count, u64 index, u64 depth, bool parallel)
+{
+    if (index >= m_capacity) return; // more points than the tree holds: these are left out
+    if (count == 0) {
+        m_nodes[index].id = EMPTY_ID;
+        return;
+    }
+    if (count == 1) {
+        m_nodes[index] = points[0];
+        mark_empty(2 * index + 1);
+        mark_empty(2 * index + 2);
+        return;
+    }
+    const u64 m = count / 2;
+    const int axis = SplitAxis(depth);
+    std::nth_element(points, points + m, points + count, [axis](const node& a, const node& b) {
+        const float a0 = Coord(a, axis), b0 = Coord(b, axis);
+        if (a0 < b0) return true;
+        if (b0 < a0) return false;
+        return Coord(a, 1 - axis) < Coord(b, 1 - axis);
+    });
+    m_nodes[index] = points[m];
+
+    node* const left = points;
+    node* const right = points + m + 1;
+    const u64 right_count = count - m - 1;
+    if (parallel && depth < m_split_depth) {
+        m_tasks->group.run([=, this] { build(left, m, 2 * index + 1, depth + 1, true); });
+        m_tasks->group.run([=, this] { build(right, right_count, 2 * index + 2, depth + 1, true); });
+        return;
+    }
+    build(left, m, 2 * index + 1, depth + 1, parallel);
+    build(right, right_count, 2 * index + 2, depth + 1, parallel);
+}
+
+void KdTree::DrawStats()
+{
+    ImGui::Text("m_size %" PRIu64, m_size);
+    ImGui::Text("m_capacity %" PRIu64, m_capacity);
+    int depth = static_cast<int>(m_split_depth);
+    if (ImGui::DragInt("m_split_depth", &depth, 1.0f, 0, 10, "%d") && depth >= 0 && depth <= 10)
+        m_split_depth = static_cast<u64>(depth);
+    ImGui::Text("Build jobs: %" PRIu64, GetJobCount());
+    ImGui::Text("Memory: %" PRIu64 " KB", m_capacity * 12 / 1000);
+}

@@ -1,0 +1,199 @@
+#pragma once
+// Two-dimensional point index over an implicit complete binary tree.
+//
+// Sections: node and construction; Build; QueryRadius; Walk (bounded node walk for custom queries);
+// debug lines and stats.
+//
+// Owners append points to `m_points`, call Build, and then query. Node i has its children at 2i + 1 and
+// 2i + 2; each node holds the median of its sub-range, split on x at even depths and on y at odd depths.
+// The node array is allocated once at construction (capacity 2^b - 1 for a size of b bits) and a build
+// over more points than that leaves the excess out. Queries only read the nodes and may run from any
+// number of threads, never during a build of the same tree.
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "Engine/Types.h"
+
+class KdTree {
+public:
+    struct node {
+        float x;
+        float y;
+        u32 id; // an entity, or an obstacle index in the map's tree
+    };
+
+    // Written into empty nodes. Any id whose low 20 bits are all set (the index part of a null entity)
+    // reads as empty.
+    static constexpr u32 EMPTY_ID = 0xFFFFFFFFu;
+    static constexpr bool IsEmpty(const node& n) { return (n.id & 0xFFFFFu) == 0xFFFFFu; }
+
+    // The smallest 2^k - 1 not below size, in 64-bit arithmetic (0 for 0).
+    static u64 CapacityFor(u64 size);
+
+    explicit KdTree(u64 size);
+    ~KdTree();
+    // A copy gets the source's nodes and numbers, its own empty point buffer and its own tasks.
+    KdTree(const KdTree& other);
+    KdTree& operator=(const KdTree& other);
+    // A move takes the nodes; the source is left with capacity 0, so queries on it find nothing.
+    KdTree(KdTree&& other) noexcept;
+    KdTree& operator=(KdTree&& other) noexcept;
+
+    // --- Build ------------------------------------------------------------------------------------
+
+    // Builds over count points (reordering them in place), waits for every build task, rethrowing the
+    // first exception of one, then empties m_points. The usual call passes m_points' own data and size.
+    void Build(node* points, u64 count);
+    // Builds the subtree at index; while depth < m_split_depth its two subtrees become parallel tasks.
+    void build_thread(node* points, u64 count, u64 index, u64 depth);
+    void build_serial(node* points, u64 count, u64 index, u64 depth);
+    // Marks every node empty.
+    void Clear();
+
+    // --- QueryRadius ------------------------------------------------------------------------------
+
+    // Calls callback(const node&) for every node strictly within radius of centre, in pre-order (a node,
+    // then its left subtree, then its right one). The asking point itself is reported too.
+    template <class Callback>
+    void QueryRadius(glm::vec2 centre, float radius, Callback&& callback) const
+    {
+        query(0, 0, centre, radius, callback);
+    }
+
+    // --- Walk -------------------------------------------------------------------------------------
+
+    struct Descend {
+        bool lower; // visit the child holding the smaller coordinates on this node's axis (2i + 1)
+        bool upper; // visit the child holding the larger ones (2i + 2)
+    };
+    // 0 (x) at even depths, 1 (y) at odd depths.
+    static constexpr int SplitAxis(u64 depth) { return static_cast<int>(depth & 1u); }
+    static constexpr float Coord(const node& n, int axis) { return axis == 0 ? n.x : n.y; }
+
+    // Pre-order walk from the root for custom queries: visit(const node&, u64 depth) -> Descend says which
+    // children to enter. Stops at empty nodes and at the capacity, like QueryRadius.
+    template <class Visit>
+    void Walk(Visit&& visit) const
+    {
+        walk(0, 0, visit);
+    }
+
+    // --- Debug ------------------------------------------------------------------------------------
+
+    // The split lines at depth 0, as emit(glm::vec2 from, glm::vec2 to, u32 colour 0xAABBGGRR): a frame
+    // around (-50000, -50000)-(50000, 50000), then per node the lines to its children and its split
+    // across its region.
+    template <class Emit>
+    void DebugLines(Emit&& emit) const;
+    // Immediate-mode view of the numbers, with an editor of the split depth.
+    void DrawStats();
+
+    // --- Accessors --------------------------------------------------------------------------------
+
+    u64 GetSize() const { return m_size; }
+    u64 GetCapacity() const { return m_capacity; }
+    u64 GetSplitDepth() const { return m_split_depth; }
+    void SetSplitDepth(u64 depth) { m_split_depth = depth; }
+    // Tasks one build spawns: 2^(split depth + 1) - 2.
+    u64 GetJobCount() const { return (u64{1} << (m_split_depth + 1)) - 2; }
+    // All m_capacity nodes, empty ones included.
+    std::span<const node> Nodes() const { return {m_nodes.get(), static_cast<std::size_t>(m_capacity)}; }
+
+    // Input buffer of the next build.
+    std::vector<node> m_points;
+
+private:
+    template <class Callback>
+    void query(u64 i, u64 depth, glm::vec2 c, float r, Callback& callback) const
+    {
+        if (i >= m_capacity) return;
+        const node& n = m_nodes[i];
+        if (IsEmpty(n)) return;
+        if ((c.y - n.y) * (c.y - n.y) + (c.x - n.x) * (c.x - n.x) < r * r) callback(n);
+        const int axis = SplitAxis(depth);
+        const float split = Coord(n, axis);
+        const float at = axis == 0 ? c.x : c.y;
+        if (split > at - r) query(2 * i + 1, depth + 1, c, r, callback);
+        if (at + r > split) query(2 * i + 2, depth + 1, c, r, callback);
+    }
+
+    template <class Visit>
+    void walk(u64 i, u64 depth, Visit& visit) const
+    {
+        if (i >= m_capacity) return;
+        const node& n = m_nodes[i];
+        if (IsEmpty(n)) return;
+        const Descend next = visit(n, depth);
+        if (next.lower) walk(2 * i + 1, depth + 1, visit);
+        if (next.upper) walk(2 * i + 2, depth + 1, visit);
+    }
+
+    struct Region {
+        glm::vec2 min, max;
+    };
+    template <class Emit>
+    void debug_lines(u64 i, u64 depth, Region region, Emit& emit) const;
+
+    void build(node* points, u64 count, u64 index, u64 depth, bool parallel);
+    void mark_empty(u64 index)
+    {
+        if (index < m_capacity) m_nodes[index].id = EMPTY_ID;
+    }
+
+    std::unique_ptr<node[]> m_nodes;
+    u64 m_size = 0;
+    u64 m_capacity = 0;
+    u64 m_split_depth = 6;
+    struct BuildTasks; // the task group of this tree's builds
+    std::unique_ptr<BuildTasks> m_tasks;
+};
+
+template <class Emit>
+void KdTree::DebugLines(Emit&& emit) const
+{
+    constexpr float E = 50000.0f;
+    constexpr u32 FRAME = 0xFF00FFFFu;
+    emit(glm::vec2(-E, -E), glm::vec2(E, -E), FRAME);
+    emit(glm::vec2(E, -E), glm::vec2(E, E), FRAME);
+    emit(glm::vec2(-E, E), glm::vec2(E, E), FRAME);
+    emit(glm::vec2(-E, -E), glm::vec2(-E, E), FRAME);
+    debug_lines(0, 0, Region{glm::vec2(-E, -E), glm::vec2(E, E)}, emit);
+}
+
+template <class Emit>
+void KdTree::debug_lines(u64 i, u64 depth, Region region, Emit& emit) const
+{
+    if (i >= m_capacity || IsEmpty(m_nodes[i])) return;
+    const node& n = m_nodes[i];
+    const glm::vec2 p(n.x, n.y);
+    const u64 children[2] = {2 * i + 1, 2 * i + 2};
+    const u32 child_colours[2] = {0xFF0000FFu, 0xFF00FF00u};
+    for (int c = 0; c < 2; ++c)
+        if (children[c] < m_capacity && !IsEmpty(m_nodes[children[c]]))
+            emit(p, glm::vec2(m_nodes[children[c]].x, m_nodes[children[c]].y), child_colours[c]);
+
+    if (i == 0) {
+        emit(glm::vec2(n.x, region.min.y), glm::vec2(n.x, region.max.y), 0xFFFFFF00u);
+    } else {
+        // This node's region is its parent's, cut at the parent's split: a left child (odd index) keeps
+        // the part below the split, a right child the part above.
+        const node& parent = m_nodes[(i - 1) / 2];
+        const int axis = SplitAxis(depth - 1);
+        if (i % 2 == 1) {
+            region.max[axis] = Coord(parent, axis);
+        } else {
+            region.min[axis] = Coord(parent, axis);
+        }
+        if (depth % 2 == 1) {
+            emit(glm::vec2(region.min.x, n.y), glm::vec2(region.max.x, n.y), 0xFF9080FAu);
+        } else {
+            emit(glm::vec2(n.x, region.min.y), glm::vec2(n.x, region.max.y), 0xFF00FFFFu);
+        }
+    }
+    debug_lines(children[0], depth + 1, region, emit);
+    debug_lines(children[1], depth + 1, region, emit);
+}

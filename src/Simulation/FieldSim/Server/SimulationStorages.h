@@ -1,0 +1,16 @@
+#pragma once
+// Every component type of the battle, in one place. The battle world reserves all their storages when
+// its registry is built, so that worker threads only ever read existing storages. A new component type
+// of the battle is added here.
+#include "ECS/Registry.h"
+#include "Simulation/FieldSim/Server/Components.h"
+
+inline void ReserveSimulationStorages(ecs::registry& reg)
+{
+    reg.reserve_storage<component::position, component::physics, component::circle_collider,
+                        component::circle_collider_static, component::Health, component::Movement, component::Team,
+                        component::MeleeWeapon, component::RangedWeapon, component::MeleeAttackBuffer,
+                        component::ProjectileBuffer>();
+    // Still to be listed by their owners: component::AgentAI, AnimatedSprite, Division, DivisionSounds,
+    // DivisionBuilderID, Army, ArmyAI.
+}

@@ -1,0 +1,308 @@
+#include "Simulation/FieldSim/Server/KdTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include <oneapi/tbb/parallel_for.h>
+
+namespace {
+
+using node = KdTree::node;
+
+std::vector<u32> Ids(std::vector<node> nodes)
+{
+    std::vector<u32> ids;
+    for (const node& n : nodes) ids.push_back(n.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<u32> Query(const KdTree& tree, glm::vec2 c, float r)
+{
+    std::vector<node> found;
+    tree.QueryRadius(c, r, [&](const node& n) { found.push_back(n); });
+    return Ids(found);
+}
+
+// The points a query must report: every stored point strictly inside the radius, by the same float test.
+std::vector<u32> BruteForce(const std::vector<node>& points, glm::vec2 c, float r)
+{
+    std::vector<node> found;
+    for (const node& n : points)
+        if ((c.y - n.y) * (c.y - n.y) + (c.x - n.x) * (c.x - n.x) < r * r) found.push_back(n);
+    return Ids(found);
+}
+
+void BuildFrom(KdTree& tree, std::vector<node> points)
+{
+    tree.m_points = std::move(points);
+    tree.Build(tree.m_points.data(), tree.m_points.size());
+}
+
+bool SameNodes(const KdTree& a, const KdTree& b)
+{
+    return a.GetCapacity() == b.GetCapacity() &&
+           std::memcmp(a.Nodes().data(), b.Nodes().data(), a.Nodes().size_bytes()) == 0;
+}
+
+TEST(KdTree, CapacityIsTheSmallestFullTreeInSixtyFourBits)
+{
+    const std::pair<u64, u64> cases[] = {
+        {0, 0}, {1, 1}, {2, 3}, {3, 3}, {7, 7}, {8, 15}, {1000000, 1048575},
+        // Beyond 32-bit arithmetic.
+        {u64{1} << 31, (u64{1} << 32) - 1}, {u64{1} << 32, (u64{1} << 33) - 1}, {~u64{0}, ~u64{0}},
+    };
+    for (auto [size, capacity] : cases) EXPECT_EQ(KdTree::CapacityFor(size), capacity) << size;
+
+    KdTree big(1000000);
+    EXPECT_EQ(big.GetCapacity(), 1048575u);
+    EXPECT_EQ(big.GetSize(), 1000000u);
+    EXPECT_EQ(big.GetJobCount(), 126u);
+    EXPECT_TRUE(std::all_of(big.Nodes().begin(), big.Nodes().end(), KdTree::IsEmpty));
+}
+
+TEST(KdTree, EmptyTreeOfSizeZero)
+{
+    KdTree tree(0);
+    BuildFrom(tree, {{0, 0, 1}, {1, 1, 2}});
+    EXPECT_TRUE(tree.m_points.empty());
+    EXPECT_TRUE(Query(tree, {0, 0}, 100.0f).empty());
+    int visited = 0;
+    tree.Walk([&](const node&, u64) { ++visited; return KdTree::Descend{true, true}; });
+    EXPECT_EQ(visited, 0);
+}
+
+TEST(KdTree, NodeLayouts)
+{
+    struct Case {
+        const char* name;
+        u64 size;
+        std::vector<node> points;
+        std::vector<node> expected; // id EMPTY_ID: an empty node (its coordinates are not compared)
+    };
+    constexpr u32 E = KdTree::EMPTY_ID;
+    const Case cases[] = {
+        {"median on x, children by x", 7, {{0, 0, 10}, {2, 0, 11}, {1, 5, 12}},
+         {{1, 5, 12}, {0, 0, 10}, {2, 0, 11}, {0, 0, E}, {0, 0, E}, {0, 0, E}, {0, 0, E}}},
+        {"equal x: the larger y is the median", 3, {{1, 2, 20}, {1, 7, 21}}, {{1, 7, 21}, {1, 2, 20}, {0, 0, E}}},
+        {"odd depth splits on y, ties by x", 7,
+         {{0, 3, 1}, {-1, 1, 2}, {-2, 1, 3}, {5, 0, 4}, {6, 9, 5}, {4, -4, 6}, {7, 7, 7}},
+         // depth 0 by x: median (4,-4); left {(0,3),(-1,1),(-2,1)} by y then x: median (-1,1), below (-2,1);
+         // right {(5,0),(6,9),(7,7)} by y: median (7,7).
+         {{4, -4, 6}, {-1, 1, 2}, {7, 7, 7}, {-2, 1, 3}, {0, 3, 1}, {5, 0, 4}, {6, 9, 5}}},
+        {"no points", 3, {}, {{0, 0, E}, {0, 0, E}, {0, 0, E}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KdTree tree(c.size);
+        tree.m_points.push_back({9, 9, 99}); // a previous tick's tree is overwritten
+        tree.Build(tree.m_points.data(), 1);
+        BuildFrom(tree, c.points);
+        ASSERT_EQ(tree.Nodes().size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            const node& got = tree.Nodes()[i];
+            const node& want = c.expected[i];
+            if (want.id == E) {
+                EXPECT_TRUE(KdTree::IsEmpty(got)) << "node " << i;
+            } else {
+                EXPECT_EQ(std::tie(got.x, got.y, got.id), std::tie(want.x, want.y, want.id)) << "node " << i;
+            }
+        }
+    }
+}
+
+TEST(KdTree, QueryBoundariesAndBuffers)
+{
+    KdTree tree(7);
+    BuildFrom(tree, {{1, 0, 1}, {0, 0.5f, 2}});
+    EXPECT_TRUE(tree.m_points.empty());
+    EXPECT_EQ(Query(tree, {0, 0}, 1.0f), (std::vector<u32>{2})); // (1, 0) lies exactly on the radius
+    EXPECT_EQ(Query(tree, {1, 0}, 0.001f), (std::vector<u32>{1})); // the asking point itself
+    EXPECT_TRUE(Query(tree, {1, 0}, 0.0f).empty());
+
+    // Building again from an empty buffer empties the tree.
+    tree.Build(tree.m_points.data(), tree.m_points.size());
+    EXPECT_TRUE(KdTree::IsEmpty(tree.Nodes()[0]));
+    EXPECT_TRUE(Query(tree, {0, 0}, 100.0f).empty());
+}
+
+TEST(KdTree, IdsWithTheNullIndexReadAsEmpty)
+{
+    // A point whose id has all low 20 bits set stops its branch like an empty node.
+    KdTree tree(3);
+    BuildFrom(tree, {{0, 0, 0x000FFFFFu}, {1, 0, 5}, {2, 0, 6}});
+    // (0, 0) lands at node 1, whose id reads as empty.
+    EXPECT_EQ(Query(tree, {1, 0}, 10.0f), (std::vector<u32>{5, 6}));
+}
+
+TEST(KdTree, MorePointsThanCapacityKeepsOnlyStoredOnes)
+{
+    KdTree tree(3);
+    std::vector<node> points;
+    for (u32 i = 0; i < 20; ++i) points.push_back({float(i), float(i % 3), i});
+    BuildFrom(tree, points);
+    std::vector<node> stored(tree.Nodes().begin(), tree.Nodes().end());
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_TRUE(std::none_of(stored.begin(), stored.end(), KdTree::IsEmpty));
+    EXPECT_EQ(Query(tree, {10, 1}, 100.0f), Ids(stored));
+}
+
+// Random point sets that stress the comparisons: duplicates, shared x or y, negatives, integer grids on
+// which many points lie exactly on the query radius.
+std::vector<node> MakePoints(int kind, u32 n, std::mt19937& rng)
+{
+    std::vector<node> pts;
+    std::uniform_real_distribution<float> wide(-50.0f, 50.0f);
+    std::uniform_int_distribution<int> small(-4, 4);
+    for (u32 i = 0; i < n; ++i) {
+        switch (kind) {
+        case 0: pts.push_back({wide(rng), wide(rng), i}); break;                          // uniform
+        case 1: pts.push_back({float(small(rng)), float(small(rng)), i}); break;          // grid, many duplicates
+        case 2: pts.push_back({1.5f, wide(rng), i}); break;                               // all on one x
+        case 3: pts.push_back({float(small(rng)) * 0.5f, wide(rng) * 0.01f, i}); break;   // few x, clustered y
+        default: pts.push_back({0.0f, 0.0f, i}); break;                                   // all coincident
+        }
+    }
+    return pts;
+}
+
+TEST(KdTree, QueryRadiusEqualsBruteForce)
+{
+    std::mt19937 rng(1234);
+    for (int kind = 0; kind < 5; ++kind) {
+        for (u32 n : {1u, 2u, 3u, 4u, 7u, 8u, 100u, 1000u, 3000u}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " n " << n);
+            const std::vector<node> points = MakePoints(kind, n, rng);
+            KdTree tree(n);
+            BuildFrom(tree, points);
+            std::vector<glm::vec2> centres{{0, 0}, {1.5f, 0}, {-4, -4}, {60, 0}};
+            for (u32 i = 0; i < n; i += std::max(1u, n / 20)) centres.push_back({points[i].x, points[i].y});
+            for (glm::vec2 c : centres)
+                for (float r : {0.0f, 0.5f, 0.6f, 1.0f, 2.0f, 3.0f, 200.0f})
+                    ASSERT_EQ(Query(tree, c, r), BruteForce(points, c, r)) << c.x << "," << c.y << " r " << r;
+        }
+    }
+}
+
+TEST(KdTree, SerialAndParallelBuildsGiveIdenticalNodes)
+{
+    std::mt19937 rng(99);
+    for (int kind : {0, 1, 3}) {
+        const std::vector<node> points = MakePoints(kind, 50000, rng);
+        KdTree serial(60000), parallel(60000), deep(60000), by_hand(60000);
+        serial.SetSplitDepth(0);
+        deep.SetSplitDepth(10);
+        BuildFrom(serial, points);
+        BuildFrom(parallel, points);
+        BuildFrom(deep, points);
+        std::vector<node> copy = points;
+        by_hand.build_serial(copy.data(), copy.size(), 0, 0);
+        EXPECT_TRUE(SameNodes(serial, parallel)) << kind;
+        EXPECT_TRUE(SameNodes(serial, deep)) << kind;
+        EXPECT_TRUE(SameNodes(serial, by_hand)) << kind;
+    }
+}
+
+TEST(KdTree, RepeatedParallelBuildsAndConcurrentQueries)
+{
+    std::mt19937 rng(5);
+    KdTree tree(20000);
+    std::vector<node> points;
+    for (int round = 0; round < 20; ++round) {
+        points = MakePoints(round % 2 == 0 ? 0 : 1, 15000, rng);
+        BuildFrom(tree, points);
+    }
+    std::vector<std::vector<u32>> serial(points.size()), parallel(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) serial[i] = Query(tree, {points[i].x, points[i].y}, 0.6f);
+    tbb::parallel_for(std::size_t{0}, points.size(),
+                      [&](std::size_t i) { parallel[i] = Query(tree, {points[i].x, points[i].y}, 0.6f); });
+    EXPECT_EQ(serial, parallel);
+    EXPECT_EQ(serial[0], BruteForce(points, {points[0].x, points[0].y}, 0.6f));
+}
+
+TEST(KdTree, WalkStopsAtTheCapacity)
+{
+    // A full tree: every last-level node holds a point, so a walk that always descends would run past
+    // the node array without the capacity bound.
+    KdTree tree(7);
+    BuildFrom(tree, {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {4, 0, 4}, {5, 0, 5}, {6, 0, 6}});
+    std::vector<std::pair<u32, u64>> visited;
+    tree.Walk([&](const node& n, u64 depth) {
+        visited.emplace_back(n.id, depth);
+        return KdTree::Descend{true, true};
+    });
+    // Pre-order: root, its lower subtree, then its upper subtree.
+    const std::vector<std::pair<u32, u64>> expected{{3, 0}, {1, 1}, {0, 2}, {2, 2}, {5, 1}, {4, 2}, {6, 2}};
+    EXPECT_EQ(visited, expected);
+
+    std::vector<u32> lower_only;
+    tree.Walk([&](const node& n, u64) {
+        lower_only.push_back(n.id);
+        return KdTree::Descend{true, false};
+    });
+    EXPECT_EQ(lower_only, (std::vector<u32>{3, 1, 0}));
+}
+
+TEST(KdTree, CopyAndMove)
+{
+    KdTree source(7);
+    BuildFrom(source, {{0, 0, 1}, {2, 0, 2}, {1, 5, 3}});
+    source.SetSplitDepth(2);
+
+    KdTree copy(source);
+    EXPECT_TRUE(SameNodes(copy, source));
+    EXPECT_EQ(copy.GetSplitDepth(), 2u);
+    BuildFrom(copy, {{4, 4, 9}});
+    EXPECT_EQ(Query(source, {1, 1}, 10.0f), (std::vector<u32>{1, 2, 3})); // the copy owns its nodes
+
+    KdTree assigned(100);
+    assigned = source;
+    EXPECT_TRUE(SameNodes(assigned, source));
+
+    KdTree moved(std::move(source));
+    EXPECT_EQ(moved.GetCapacity(), 7u);
+    EXPECT_EQ(Query(moved, {1, 1}, 10.0f), (std::vector<u32>{1, 2, 3}));
+    // The moved-from tree has no nodes and says so: queries, walks and builds on it touch nothing.
+    EXPECT_EQ(source.GetCapacity(), 0u);
+    EXPECT_TRUE(source.Nodes().empty());
+    EXPECT_TRUE(Query(source, {1, 1}, 10.0f).empty());
+    BuildFrom(source, {{1, 1, 1}});
+    EXPECT_TRUE(Query(source, {1, 1}, 10.0f).empty());
+
+    KdTree target(3);
+    target = std::move(moved);
+    EXPECT_EQ(target.GetCapacity(), 7u);
+    EXPECT_EQ(moved.GetCapacity(), 0u);
+    EXPECT_TRUE(Query(moved, {1, 1}, 10.0f).empty());
+    EXPECT_EQ(Query(target, {1, 1}, 10.0f), (std::vector<u32>{1, 2, 3}));
+}
+
+TEST(KdTree, DebugLines)
+{
+    struct Line {
+        glm::vec2 a, b;
+        u32 colour;
+        bool operator==(const Line&) const = default;
+    };
+    KdTree tree(7);
+    BuildFrom(tree, {{0, 0, 1}, {2, 0, 2}, {1, 5, 3}});
+    std::vector<Line> lines;
+    tree.DebugLines([&](glm::vec2 a, glm::vec2 b, u32 colour) { lines.push_back({a, b, colour}); });
+    constexpr float E = 50000.0f;
+    const std::vector<Line> expected{
+        {{-E, -E}, {E, -E}, 0xFF00FFFF}, {{E, -E}, {E, E}, 0xFF00FFFF},
+        {{-E, E}, {E, E}, 0xFF00FFFF},   {{-E, -E}, {-E, E}, 0xFF00FFFF},
+        {{1, 5}, {0, 0}, 0xFF0000FF},    {{1, 5}, {2, 0}, 0xFF00FF00},  // root to its children
+        {{1, -E}, {1, E}, 0xFFFFFF00},                                   // root split x = 1
+        {{-E, 0}, {1, 0}, 0xFF9080FA},                                   // left child: left of x = 1
+        {{1, 0}, {E, 0}, 0xFF9080FA},                                    // right child: right of it
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+} // namespace
