@@ -2,9 +2,7 @@
 
 #include <imgui.h>
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "Engine/Assert.h"
 #include "Renderer/SpriteSheet.h"
 
 SpriteBatchRenderer::SpriteBatchRenderer(const char* vertex_path, const char* fragment_path, u32 base_texture)
@@ -14,10 +12,7 @@ SpriteBatchRenderer::SpriteBatchRenderer(const char* vertex_path, const char* fr
 
 void SpriteBatchRenderer::AddSprite(const glm::vec3& position, float width, float height, float rotation, u32 color,
                                     i32 frame, const SpriteSheet* sheet) {
-    if (!sheet) {
-        std::fprintf(stderr, "Assertion failed: got null sheet\n");
-        std::abort();
-    }
+    QM_ASSERT(sheet != nullptr, "got null sheet");
     if (m_batch.IsFull()) Flush();
     const u32 texture = sheet->GetID();
     if (m_batch.Slots().NeedsFlushFor(texture)) Flush();

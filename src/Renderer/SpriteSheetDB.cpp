@@ -1,8 +1,6 @@
 #include "Renderer/SpriteSheetDB.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "Engine/Assert.h"
 #include "Engine/JsonRead.h"
 #include "Renderer/TextureManager.h"
 
@@ -139,10 +137,7 @@ std::optional<i32> SpriteSheetDB::FindIndex(const std::string& name) const {
 }
 
 size_t SpriteSheetDB::Checked(i32 index) const {
-    if (index < 0 || static_cast<size_t>(index) >= m_sheets.size()) {
-        std::fprintf(stderr, "Assertion failed: invalid sprite sheet index %i\n", index);
-        std::abort();
-    }
+    QM_ASSERT(index >= 0 && static_cast<size_t>(index) < m_sheets.size(), "invalid sprite sheet index");
     return static_cast<size_t>(index);
 }
 

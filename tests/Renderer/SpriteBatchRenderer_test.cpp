@@ -85,3 +85,12 @@ TEST_F(SpriteBatchRendererTest, FullQueueDrawsBeforeTheNextSprite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpriteBatchRendererDeathTest, NullSheetIsABrokenInvariant) {
+    SpriteBatchRenderer sprites("shaders/SpriteVertex.glsl", "shaders/SpriteFragment.glsl", 0);
+    EXPECT_DEATH(sprites.AddSprite({0, 0, 0}, 1, 1, 0, 0xFFFFFFFF, 0, nullptr), "got null sheet");
+}
+
+}  // namespace

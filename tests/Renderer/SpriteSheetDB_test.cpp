@@ -148,7 +148,7 @@ TEST(SpriteSheetDBRegistry, RegistersSheetsWithoutImages) {
 TEST(SpriteSheetDBRegistryDeathTest, ForeignIndexIsABrokenInvariant) {
     TextureManager textures;
     SpriteSheetDB db(&textures);
-    EXPECT_DEATH(db.GetSheetPtr(0), "invalid sprite sheet index 0");
+    EXPECT_DEATH(db.GetSheetPtr(0), "invalid sprite sheet index");
 }
 
 class SpriteSheetDBLoad : public GLContextTest {

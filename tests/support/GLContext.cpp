@@ -1,8 +1,5 @@
 #include "support/GLContext.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,15 +24,6 @@ bool InitVideo(std::string& why) {
         SDL_Delay(20);
     }
 }
-
-// Mesa's driver keeps a few allocations until the process ends, but SDL_Quit unloads it first, so the
-// leak checker of sanitizer builds sees them in a nameless module it cannot suppress. Pinning the
-// loaded driver keeps those allocations reachable.
-int PinDriver(struct dl_phdr_info* info, size_t, void*) {
-    if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
 }  // namespace
 
 void GLContextTest::SetUp() {
@@ -52,7 +40,6 @@ void GLContextTest::SetUp() {
     m_context = SDL_GL_CreateContext(m_window);
     ASSERT_NE(m_context, nullptr) << SDL_GetError();
     ASSERT_NE(gladLoadGL(reinterpret_cast<GLADloadfunc>(SDL_GL_GetProcAddress)), 0);
-    dl_iterate_phdr(PinDriver, nullptr);
     glViewport(0, 0, WIDTH, HEIGHT);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
