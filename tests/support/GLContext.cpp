@@ -1,11 +1,34 @@
 #include "support/GLContext.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+namespace {
+// The virtual X server resets when its last client disconnects, and a connection attempted during
+// that reset fails: SDL then reports x11 as unavailable or falls back to its offscreen driver. With
+// a display named, that is a transient state, so try again for a while before skipping.
+bool InitVideo(std::string& why) {
+    const char* display = std::getenv("DISPLAY");
+    const bool have_display = display && *display;
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+            why = "no display for OpenGL";
+            SDL_Quit();
+        } else {
+            why = std::string("no video: ") + SDL_GetError();
+        }
+        if (!have_display || attempt >= 50) return false;
+        SDL_Delay(20);
+    }
+}
+}  // namespace
 
 void GLContextTest::SetUp() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 || std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)
-        GTEST_SKIP() << "no display for OpenGL";
+    std::string why;
+    if (!InitVideo(why)) GTEST_SKIP() << why;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 4);

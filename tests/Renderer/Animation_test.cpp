@@ -1,0 +1,77 @@
+#include "Renderer/Animation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "Engine/Log.h"
+
+namespace {
+
+struct FacingCase {
+    const char* name;
+    glm::vec2 v;
+    Direction expected;
+};
+
+void PrintTo(const FacingCase& c, std::ostream* os) { *os << c.name; }
+
+class Facing : public ::testing::TestWithParam<FacingCase> {};
+
+TEST_P(Facing, FollowsTheAngleSectors) {
+    LogCapture log;
+    EXPECT_EQ(DirectionFromVector(GetParam().v), GetParam().expected);
+    EXPECT_EQ(log.Text(), "");
+}
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, Facing,
+    ::testing::Values(FacingCase{"PlusX", {1, 0}, Direction::RIGHT}, FacingCase{"PlusY", {0, 1}, Direction::DOWN},
+                      FacingCase{"MinusX", {-1, 0}, Direction::LEFT}, FacingCase{"MinusY", {0, -1}, Direction::UP},
+                      FacingCase{"SteepDown", {1, 2}, Direction::DOWN},
+                      FacingCase{"JustBelowFullTurn", {1, -0.01f}, Direction::RIGHT},
+                      // The fast arc tangent gives 0.7804 here, just short of the 45° boundary.
+                      FacingCase{"DiagonalRoundsToRight", {1, 1}, Direction::RIGHT},
+                      FacingCase{"LeftAndSlightlyDown", {-1, 0.5f}, Direction::LEFT},
+                      FacingCase{"UpAndSlightlyRight", {0.5f, -1}, Direction::UP},
+                      FacingCase{"ZeroVector", {0, 0}, Direction::RIGHT},
+                      FacingCase{"InfinitelyFarDown", {1, INF}, Direction::DOWN},
+                      FacingCase{"InfinitelyFarRight", {INF, 1}, Direction::RIGHT}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FacingNonFinite, FacesRightAndSaysSo) {
+    for (glm::vec2 v : {glm::vec2(std::nanf(""), 0.0f), glm::vec2(std::nanf(""), 1.0f), glm::vec2(INF, INF)}) {
+        LogCapture log;
+        EXPECT_EQ(DirectionFromVector(v), Direction::RIGHT);
+        const std::string text = log.Text();
+        EXPECT_EQ(text.rfind("angle ", 0), 0u) << v.x << "," << v.y << ": " << text;
+        EXPECT_NE(text.find(" default dir case -1!\n"), std::string::npos) << text;
+    }
+}
+
+TEST(AnimationNames, RoundTripAndRejectOthers) {
+    for (i32 i = 0; i < ANIMATION_COUNT; ++i) {
+        const auto animation = static_cast<Animation>(i);
+        EXPECT_EQ(AnimationFromName(AnimationName(animation)), animation);
+    }
+    for (i32 i = 0; i < DIRECTION_COUNT; ++i) {
+        const auto direction = static_cast<Direction>(i);
+        EXPECT_EQ(DirectionFromName(DirectionName(direction)), direction);
+    }
+    EXPECT_EQ(AnimationFromName("ATTACK"), Animation::ATTACK);
+    EXPECT_EQ(DirectionFromName("DOWN"), Direction::DOWN);
+    for (const char* bad : {"idle", "", "IDLE ", "RUN"}) {
+        EXPECT_THROW(AnimationFromName(bad), std::out_of_range) << bad;
+        EXPECT_FALSE(FindAnimation(bad)) << bad;
+    }
+    for (const char* bad : {"right", "", "NORTH"}) {
+        EXPECT_THROW(DirectionFromName(bad), std::out_of_range) << bad;
+        EXPECT_FALSE(FindDirection(bad)) << bad;
+    }
+}
+
+}  // namespace

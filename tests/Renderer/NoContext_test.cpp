@@ -1,0 +1,65 @@
+// Objects that own renderers and instance buffers are built by simulation code that runs without
+// an OpenGL context. These tests run in a process where no GL entry point was ever loaded, so any
+// GL call on these paths would crash.
+#include <gtest/gtest.h>
+
+#include "Renderer/ArrowRenderer.h"
+#include "Renderer/CircleRenderer.h"
+#include "Renderer/FillInstances.h"
+#include "Renderer/LineRenderer.h"
+#include "Renderer/QuadRenderer.h"
+#include "Renderer/SpriteBatchRenderer.h"
+#include "Renderer/SpriteRenderer.h"
+#include "Renderer/SpriteSheet.h"
+
+namespace {
+
+TEST(WithoutGLContext, RenderersAndBuffersAreBuiltAndDestroyed) {
+    LineRenderer lines("shaders/line_vertex.glsl", "shaders/line_fragment.glsl");
+    QuadRenderer quads("shaders/QuadVertex.glsl", "shaders/QuadFragment.glsl", 0);
+    SpriteBatchRenderer sprites("shaders/SpriteVertex.glsl", "shaders/SpriteFragment.glsl", 0);
+    ArrowRenderer arrows("shaders/v2/ArrowVertex.glsl", "shaders/v2/ArrowFragment.glsl");
+    CircleRenderer circles("shaders/v2/CircleVertex.glsl", "shaders/v2/CircleFragment.glsl");
+    SpriteRenderer instanced("shaders/v2/SpriteVertex.glsl", "shaders/v2/SpriteFragment.glsl");
+    SpriteRenderer moved(std::move(instanced));
+    ArrowInstanceBuffer arrow_buffer;
+    CircleInstanceBuffer circle_buffer;
+    auto batch = SpriteInstanceBatch::Create();
+    auto list = SpriteBatchList::Create();
+    list->Acquire(3);
+    EXPECT_FALSE(arrow_buffer.HasGLObjects());
+    EXPECT_FALSE(list->GetBatches()[3].HasGLObjects());
+}
+
+TEST(WithoutGLContext, QueuesFillUpToTheirThresholds) {
+    LineRenderer lines("shaders/line_vertex.glsl", "shaders/line_fragment.glsl");
+    lines.AddLine(Line({0, 0, 0}, 0.0f, 1.0f, 0xFFFFFFFF));
+    QuadRenderer quads("shaders/QuadVertex.glsl", "shaders/QuadFragment.glsl", 0);
+    quads.AddRotatedRect({0, 0, 0}, 1, 1, 0, 0xFFFFFFFF);
+    quads.AddQuad({0, 0, 0}, 1, 1, 0, 0xFFFFFFFF, 12);
+    const SpriteSheet sheet("sheet.png", 0, 64, 32, 4, 2);
+    SpriteBatchRenderer sprites("shaders/SpriteVertex.glsl", "shaders/SpriteFragment.glsl", 0);
+    sprites.AddSprite({0, 0, 0}, 1, 1, 0, 0xFFFFFFFF, 3, &sheet);
+    EXPECT_EQ(lines.GetQueuedCount(), 1u);
+    EXPECT_EQ(quads.GetQueuedCount(), 2u);
+    EXPECT_EQ(sprites.GetQueuedCount(), 1u);
+}
+
+TEST(WithoutGLContext, FillingNothingTouchesNoGL) {
+    CircleInstanceBuffer circles;
+    bool called = false;
+    const FillResult result = FillInstances(circles, 0, [&](std::span<CircleInstance>) {
+        called = true;
+        return size_t{0};
+    });
+    EXPECT_FALSE(called);
+    EXPECT_EQ(result.written, 0u);
+    EXPECT_EQ(circles.GetCount(), 0u);
+
+    auto list = SpriteBatchList::Create();
+    list->SetUsed(5);
+    EXPECT_EQ(FillSpriteBatchList(*list, 0, [](SpriteDraw&) { return true; }), 0u);
+    EXPECT_EQ(list->GetUsed(), 0u);
+}
+
+}  // namespace

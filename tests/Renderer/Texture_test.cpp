@@ -1,0 +1,169 @@
+#include "Renderer/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "Engine/Log.h"
+#include "Renderer/RenderTestSupport.h"
+#include "Renderer/SpriteSheet.h"
+#include "support/GLContext.h"
+
+namespace {
+
+// A 3 × 2 image (odd width, so 3-byte rows need padding): red, green, blue / white, black, yellow.
+const std::vector<u32> IMAGE = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF, 0xFF000000, 0xFF00FFFF};
+
+struct UploadCase {
+    const char* name;
+    Uint32 format;
+    int extra_pitch;  // bytes of padding after every row beyond what SDL chooses
+    const char* expected_format;
+    bool expect_warning;
+};
+
+void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.name; }
+
+// Builds the image in the given pixel format, with rows `extra_pitch` bytes longer than SDL's.
+SDL_Surface* MakeSurface(const UploadCase& c, std::vector<u8>& storage) {
+    SDL_Surface* natural = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, c.format);
+    if (!natural) return nullptr;
+    if (natural->format->palette) {
+        SDL_Color colors[6];
+        for (int i = 0; i < 6; ++i)
+            colors[i] = {static_cast<u8>(IMAGE[i] & 0xFF), static_cast<u8>(IMAGE[i] >> 8 & 0xFF),
+                         static_cast<u8>(IMAGE[i] >> 16 & 0xFF), 255};
+        SDL_SetPaletteColors(natural->format->palette, colors, 0, 6);
+    }
+    const int pitch = natural->pitch + c.extra_pitch;
+    storage.assign(static_cast<size_t>(pitch) * 2, 0xAB);  // padding holds junk
+    SDL_Surface* surface = natural;
+    if (c.extra_pitch > 0) {
+        surface = SDL_CreateRGBSurfaceWithFormatFrom(storage.data(), 3, 2, natural->format->BitsPerPixel, pitch, c.format);
+        if (natural->format->palette) SDL_SetSurfacePalette(surface, natural->format->palette);
+    }
+    const int bpp = surface->format->BytesPerPixel;
+    for (int i = 0; i < 6; ++i) {
+        const u32 rgba = IMAGE[static_cast<size_t>(i)];
+        const Uint32 value = surface->format->palette
+                                 ? static_cast<Uint32>(i)
+                                 : SDL_MapRGBA(surface->format, rgba & 0xFF, rgba >> 8 & 0xFF, rgba >> 16 & 0xFF, 0xFF);
+        u8* at = static_cast<u8*>(surface->pixels) + (i / 3) * surface->pitch + (i % 3) * bpp;
+        if (bpp == 3) {
+            // 24-bit formats keep their bytes in memory order whatever the host's byte order.
+            std::memcpy(at, &value, 3);
+        } else if (bpp == 4) {
+            std::memcpy(at, &value, 4);
+        } else if (bpp == 2) {
+            const u16 v16 = static_cast<u16>(value);
+            std::memcpy(at, &v16, 2);
+        } else {
+            *at = static_cast<u8>(value);
+        }
+    }
+    if (surface != natural) SDL_FreeSurface(natural);
+    return surface;
+}
+
+class TextureUpload : public GLContextTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(TextureUpload, GivesTheImageColours) {
+    const UploadCase& c = GetParam();
+    std::vector<u8> storage;
+    SDL_Surface* surface = MakeSurface(c, storage);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    LogCapture log;
+    const UploadedImage image = UploadSurface(surface, "img.png");
+    SDL_FreeSurface(surface);
+    ASSERT_NE(image.id, 0u);
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_STREQ(image.format_name, c.expected_format);
+    // 16-bit colour keeps 5 or 6 bits of a channel.
+    const std::vector<u32> texels = rtest::ReadTexture(image.id, 3, 2);
+    for (size_t i = 0; i < IMAGE.size(); ++i) EXPECT_TRUE(rtest::ColorNear(texels[i], IMAGE[i], 4)) << "texel " << i;
+    EXPECT_EQ(log.Contains("MOD WARN: Texture img.png, unknown format please use RGB or RGBA\n"), c.expect_warning);
+    EXPECT_TRUE(log.Contains("MOD INFO: Loaded Texture img.png: width 3, height 2, format " +
+                             std::string(c.expected_format) + ", OpenGL id " + std::to_string(image.id) + "\n"))
+        << log.Text();
+    // The texture unit is left unbound and the unpack state as GL's default.
+    GLint bound = -1, alignment = 0, row_length = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &row_length);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(alignment, 4);
+    EXPECT_EQ(row_length, 0);
+    const GLuint id = image.id;
+    glDeleteTextures(1, &id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TextureUpload,
+    ::testing::Values(UploadCase{"Rgba", SDL_PIXELFORMAT_RGBA32, 0, "GL_RGBA", false},
+                      UploadCase{"Bgra", SDL_PIXELFORMAT_BGRA32, 0, "GL_BGRA", false},
+                      UploadCase{"Rgb", SDL_PIXELFORMAT_RGB24, 0, "GL_RGB", false},
+                      UploadCase{"Bgr", SDL_PIXELFORMAT_BGR24, 0, "GL_BGR", false},
+                      // Four bytes with red high but not in B,G,R,A order: must be converted, not sent as BGRA.
+                      UploadCase{"RgbxConverted", SDL_PIXELFORMAT_RGBX8888, 0, "GL_RGBA", false},
+                      UploadCase{"XrgbConverted", SDL_PIXELFORMAT_XRGB8888, 0, "GL_RGBA", false},
+                      UploadCase{"RgbaBytesReversedConverted", SDL_PIXELFORMAT_RGBA8888, 0, "GL_RGBA", false},
+                      UploadCase{"SixteenBitsWarnedAndConverted", SDL_PIXELFORMAT_RGB565, 0, "GL_RGBA", true},
+                      UploadCase{"PalettedWarnedAndConverted", SDL_PIXELFORMAT_INDEX8, 0, "GL_RGBA", true},
+                      UploadCase{"RgbWideRows", SDL_PIXELFORMAT_RGB24, 3, "GL_RGB", false},
+                      UploadCase{"RgbaWideRows", SDL_PIXELFORMAT_RGBA32, 12, "GL_RGBA", false},
+                      UploadCase{"BgrRowsNotAWholePixel", SDL_PIXELFORMAT_BGR24, 1, "GL_RGBA", false}),
+    [](const auto& info) { return info.param.name; });
+
+class TextureFiles : public GLContextTest {
+protected:
+    rtest::ScratchDir m_dir;
+};
+
+TEST_F(TextureFiles, LoadsAPngAndDescribesItself) {
+    const std::string path = m_dir.File("a.png");
+    rtest::SavePNG(path, 3, 2, IMAGE);
+    const auto texture = Texture::Load(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 3);
+    EXPECT_EQ(texture->GetHeight(), 2);
+    EXPECT_EQ(texture->GetPath(), path);
+    EXPECT_EQ(rtest::ReadTexture(texture->GetID(), 3, 2), IMAGE);
+    EXPECT_EQ(texture->ToString(), "{file = " + path + ", id = " + std::to_string(texture->GetID()) +
+                                       ", width = 3, height = 2}");
+}
+
+TEST_F(TextureFiles, UndecodableImageGivesNull) {
+    const std::string path = m_dir.File("broken.png");
+    { std::ofstream(path) << "not an image"; }
+    LogCapture log;
+    EXPECT_EQ(Texture::Load(path), nullptr);
+    EXPECT_EQ(Texture::Load(m_dir.File("missing.png")), nullptr);
+    EXPECT_EQ(SpriteSheet::Load(path, 2, 2), nullptr);
+    const std::string text = log.Text();
+    size_t count = 0;
+    for (size_t at = text.find("RENDER ERROR: IMG_Load: "); at != std::string::npos; at = text.find("RENDER ERROR: IMG_Load: ", at + 1))
+        ++count;
+    EXPECT_EQ(count, 3u) << text;
+    EXPECT_FALSE(log.Contains("Loaded Texture"));
+}
+
+TEST_F(TextureFiles, SheetDescribesItsGridAfterItsTexture) {
+    const SpriteSheet sheet("a.png", 3, 64, 32, 4, 2);
+    EXPECT_EQ(sheet.ToString(), "{{file = a.png, id = 3, width = 64, height = 32}, column_count = 4, row_count = 2}");
+}
+
+TEST_F(TextureFiles, SheetLoadKeepsTheGrid) {
+    const std::string path = m_dir.File("sheet.png");
+    rtest::SaveSolidPNG(path, 64, 32, 0xFF00FF00);
+    const auto sheet = SpriteSheet::Load(path, 4, 2);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(sheet->GetID(), 0u);
+    EXPECT_EQ(sheet->GetColumnCount(), 4);
+    EXPECT_EQ(sheet->GetRowCount(), 2);
+    EXPECT_EQ(sheet->GetCellWidth(), 16);
+}
+
+}  // namespace
