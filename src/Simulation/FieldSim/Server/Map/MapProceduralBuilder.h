@@ -1,0 +1,3 @@
+#pragma once
+// Settings of a generated battle map; builds a FieldMap from them.
+class MapProceduralBuilder {};

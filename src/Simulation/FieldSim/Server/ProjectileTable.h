@@ -1,0 +1,3 @@
+#pragma once
+// Projectile records by index and by module key.
+class ProjectileTable {};
