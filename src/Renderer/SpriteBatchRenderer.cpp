@@ -12,7 +12,7 @@ SpriteBatchRenderer::SpriteBatchRenderer(const char* vertex_path, const char* fr
 
 void SpriteBatchRenderer::AddSprite(const glm::vec3& position, float width, float height, float rotation, u32 color,
                                     i32 frame, const SpriteSheet* sheet) {
-    QM_ASSERT(sheet != nullptr, "got null sheet");
+    QM_ASSERT(sheet != nullptr && "got null sheet");
     if (m_batch.IsFull()) Flush();
     const u32 texture = sheet->GetID();
     if (m_batch.Slots().NeedsFlushFor(texture)) Flush();

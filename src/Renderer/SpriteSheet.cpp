@@ -5,7 +5,7 @@
 
 SpriteSheet::SpriteSheet(std::string path, u32 id, i32 width, i32 height, i32 column_count, i32 row_count)
     : Texture(std::move(path), id, width, height), m_column_count(column_count), m_row_count(row_count) {
-    QM_ASSERT(column_count >= 1 && row_count >= 1, "sprite sheet grid below 1 x 1");
+    QM_ASSERT(column_count >= 1 && row_count >= 1 && "sprite sheet grid below 1 x 1");
 }
 
 std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::string& path, i32 column_count, i32 row_count) {

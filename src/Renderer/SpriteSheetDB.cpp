@@ -137,7 +137,7 @@ std::optional<i32> SpriteSheetDB::FindIndex(const std::string& name) const {
 }
 
 size_t SpriteSheetDB::Checked(i32 index) const {
-    QM_ASSERT(index >= 0 && static_cast<size_t>(index) < m_sheets.size(), "invalid sprite sheet index");
+    QM_ASSERT(index >= 0 && static_cast<size_t>(index) < m_sheets.size() && "invalid sprite sheet index");
     return static_cast<size_t>(index);
 }
 
