@@ -43,8 +43,8 @@ struct MapSize {
 
 class FieldMap {
 public:
-    // Obstacle ids are 20 bits in the tree and an id of 0xFFFFF reads as an empty node, so the largest
-    // usable index is 0xFFFFE.
+    // Obstacle ids are 20 bits in the tree and an id of 0xFFFFF reads as an empty node, so a map holds
+    // fewer than 0xFFFFF obstacles.
     static constexpr u64 MAX_OBSTACLES = 0xFFFFFu - 1u;
 
     // The placeholder the battle world and the map tool hold until a built map is moved in: 1000 × 1000
