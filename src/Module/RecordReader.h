@@ -19,6 +19,7 @@
 class RecordReader {
 public:
     explicit RecordReader(const nlohmann::json& doc) : m_doc(doc) {}
+    explicit RecordReader(const nlohmann::json&& doc) = delete;  // the document must outlive the reader
 
     // Any number the checked reader accepts for T: an integer, a real (truncated for integer targets)
     // or a boolean, within T's range.
