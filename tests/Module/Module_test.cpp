@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 #include <functional>
@@ -337,6 +338,80 @@ TEST_F(ModuleTest, FailedLoadLogsWhatRanAndRevertsTheDirectory) {
                   "MOD INFO: Loaded Texture res/soldier.png: width 16, height 16, format GL_RGBA",
                   "MOD INFO: Loaded Texture res/archer.png: width 16, height 16, format GL_RGBA",
               }));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- texture ids and the information view
+
+TEST_F(ModuleTest, TextureIdsOnlyForImagesAsDocumentsSpelledThem) {
+    ASSERT_EQ(LoadFiles(mtest::ValidModule()), std::nullopt) << m_log;
+    const SpriteSheetDB& sheets = m_module->GetSpriteSheets();
+    const u32 soldier = m_module->GetTextureID(mtest::SOLDIER_SHEET_IMAGE);
+    EXPECT_NE(soldier, 0u);
+    EXPECT_EQ(soldier, sheets.GetSheet(*sheets.FindIndex("SpriteSheets/soldier.json"))->GetID());
+    for (const std::string name : {"./res/soldier.png", "res/never_named.png"}) {
+        LogCapture log;
+        EXPECT_EQ(m_module->GetTextureID(name), 0u);
+        EXPECT_EQ(log.Text(), "RENDER WARN: TextureManager: Texture " + name + " not found returning nullptr\n" +
+                                  "MOD WARN: GetTextureID: Texture " + name + " not found, returning 0\n");
+    }
+}
+
+// A GUI frame without a renderer, in which `body` draws into one window.
+class GuiFrame {
+public:
+    GuiFrame() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(800, 600);
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+    ~GuiFrame() { ImGui::DestroyContext(); }
+
+    // The labels of `labels` whose tables `body` drew.
+    std::vector<std::string> TablesDrawn(const std::function<void()>& body, const std::vector<std::string>& labels) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowSize(ImVec2(700, 500));
+        ImGui::Begin("Options");
+        body();
+        std::vector<ImGuiID> ids;
+        for (const std::string& label : labels) ids.push_back(ImGui::GetID(label.c_str()));
+        ImGui::End();
+        ImGui::Render();
+        std::vector<std::string> drawn;
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (ImGui::TableFindByID(ids[i])) drawn.push_back(labels[i]);
+        return drawn;
+    }
+};
+
+const std::vector<std::string> TABLE_LABELS = {"Agents",        "Divisions", "SpriteSheets", "Textures",
+                                               "Projectiles",   "MeleeWeapons", "RangedWeapons", "Maps",
+                                               "Music Tracks", "Ambience Tracks", "Sounds"};
+
+TEST_F(ModuleTest, InformationViewListsOnlyTablesThatHoldRecords) {
+    GuiFrame gui;
+    Module empty;
+    const auto open = [](Module& m) {
+        return [&m] {
+            ImGui::SetNextItemOpen(true);
+            m.DrawInfo();
+        };
+    };
+    EXPECT_TRUE(gui.TablesDrawn(open(empty), TABLE_LABELS).empty());
+
+    ModuleFiles files = mtest::ValidModule();
+    ASSERT_EQ(LoadFiles(files), std::nullopt) << m_log;
+    EXPECT_TRUE(gui.TablesDrawn([&] { m_module->DrawInfo(); }, TABLE_LABELS).empty()) << "closed at first";
+    EXPECT_EQ(gui.TablesDrawn(open(*m_module), TABLE_LABELS),
+              (std::vector<std::string>{"SpriteSheets", "Textures", "MeleeWeapons", "Music Tracks",
+                                        "Ambience Tracks", "Sounds"}));
 }
 
 }  // namespace
