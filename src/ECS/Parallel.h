@@ -1,6 +1,6 @@
 #pragma once
-// The parallel per-entity loop of the simulation: tbb::parallel_for over index ranges of a view's
-// leading dense array, each index tested against the view.
+// The parallel per-entity loop of the simulation: index ranges of a view's leading dense array, each
+// index tested against the view, spread over the task scheduler (parallel::ParallelFor, Engine/Parallel.h).
 //
 //     auto agents = reg.view<component::position, component::physics>();
 //     ecs::parallel_each(agents, [&](ecs::entity e, component::position& p, component::physics& body) {
@@ -13,10 +13,8 @@
 #include <tuple>
 #include <type_traits>
 
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
-
 #include "ECS/View.h"
+#include "Engine/Parallel.h"
 
 namespace ecs {
 
@@ -24,20 +22,19 @@ template <class View, class Func>
 void parallel_each(const View& view, const Func& func)
 {
     const auto candidates = view.leading();
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, candidates.size()),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                          for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                              const entity e = candidates[i];
-                              if (!view.contains(e)) continue;
-                              std::apply([&](auto&... c) {
-                                  if constexpr (std::is_invocable_v<const Func&, entity, decltype(c)...>) {
-                                      func(e, c...);
-                                  } else {
-                                      func(c...);
-                                  }
-                              }, view.get(e));
-                          }
-                      });
+    parallel::ParallelFor(candidates.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i != end; ++i) {
+            const entity e = candidates[i];
+            if (!view.contains(e)) continue;
+            std::apply([&](auto&... c) {
+                if constexpr (std::is_invocable_v<const Func&, entity, decltype(c)...>) {
+                    func(e, c...);
+                } else {
+                    func(c...);
+                }
+            }, view.get(e));
+        }
+    });
 }
 
 } // namespace ecs

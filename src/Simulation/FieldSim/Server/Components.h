@@ -2,6 +2,7 @@
 // The agent's components: body, health, movement limits, team, weapons and the two per-tick buffers
 // through which an agent's own tasks hand hits and shots to the serial systems. Plain data; the
 // registry's debug name of each is its full type name ("component::Health").
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -51,11 +52,13 @@ public:
 
     bool IsDead() const { return hp < 1; }
 
-    // Lowers hp (it may go below zero). True exactly once in the agent's life: for the first hit that
-    // leaves hp at or below 0, whose tick becomes the death tick.
+    // Lowers hp (it may go below zero; it stops at the limits of i32 rather than wrap). True exactly
+    // once in the agent's life: for the first hit that leaves hp at or below 0, whose tick becomes the
+    // death tick.
     bool TakeDamage(i32 damage, u64 tick)
     {
-        hp -= damage;
+        const i64 lowered = static_cast<i64>(hp) - damage;
+        hp = static_cast<i32>(std::clamp<i64>(lowered, std::numeric_limits<i32>::min(), std::numeric_limits<i32>::max()));
         if (hp <= 0 && m_death_tick > tick) {
             m_death_tick = tick;
             return true;

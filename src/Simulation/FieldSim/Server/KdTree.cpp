@@ -5,10 +5,12 @@
 #include <cinttypes>
 
 #include <imgui.h>
-#include <oneapi/tbb/task_group.h>
+
+#include "Engine/Parallel.h"
+#include "Renderer/LineRenderer.h"
 
 struct KdTree::BuildTasks {
-    tbb::task_group group;
+    parallel::TaskGroup group;
 };
 
 u64 KdTree::CapacityFor(u64 size)
@@ -76,14 +78,14 @@ void KdTree::Build(node* points, u64 count)
         build_thread(points, count, 0, 0);
     } catch (...) {
         // Never leave tasks running over the caller's points.
-        m_tasks->group.cancel();
+        m_tasks->group.Cancel();
         try {
-            m_tasks->group.wait();
+            m_tasks->group.Wait();
         } catch (...) {
         }
         throw;
     }
-    m_tasks->group.wait(); // rethrows a task's exception; the group is reset either way
+    m_tasks->group.Wait(); // rethrows a task's exception; the group is reset either way
     m_points.clear();
 }
 
@@ -124,8 +126,8 @@ void KdTree::build(node* points, u64 count, u64 index, u64 depth, bool parallel)
     node* const right = points + m + 1;
     const u64 right_count = count - m - 1;
     if (parallel && depth < m_split_depth) {
-        m_tasks->group.run([=, this] { build(left, m, 2 * index + 1, depth + 1, true); });
-        m_tasks->group.run([=, this] { build(right, right_count, 2 * index + 2, depth + 1, true); });
+        m_tasks->group.Run([=, this] { build(left, m, 2 * index + 1, depth + 1, true); });
+        m_tasks->group.Run([=, this] { build(right, right_count, 2 * index + 2, depth + 1, true); });
         return;
     }
     build(left, m, 2 * index + 1, depth + 1, parallel);
@@ -141,4 +143,11 @@ void KdTree::DrawStats()
         m_split_depth = static_cast<u64>(depth);
     ImGui::Text("Build jobs: %" PRIu64, GetJobCount());
     ImGui::Text("Memory: %" PRIu64 " KB", m_capacity * 12 / 1000);
+}
+
+void KdTree::DrawDebug(LineRenderer& lines) const
+{
+    DebugLines([&lines](glm::vec2 from, glm::vec2 to, u32 colour) {
+        lines.AddLine(Line(LineVertex{glm::vec3(from, 0.0f), colour}, LineVertex{glm::vec3(to, 0.0f), colour}));
+    });
 }

@@ -18,6 +18,8 @@
 
 #include "Engine/Types.h"
 
+class LineRenderer;
+
 class KdTree {
 public:
     struct node {
@@ -89,6 +91,8 @@ public:
     // across its region.
     template <class Emit>
     void DebugLines(Emit&& emit) const;
+    // Queues those lines on the line renderer.
+    void DrawDebug(LineRenderer& lines) const;
     // Immediate-mode view of the numbers, with an editor of the split depth.
     void DrawStats();
 

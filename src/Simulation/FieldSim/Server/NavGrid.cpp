@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "Engine/MathKit.h"
+#include "Renderer/LineRenderer.h"
+#include "Renderer/QuadRenderer.h"
 
 NavGrid::NavGrid(glm::ivec2 origin, u32 n) : NavGrid(origin, n, n) {}
 
@@ -219,4 +221,17 @@ std::vector<glm::vec2> NavGrid::FindPath(glm::vec2 from, glm::vec2 to) const
     for (glm::vec2& p : path) p += glm::vec2(0.5f);
     path.front() = to;
     return path;
+}
+
+void NavGrid::DrawDebug(LineRenderer& lines, QuadRenderer& quads) const
+{
+    constexpr float LINE_DEPTH = -9000.0f;
+    constexpr float CELL_DEPTH = -9001.0f;
+    DebugShapes(
+        [&lines](glm::vec2 from, glm::vec2 to, u32 colour) {
+            lines.AddLine(Line(LineVertex{glm::vec3(from, LINE_DEPTH), colour}, LineVertex{glm::vec3(to, LINE_DEPTH), colour}));
+        },
+        [&quads](glm::vec2 corner, u32 colour) {
+            quads.AddRotatedRect(glm::vec3(corner, CELL_DEPTH), 1.0f, 1.0f, 0.0f, colour);
+        });
 }

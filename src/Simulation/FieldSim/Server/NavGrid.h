@@ -13,6 +13,9 @@
 #include "Engine/Colors.h"
 #include "Engine/Types.h"
 
+class LineRenderer;
+class QuadRenderer;
+
 class NavGrid {
 public:
     static constexpr u8 FREE = 1;
@@ -67,6 +70,8 @@ public:
     // y inner, as cell(corner, colour) for a unit quad at depth -9001.
     template <class EmitLine, class EmitCell>
     void DebugShapes(EmitLine&& line, EmitCell&& cell) const;
+    // Queues those shapes on the line and quad renderers.
+    void DrawDebug(LineRenderer& lines, QuadRenderer& quads) const;
 
 private:
     struct Cell {

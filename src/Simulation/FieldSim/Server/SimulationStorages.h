@@ -3,14 +3,15 @@
 // its registry is built, so that worker threads only ever read existing storages. A new component type
 // of the battle is added here.
 #include "ECS/Registry.h"
+#include "Renderer/AnimatedSprite.h"
 #include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
 
 inline void ReserveSimulationStorages(ecs::registry& reg)
 {
     reg.reserve_storage<component::position, component::physics, component::circle_collider,
                         component::circle_collider_static, component::Health, component::Movement, component::Team,
                         component::MeleeWeapon, component::RangedWeapon, component::MeleeAttackBuffer,
-                        component::ProjectileBuffer>();
-    // Still to be listed by their owners: component::AgentAI, AnimatedSprite, Division, DivisionSounds,
-    // DivisionBuilderID, Army, ArmyAI.
+                        component::ProjectileBuffer, component::AgentAI, AnimatedSprite>();
+    // Still to be listed by their owners: Division, DivisionSounds, DivisionBuilderID, Army, ArmyAI.
 }

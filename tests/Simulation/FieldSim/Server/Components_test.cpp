@@ -35,6 +35,10 @@ TEST(Health, TakeDamageReportsTheKillExactlyOnce)
         {"zero damage at hp 0 records the tick", 0, {{0, 9, true, 0, 9}}},
         {"negative damage heals", 5, {{-3, 1, false, 8, NOT_DEAD}}},
         {"a hit at tick 2^64-1 cannot record a death", 1, {{5, NOT_DEAD, false, -4, NOT_DEAD}}},
+        {"a corpse hit without end stops at the lowest hp instead of wrapping",
+         -10,
+         {{INT32_MAX, 2, true, INT32_MIN, 2}, {1, 3, false, INT32_MIN, 2}}},
+        {"healing stops at the highest hp", INT32_MAX - 1, {{-5, 1, false, INT32_MAX, NOT_DEAD}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

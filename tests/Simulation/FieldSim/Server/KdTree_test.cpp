@@ -10,6 +10,11 @@
 
 #include <oneapi/tbb/parallel_for.h>
 
+#include "Engine/Camera.h"
+#include "Renderer/LineRenderer.h"
+#include "Renderer/RenderTestSupport.h"
+#include "support/GLContext.h"
+
 namespace {
 
 using node = KdTree::node;
@@ -303,6 +308,23 @@ TEST(KdTree, DebugLines)
         {{1, 0}, {E, 0}, 0xFF9080FA},                                    // right child: right of it
     };
     EXPECT_EQ(lines, expected);
+}
+
+class KdTreeDraw : public GLContextTest {};
+
+TEST_F(KdTreeDraw, SplitsAndChildLinksAtDepthZero)
+{
+    KdTree tree(3);
+    BuildFrom(tree, {{100.5f, 60.5f, 1}, {40.5f, 30.5f, 2}});
+    LineRenderer lines("shaders/line_vertex.glsl", "shaders/line_fragment.glsl");
+    tree.DrawDebug(lines);
+    lines.Render(rtest::PixelCamera());
+    // Root (100.5, 60.5): its split x = 100.5 over the whole height, its link to the left child red.
+    // The child (40.5, 30.5) splits on y across the region left of the root's split.
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(100, 200), 0xFFFFFF00u));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(70, 45), 0xFF0000FFu));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(10, 30), 0xFF9080FAu));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(150, 30), 0xFF000000u)) << "the child's split stops at the root's";
 }
 
 } // namespace

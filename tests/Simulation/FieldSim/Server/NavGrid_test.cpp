@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Camera.h"
+#include "Renderer/LineRenderer.h"
+#include "Renderer/QuadRenderer.h"
+#include "Renderer/RenderTestSupport.h"
+#include "support/GLContext.h"
+
 namespace {
 
 using V = std::vector<glm::vec2>;
@@ -251,6 +257,31 @@ TEST(NavGrid, DebugShapes)
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(cells, V{glm::vec2(1, 2)}); // cell quads are not offset by the origin
+}
+
+class NavGridDraw : public GLContextTest {};
+
+TEST_F(NavGridDraw, GridLinesInFrontOfBlockedCells)
+{
+    // 32 pixels per cell: a 4 x 4 grid fills the top-left half of the window.
+    Camera camera({0.0f, 0.0f, 0.0f}, 256.0f, 256.0f);
+    camera.SetViewSize({8.0f, 8.0f});
+    NavGrid grid({0, 0}, 4, 4);
+    grid.SetBlocked({1.5f, 2.5f});
+    LineRenderer lines("shaders/line_vertex.glsl", "shaders/line_fragment.glsl");
+    QuadRenderer quads("shaders/QuadVertex.glsl", "shaders/QuadFragment.glsl", 0);
+    grid.DrawDebug(lines, quads);
+    EXPECT_EQ(lines.GetQueuedCount(), 10u);
+    EXPECT_EQ(quads.GetQueuedCount(), 1u);
+    quads.Render(camera.GetViewProjection());
+    lines.Render(camera.GetViewProjection());
+    constexpr u32 RED = 0xFF0000FFu;
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(48, 80), PALETTE_3)) << "inside the blocked cell";
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(16, 16), 0xFF000000u)) << "inside a free cell";
+    // A line on a pixel boundary lands on either side of it.
+    EXPECT_TRUE(ReadPixel(63, 80) == RED || ReadPixel(64, 80) == RED) << "the line x = 2 on the blocked cell's edge";
+    EXPECT_TRUE(ReadPixel(48, 63) == RED || ReadPixel(48, 64) == RED) << "the line y = 2";
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(200, 200), 0xFF000000u)) << "beyond the grid";
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+#pragma once
+// The one door to the task scheduler for the simulation's parallel work: index-range loops
+// (ParallelFor, behind ecs::parallel_each) and groups of tasks that are run and then waited for
+// (TaskGroup, behind KdTree::Build).
+//
+// Normal builds hand the work to oneTBB. ThreadSanitizer cannot see the synchronisation inside
+// Debian's uninstrumented TBB, so it reports races between tasks that TBB has properly ordered and
+// hides nothing but noise. Builds with QM_PARALLEL_STD_THREADS (set by CMake when QM_SANITIZE
+// contains "thread") run the same work on plain std::thread workers that are joined, which the
+// sanitizer understands; what it reports there is a race in our own code. Both back ends are always
+// compiled, so every build tests both.
+//
+// Sections: ParallelFor · TaskGroup
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_group.h>
+
+namespace parallel {
+
+// --- ParallelFor ----------------------------------------------------------------------------------
+
+// Workers the std::thread back end splits a loop over: the scheduler's current thread limit
+// (tbb::global_control), but at least 2 so that the sanitizer always sees concurrent bodies.
+std::size_t ThreadWorkerCount();
+
+namespace detail {
+
+// Runs body(begin, end) over sub-ranges of [0, count) on tbb's workers.
+template <class Body>
+void TbbFor(std::size_t count, const Body& body)
+{
+    if (count == 0) return;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
+                      [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
+}
+
+// Runs body(begin, end) over `workers` contiguous slices of [0, count): the first on the calling
+// thread, the others on std::threads joined before returning. The first exception of a slice is
+// rethrown after every slice has ended.
+template <class Body>
+void ThreadFor(std::size_t count, const Body& body, std::size_t workers)
+{
+    if (count == 0) return;
+    if (workers < 1) workers = 1;
+    if (workers > count) workers = count;
+    std::vector<std::exception_ptr> errors(workers);
+    auto slice = [&](std::size_t w) {
+        try {
+            body(count * w / workers, count * (w + 1) / workers);
+        } catch (...) {
+            errors[w] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers - 1);
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(slice, w);
+    slice(0);
+    for (auto& t : threads) t.join();
+    for (auto& e : errors)
+        if (e) std::rethrow_exception(e);
+}
+
+} // namespace detail
+
+// body(begin, end) for disjoint sub-ranges covering [0, count), in parallel; returns when all have
+// run. The split and the order are unspecified: a body must not depend on them.
+template <class Body>
+void ParallelFor(std::size_t count, const Body& body)
+{
+#ifdef QM_PARALLEL_STD_THREADS
+    detail::ThreadFor(count, body, ThreadWorkerCount());
+#else
+    detail::TbbFor(count, body);
+#endif
+}
+
+// --- TaskGroup ------------------------------------------------------------------------------------
+
+// Tasks run in parallel and waited for together. Run may be called from inside a running task of
+// the same group (a build spawns its subtrees). Wait returns when every task, including those
+// started by tasks, has ended, and rethrows the first exception one of them threw. Cancel makes the
+// tasks that have not started yet skip their work. The group must be waited for before it goes.
+class TaskGroup {
+public:
+    enum class Backend { TBB, THREADS };
+
+#ifdef QM_PARALLEL_STD_THREADS
+    static constexpr Backend DEFAULT_BACKEND = Backend::THREADS;
+#else
+    static constexpr Backend DEFAULT_BACKEND = Backend::TBB;
+#endif
+
+    explicit TaskGroup(Backend backend = DEFAULT_BACKEND) : m_backend(backend) {}
+    ~TaskGroup();
+    TaskGroup(const TaskGroup&) = delete;
+    TaskGroup& operator=(const TaskGroup&) = delete;
+
+    template <class F>
+    void Run(F&& task)
+    {
+        if (m_backend == Backend::TBB) {
+            m_tbb.run(std::forward<F>(task));
+        } else {
+            RunThread(std::function<void()>(std::forward<F>(task)));
+        }
+    }
+    void Wait();
+    void Cancel();
+
+private:
+    void RunThread(std::function<void()> task);
+
+    Backend m_backend;
+    tbb::task_group m_tbb;
+    // std::thread back end: the started threads not yet joined, the first error, the cancel mark.
+    // The mutex exists only in that back end, which serves sanitizer builds.
+    std::mutex m_mutex;
+    std::vector<std::thread> m_threads;
+    std::exception_ptr m_error;
+    bool m_cancelled = false;
+};
+
+} // namespace parallel

@@ -1,0 +1,18 @@
+#pragma once
+// The two enemy searches of the agent tasks: ball queries over the tick's agents tree that skip the
+// asking agent, the dead and the agent's own team (the division plays no part).
+#include "ECS/Registry.h"
+
+class KdTree;
+
+namespace AITask {
+
+// The nearest enemy strictly within radius of the agent, or null. Of equally distant enemies the first
+// one the tree visits (pre-order) wins.
+ecs::entity FindClosestEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius);
+
+// An enemy strictly within radius, picked uniformly from the candidates in the tree's visiting order
+// with one ThreadRand() draw (safe on worker threads; ReseedThreadRand makes it reproducible), or null.
+ecs::entity FindRandomEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius);
+
+} // namespace AITask

@@ -1,0 +1,97 @@
+#include "Simulation/FieldSim/Server/Map/FieldMap.h"
+
+#include <cstddef>
+
+#include "Engine/Assert.h"
+#include "Engine/Camera.h"
+#include "Renderer/FillInstances.h"
+#include "Renderer/InstanceBuffers.h"
+#include "Renderer/SpriteRenderer.h"
+#include "Renderer/SpriteSheet.h"
+#include "Simulation/FieldSim/Server/Map/MapInstances.h"
+
+namespace {
+
+// Truncation toward zero, saturating at ±2^30 so that the spare tile added on either side stays far
+// from the i32 limits; NaN counts as the lower limit.
+i32 TruncTile(float v)
+{
+    constexpr float LIMIT = 1073741824.0f; // 2^30
+    if (!(v > -LIMIT)) return -(1 << 30);
+    if (v >= LIMIT) return 1 << 30;
+    return static_cast<i32>(v);
+}
+
+i32 AtLeastZero(i32 v) { return v < 0 ? 0 : v; }
+
+} // namespace
+
+FieldMap::FieldMap() : m_width(1000), m_height(1000), m_obstacle_tree(1000000) {}
+
+FieldMap::FieldMap(glm::vec2 origin, i32 width, i32 height, std::vector<i32>&& tiles,
+                   std::vector<MapObject>&& decoration_tiles, std::vector<MapObject>&& decoration_objects,
+                   std::vector<MapObject>&& obstacles, std::shared_ptr<SpriteSheet>&& tiles_sheet,
+                   std::shared_ptr<SpriteSheet>&& tile_decorations_sheet,
+                   std::shared_ptr<SpriteSheet>&& object_decorations_sheet,
+                   std::shared_ptr<SpriteSheet>&& obstacles_sheet)
+    : m_origin(origin),
+      m_width(width),
+      m_height(height),
+      m_tiles(std::move(tiles)),
+      m_decoration_tiles(std::move(decoration_tiles)),
+      m_decoration_objects(std::move(decoration_objects)),
+      m_obstacles(std::move(obstacles)),
+      m_obstacle_tree(m_obstacles.size()),
+      m_tiles_sheet(std::move(tiles_sheet)),
+      m_tile_decorations_sheet(std::move(tile_decorations_sheet)),
+      m_object_decorations_sheet(std::move(object_decorations_sheet)),
+      m_obstacles_sheet(std::move(obstacles_sheet))
+{
+    QM_ASSERT(width >= 0 && height >= 0 && "negative map size");
+    QM_ASSERT(m_tiles.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) &&
+              "tile count differs from width x height");
+    QM_ASSERT(m_obstacles.size() <= MAX_OBSTACLES && "too many obstacles for 20-bit tree ids");
+    m_obstacle_tree.m_points.reserve(m_obstacles.size());
+    for (std::size_t i = 0; i < m_obstacles.size(); ++i) {
+        const MapObject& o = m_obstacles[i];
+        m_obstacle_tree.m_points.push_back({o.position.x, o.position.y, static_cast<u32>(i)});
+    }
+    m_obstacle_tree.Build(m_obstacle_tree.m_points.data(), m_obstacle_tree.m_points.size());
+    m_obstacle_tree.m_points.shrink_to_fit();
+}
+
+FieldMap::FieldMap(FieldMap&& other) noexcept = default;
+FieldMap& FieldMap::operator=(FieldMap&& other) noexcept = default;
+FieldMap::~FieldMap() = default;
+
+bool FieldMap::HasTiles() const
+{
+    return !m_tiles.empty() &&
+           m_tiles.size() == static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+}
+
+TileRect FieldMap::GetVisibleTileRect(float x, float y, float w, float h)
+{
+    return TileRect{AtLeastZero(TruncTile(x) - 1), AtLeastZero(TruncTile(x + w) + 1), AtLeastZero(TruncTile(y) - 1),
+                    AtLeastZero(TruncTile(y + h) + 1)};
+}
+
+void FieldMap::Draw(const Module&, const Camera& camera, SpriteRenderer& renderer)
+{
+    if (!m_batch) {
+        m_batch = SpriteInstanceBatch::Create();
+        m_built = false;
+    }
+    const glm::vec3 position = camera.GetPosition();
+    const glm::vec2 view = camera.GetViewSize();
+    const TileRect rect = GetVisibleTileRect(position.x, position.y, view.x, view.y);
+    if (!m_built || rect != m_visible) {
+        m_visible = rect;
+        m_built = true;
+        m_batch->ClearTextures();
+        const MapSlots slots = AddMapTextures(*m_batch, *this);
+        FillInstances(*m_batch, CountMapInstances(*this, rect),
+                      [&](std::span<SpriteInstance> out) { return WriteMapInstances(*this, rect, slots, out); });
+    }
+    renderer.Draw(camera.GetViewProjection(), *m_batch, 0.0f, 0);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The ground a battle is fought on: width × height tiles of one world unit, each a frame of the tiles
+// sheet, plus three lists of scattered objects (flat decoration tiles, standing decoration objects and
+// obstacles). Obstacles are also indexed in a KdTree for the obstacle avoidance.
+//
+// The map draws itself as one instanced batch holding all four sheets. Only tiles are culled to the
+// view; the batch is rebuilt only when the rectangle of visible tiles changes. The records themselves
+// come from plain functions (MapInstances.h), so they are testable without a GL context.
+//
+// Built once by MapProceduralBuilder::Build and never changed afterwards, except by being replaced
+// wholesale (move assignment). Main thread only, except that worker threads of a tick read the
+// obstacle tree while nothing writes the map.
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "Engine/Types.h"
+#include "Simulation/FieldSim/Server/KdTree.h"
+#include "Simulation/FieldSim/Server/Map/MapObject.h"
+
+class Camera;
+class Module;
+class SpriteInstanceBatch;
+class SpriteRenderer;
+class SpriteSheet;
+
+// Tiles x0 <= x < x1, y0 <= y < y1.
+struct TileRect {
+    i32 x0 = 0;
+    i32 x1 = 0;
+    i32 y0 = 0;
+    i32 y1 = 0;
+
+    bool operator==(const TileRect&) const = default;
+};
+
+// A size in tiles (= world units).
+struct MapSize {
+    i32 width = 0;
+    i32 height = 0;
+};
+
+class FieldMap {
+public:
+    // Obstacle ids are 20 bits in the tree and an id of 0xFFFFF reads as an empty node, so a map holds
+    // fewer than 0xFFFFF obstacles.
+    static constexpr u64 MAX_OBSTACLES = 0xFFFFFu - 1u;
+
+    // The placeholder the battle world and the map tool hold until a built map is moved in: 1000 × 1000
+    // without tiles, objects or sheets, an (empty) obstacle tree sized for a million points. Drawing it
+    // shows nothing.
+    FieldMap();
+    // Takes everything over and indexes the obstacles (id = index in the list). tiles holds
+    // width × height variants, cell (x, y) at x + y × width.
+    FieldMap(glm::vec2 origin, i32 width, i32 height, std::vector<i32>&& tiles,
+             std::vector<MapObject>&& decoration_tiles, std::vector<MapObject>&& decoration_objects,
+             std::vector<MapObject>&& obstacles, std::shared_ptr<SpriteSheet>&& tiles_sheet,
+             std::shared_ptr<SpriteSheet>&& tile_decorations_sheet,
+             std::shared_ptr<SpriteSheet>&& object_decorations_sheet,
+             std::shared_ptr<SpriteSheet>&& obstacles_sheet);
+    FieldMap(const FieldMap&) = delete;
+    FieldMap& operator=(const FieldMap&) = delete;
+    // Moves everything, the instance batch and the visible rectangle included; the target's old batch
+    // goes (a GL context must be current if it was ever drawn).
+    FieldMap(FieldMap&& other) noexcept;
+    FieldMap& operator=(FieldMap&& other) noexcept;
+    ~FieldMap();
+
+    MapSize GetSize() const { return {m_width, m_height}; }
+    glm::vec2 GetOrigin() const { return m_origin; }
+    // Points {x, y, obstacle index}.
+    KdTree& GetObstacleTree() { return m_obstacle_tree; }
+    const KdTree& GetObstacleTree() const { return m_obstacle_tree; }
+    const std::vector<i32>& GetTiles() const { return m_tiles; }
+    const std::vector<MapObject>& GetDecorationTiles() const { return m_decoration_tiles; }
+    const std::vector<MapObject>& GetDecorationObjects() const { return m_decoration_objects; }
+    const std::vector<MapObject>& GetObstacles() const { return m_obstacles; }
+    // False for the placeholder, whose tile list is empty.
+    bool HasTiles() const;
+
+    const std::shared_ptr<SpriteSheet>& GetTilesSheet() const { return m_tiles_sheet; }
+    const std::shared_ptr<SpriteSheet>& GetTileDecorationsSheet() const { return m_tile_decorations_sheet; }
+    const std::shared_ptr<SpriteSheet>& GetObjectDecorationsSheet() const { return m_object_decorations_sheet; }
+    const std::shared_ptr<SpriteSheet>& GetObstaclesSheet() const { return m_obstacles_sheet; }
+
+    // The tiles a view at (x, y) of w × h world units touches, with one spare tile on every side,
+    // clamped below at 0 only: x0 = max(0, trunc(x) - 1), x1 = max(0, trunc(x + w) + 1), the same for y.
+    // Coordinates beyond ±2^30 (a view zoomed out without limit) saturate there instead of
+    // overflowing the conversion.
+    static TileRect GetVisibleTileRect(float x, float y, float w, float h);
+
+    // Draws the map as the camera sees it. The batch is created by the first call and rebuilt whenever
+    // the visible tile rectangle differs from the one it was built for. The module is where the sheets
+    // came from; everything needed is already held here.
+    void Draw(const Module& module, const Camera& camera, SpriteRenderer& renderer);
+
+    // The rectangle the batch was last built for, and the batch (null before the first Draw).
+    TileRect GetVisibleRect() const { return m_visible; }
+    const SpriteInstanceBatch* GetBatch() const { return m_batch.get(); }
+
+private:
+    glm::vec2 m_origin{0.0f};
+    i32 m_width = 0;
+    i32 m_height = 0;
+    std::vector<i32> m_tiles;
+    std::vector<MapObject> m_decoration_tiles;
+    std::vector<MapObject> m_decoration_objects;
+    std::vector<MapObject> m_obstacles;
+    KdTree m_obstacle_tree;
+    std::shared_ptr<SpriteSheet> m_tiles_sheet;
+    std::shared_ptr<SpriteSheet> m_tile_decorations_sheet;
+    std::shared_ptr<SpriteSheet> m_object_decorations_sheet;
+    std::shared_ptr<SpriteSheet> m_obstacles_sheet;
+    std::unique_ptr<SpriteInstanceBatch> m_batch;
+    TileRect m_visible;
+    // Whether the batch holds a build at all: a view whose rectangle is {0, 0, 0, 0} (left of and
+    // above the map) must still get the objects drawn once.
+    bool m_built = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The agent AI pass, first system of every tick: runs the task stack of every living agent once, in
+// parallel over the worker threads, so that this tick's steering forces, melee hits and shots are in
+// place before obstacle avoidance, physics, projectiles and damage.
+#include <string>
+
+struct SimContext;
+
+namespace systems {
+
+class AI {
+public:
+    // One pass over every entity with a component::AgentAI (each must also have a component::Health and
+    // what its tasks read). Dead agents keep their stack and animation state. Each body writes only its
+    // own agent, so the visiting order does not matter.
+    void step(SimContext& ctx);
+
+    // "AI step: %fms" with the last step's duration.
+    std::string FormatTiming() const;
+
+    float m_step_ms = 0.0f; // duration of the last step, 0 before the first
+};
+
+} // namespace systems

@@ -1,0 +1,53 @@
+#pragma once
+// Keeps agents out of the map's obstacles, as forces the physics system integrates later in the tick:
+// a stiff spring pushes an agent out of every obstacle it overlaps, and a short look-ahead probe along
+// its heading steers it sideways around the nearest obstacle in its way.
+//
+// One parallel loop over the agents; each body writes only its own agent's force and reads the
+// obstacle tree, which nothing changes during a battle. Every obstacle is a circle of radius 0.3.
+#include <limits>
+
+#include <glm/vec2.hpp>
+
+#include "ECS/Registry.h"
+#include "Simulation/FieldSim/Server/KdTree.h"
+
+struct SimContext;
+
+// The obstacle a probe found and the point of the probe closest to it. With nothing found the
+// obstacle is {largest float, largest float, empty id} and the point (largest float, largest float).
+struct ObstacleProbeHit {
+    KdTree::node obstacle{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), KdTree::EMPTY_ID};
+    glm::vec2 point{std::numeric_limits<float>::max()};
+};
+
+// Sweeps the segment start → start + dir × length, widened on both sides by
+// agent_radius + obstacle_radius + 0.01, through the tree, and returns the obstacle nearest to start
+// among those whose centre comes within that width of the segment. The walk stays inside the tree's
+// node array, and an empty tree finds nothing.
+ObstacleProbeHit ObstacleProbe(const KdTree& obstacles, glm::vec2 start, glm::vec2 dir, float length,
+                               float obstacle_radius, float agent_radius);
+
+namespace systems {
+
+class StaticObstacleAvoidance {
+public:
+    static constexpr float OBSTACLE_RADIUS = 0.3f;
+    static constexpr float OVERLAP_QUERY_RADIUS = 1.0f; // strict; a larger agent can overlap unnoticed
+    static constexpr float PROBE_LENGTH = 1.0f;         // world units ahead along the heading
+    static constexpr float PROBE_CLEARANCE = 0.01f;     // added to the probe's width
+    static constexpr float MIN_SPEED_SQ = 0.0001f;      // slower agents (strictly) do not look ahead
+
+    // Duration of the last step in milliseconds.
+    float m_ms = 0.0f;
+
+    // Runs over the living agents of the battle against the map's obstacle tree (timed into m_ms).
+    void step(SimContext& ctx);
+
+    // The loop of step on its own: every entity with position, Health, physics and circle_collider
+    // that is not dead gets its push-out and steering forces. Moving agents near an obstacle must
+    // have a component::Movement.
+    static void Apply(ecs::registry& reg, const KdTree& obstacles);
+};
+
+} // namespace systems

@@ -1,0 +1,120 @@
+#include "Engine/Parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <oneapi/tbb/global_control.h>
+
+namespace {
+
+using parallel::TaskGroup;
+using Body = std::function<void(std::size_t, std::size_t)>;
+
+// ThreadSanitizer builds leave tbb's back end out: the sanitizer cannot see tbb's own ordering and
+// would report its tasks as racing.
+#ifdef QM_PARALLEL_STD_THREADS
+constexpr bool WITH_TBB = false;
+#else
+constexpr bool WITH_TBB = true;
+#endif
+
+TEST(ParallelThreads, LoopsCoverEveryIndexOnce)
+{
+    struct Backend {
+        const char* name;
+        std::function<void(std::size_t, const Body&)> loop;
+    };
+    std::vector<Backend> backends = {
+        {"default", [](std::size_t n, const Body& b) { parallel::ParallelFor(n, b); }},
+        {"1 thread", [](std::size_t n, const Body& b) { parallel::detail::ThreadFor(n, b, 1); }},
+        {"3 threads", [](std::size_t n, const Body& b) { parallel::detail::ThreadFor(n, b, 3); }},
+        {"8 threads", [](std::size_t n, const Body& b) { parallel::detail::ThreadFor(n, b, 8); }},
+    };
+    if (WITH_TBB) backends.push_back({"tbb", [](std::size_t n, const Body& b) { parallel::detail::TbbFor(n, b); }});
+    for (const Backend& backend : backends) {
+        for (std::size_t count : {0, 1, 2, 7, 10000}) {
+            SCOPED_TRACE(::testing::Message() << backend.name << ", " << count << " indices");
+            std::vector<std::atomic<int>> hits(count);
+            backend.loop(count, [&](std::size_t begin, std::size_t end) {
+                ASSERT_LE(begin, end);
+                ASSERT_LE(end, count);
+                for (std::size_t i = begin; i < end; ++i) hits[i].fetch_add(1, std::memory_order_relaxed);
+            });
+            for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(hits[i].load(), 1) << i;
+        }
+    }
+}
+
+TEST(ParallelThreads, ThreadWorkersFollowTheSchedulerLimitButNeverFallBelowTwo)
+{
+    {
+        const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        EXPECT_EQ(parallel::ThreadWorkerCount(), 2u);
+    }
+    const tbb::global_control eight(tbb::global_control::max_allowed_parallelism, 8);
+    EXPECT_EQ(parallel::ThreadWorkerCount(), 8u);
+}
+
+TEST(ParallelThreads, ALoopRethrowsAfterEverySliceHasEnded)
+{
+    std::atomic<int> finished{0};
+    EXPECT_THROW(parallel::detail::ThreadFor(4, [&](std::size_t begin, std::size_t) {
+        if (begin == 2) throw std::runtime_error("slice");
+        finished.fetch_add(1);
+    }, 4), std::runtime_error);
+    EXPECT_EQ(finished.load(), 3);
+}
+
+class TaskGroupBackends : public ::testing::TestWithParam<TaskGroup::Backend> {};
+
+// Tasks that start tasks, two levels down from each of 8 roots, as a tree build does.
+TEST_P(TaskGroupBackends, WaitCoversTasksStartedByTasks)
+{
+    TaskGroup group(GetParam());
+    std::vector<int> cells(8 * 4 * 4, 0);
+    for (int a = 0; a < 8; ++a) {
+        group.Run([&, a] {
+            for (int b = 0; b < 4; ++b)
+                group.Run([&, a, b] {
+                    for (int c = 0; c < 4; ++c) group.Run([&, a, b, c] { cells[(a * 4 + b) * 4 + c] += 1; });
+                });
+        });
+    }
+    group.Wait();
+    for (int v : cells) ASSERT_EQ(v, 1);
+}
+
+TEST_P(TaskGroupBackends, WaitRethrowsATaskErrorAndTheGroupCanBeUsedAgain)
+{
+    TaskGroup group(GetParam());
+    group.Run([] { throw std::logic_error("task"); });
+    EXPECT_THROW(group.Wait(), std::logic_error);
+    std::atomic<int> ran{0};
+    group.Run([&] { ran.fetch_add(1); });
+    group.Wait();
+    EXPECT_EQ(ran.load(), 1);
+}
+
+TEST_P(TaskGroupBackends, CancelledGroupsSkipTasksUntilWaited)
+{
+    TaskGroup group(GetParam());
+    group.Cancel();
+    std::atomic<int> ran{0};
+    group.Run([&] { ran.fetch_add(1); });
+    group.Wait();
+    EXPECT_EQ(ran.load(), 0);
+    group.Run([&] { ran.fetch_add(1); });
+    group.Wait();
+    EXPECT_EQ(ran.load(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ParallelThreads, TaskGroupBackends,
+                         ::testing::ValuesIn(WITH_TBB ? std::vector{TaskGroup::Backend::TBB, TaskGroup::Backend::THREADS}
+                                                      : std::vector{TaskGroup::Backend::THREADS}),
+                         [](const auto& info) { return info.param == TaskGroup::Backend::TBB ? "Tbb" : "Threads"; });
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "Simulation/FieldSim/Server/Systems/Health.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+#include "Simulation/FieldSim/Server/KdTree.h"
+#include "AgentFixtures.h"
+
+namespace {
+
+using systest::AgentSpec;
+using systest::MakeAgent;
+
+TEST(HealthSystem, MeleeHitsBecomeDamageAndKillsAreListedOnce)
+{
+    constexpr i32 MAX = std::numeric_limits<i32>::max();
+    struct Case {
+        const char* name;
+        i32 target_hp;
+        std::vector<float> hits; // the damage of each attacker's weapon, one hit each
+        i32 hp_after;
+        size_t listed;
+        bool died_before = false; // killed (to hp 0) in tick 40
+    };
+    const Case cases[] = {
+        {"two hits of 10 on 15 hp", 15, {10.0f, 10.0f}, -5, 1},
+        {"a corpse hit again sinks further, unlisted", 10, {10.0f}, -10, 0, true},
+        {"7.9 removes 7", 20, {7.9f}, 13, 0},
+        {"-0.5 removes nothing", 20, {-0.5f}, 20, 0},
+        {"a weapon beyond the range of i32 deals the most there is", 100, {1e30f}, 100 - MAX, 1},
+        {"two such weapons do not wrap a corpse back to life", 100, {1e30f, 1e30f}, std::numeric_limits<i32>::min(), 1},
+        {"a weapon of NaN deals nothing", 20, {std::numeric_limits<float>::quiet_NaN()}, 20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ecs::registry reg;
+        KdTree tree(16);
+        std::vector<ecs::entity> dead;
+        const ecs::entity target = MakeAgent(reg, {.hp = c.target_hp});
+        if (c.died_before) {
+            ASSERT_TRUE(reg.get<component::Health>(target).TakeDamage(c.target_hp, 40));
+        }
+        for (float damage : c.hits) {
+            const ecs::entity attacker = MakeAgent(reg, {.melee_damage = damage});
+            reg.get<component::MeleeAttackBuffer>(attacker).targets.push_back(target);
+        }
+        systems::Health health;
+        health.step(reg, 42, dead, tree);
+        EXPECT_EQ(reg.get<component::Health>(target).GetHP(), c.hp_after);
+        EXPECT_EQ(std::count(dead.begin(), dead.end(), target), static_cast<long>(c.listed));
+        if (c.listed || c.died_before) {
+            EXPECT_EQ(reg.get<component::Health>(target).GetDeathTick(), c.died_before ? 40u : 42u);
+        }
+        // Every buffer is drained.
+        reg.view<component::MeleeAttackBuffer>().each(
+            [](const component::MeleeAttackBuffer& b) { EXPECT_TRUE(b.targets.empty()); });
+    }
+}
+
+TEST(HealthSystem, HitsOfAnAttackerKilledInTheSameTickStillLand)
+{
+    ecs::registry reg;
+    KdTree tree(16);
+    std::vector<ecs::entity> dead;
+    const ecs::entity a = MakeAgent(reg, {.hp = 5, .melee_damage = 10.0f});
+    const ecs::entity b = MakeAgent(reg, {.hp = 5, .melee_damage = 10.0f});
+    // a and b kill each other; the same target twice in one buffer takes both hits.
+    reg.get<component::MeleeAttackBuffer>(a).targets = {b, b};
+    reg.get<component::MeleeAttackBuffer>(b).targets = {a};
+    systems::Health health;
+    health.step(reg, 7, dead, tree);
+    EXPECT_EQ(reg.get<component::Health>(a).GetHP(), -5);
+    EXPECT_EQ(reg.get<component::Health>(b).GetHP(), -15);
+    std::sort(dead.begin(), dead.end());
+    EXPECT_EQ(dead, (std::vector<ecs::entity>{a, b}));
+}
+
+TEST(HealthSystem, AnAgentAlreadyListedThisTickIsNotListedAgain)
+{
+    ecs::registry reg;
+    KdTree tree(16);
+    const ecs::entity target = MakeAgent(reg, {.hp = 10});
+    const ecs::entity attacker = MakeAgent(reg, {});
+    // The projectile system ran first and killed it.
+    std::vector<ecs::entity> dead;
+    ASSERT_TRUE(reg.get<component::Health>(target).TakeDamage(10, 3));
+    dead.push_back(target);
+    reg.get<component::MeleeAttackBuffer>(attacker).targets.push_back(target);
+    systems::Health health;
+    health.step(reg, 3, dead, tree);
+    EXPECT_EQ(dead, std::vector<ecs::entity>{target});
+    EXPECT_EQ(reg.get<component::Health>(target).GetHP(), -10);
+}
+
+TEST(HealthSystem, TreePointsAreExactlyTheLivingAgentsWhereTheyStand)
+{
+    ecs::registry reg;
+    KdTree tree(16);
+    std::vector<ecs::entity> dead;
+    const ecs::entity alive = MakeAgent(reg, {.at = {1.0f, 2.0f}});
+    MakeAgent(reg, {.at = {3.0f, 4.0f}, .hp = 0}); // dead before the tick
+    const ecs::entity killed_now = MakeAgent(reg, {.at = {5.0f, 6.0f}, .hp = 10});
+    const ecs::entity wounded = MakeAgent(reg, {.at = {7.0f, 8.0f}, .hp = 11});
+    reg.get<component::MeleeAttackBuffer>(alive).targets = {killed_now, wounded};
+    // Something that is not an agent body (no health) is no point either.
+    const ecs::entity marker = reg.create();
+    reg.emplace<component::position>(marker, 9.0f, 9.0f, 0.0f);
+
+    systems::Health health;
+    health.step(reg, 1, dead, tree);
+    std::vector<std::tuple<u32, float, float>> points;
+    for (const KdTree::node& n : tree.m_points) points.emplace_back(n.id, n.x, n.y);
+    std::sort(points.begin(), points.end());
+    std::vector<std::tuple<u32, float, float>> expected = {
+        {ecs::to_integral(alive), 1.0f, 2.0f},
+        {ecs::to_integral(wounded), 7.0f, 8.0f},
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(points, expected);
+    EXPECT_EQ(dead, std::vector<ecs::entity>{killed_now});
+
+    // The buffer the tick's build emptied keeps its capacity across ticks.
+    tree.Build(tree.m_points.data(), tree.m_points.size());
+    const size_t capacity = tree.m_points.capacity();
+    health.step(reg, 2, dead, tree);
+    EXPECT_EQ(tree.m_points.size(), 2u);
+    EXPECT_EQ(tree.m_points.capacity(), capacity);
+}
+
+TEST(HealthSystem, RecordsItsDuration)
+{
+    ecs::registry reg;
+    KdTree tree(16);
+    std::vector<ecs::entity> dead;
+    systems::Health health;
+    health.m_duration_ms = -1.0f;
+    health.step(reg, 0, dead, tree);
+    EXPECT_GE(health.m_duration_ms, 0.0f);
+}
+
+} // namespace
