@@ -25,6 +25,8 @@ protected:
         ImGui::GetStyle().AntiAliasedLines = false;
         ImGui::GetStyle().AntiAliasedFill = false;
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        // One empty frame, so the font and its size are current for layout arithmetic in the tests.
+        Frame([] {});
     }
     void TearDown() override { ImGui::DestroyContext(); }
 
