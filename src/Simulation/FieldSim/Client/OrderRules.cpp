@@ -26,7 +26,3 @@ std::vector<ecs::entity> AttackingDivisions(std::span<const ecs::entity> selecti
         if (e != target) out.push_back(e);
     return out;
 }
-
-bool ShowAttackTooltip(bool box_dragging, bool arrow_running, bool gui_wants_mouse, bool enemy_hovered) {
-    return !box_dragging && !arrow_running && !gui_wants_mouse && enemy_hovered;
-}

@@ -51,7 +51,3 @@ ecs::entity AttackTarget(std::span<const ecs::entity> hovered_enemies);
 
 // Who attacks `target`: every selected division but the target itself, in selection order.
 std::vector<ecs::entity> AttackingDivisions(std::span<const ecs::entity> selection, ecs::entity target);
-
-// The "Attack!" tooltip shows while nothing is being dragged, the pointer is over the field and an enemy
-// division is under it.
-bool ShowAttackTooltip(bool box_dragging, bool arrow_running, bool gui_wants_mouse, bool enemy_hovered);

@@ -63,12 +63,4 @@ TEST(OrderRules, HoveredEnemiesAndWhoAttacks) {
     for (const Case& c : cases) EXPECT_EQ(AttackingDivisions(c.selection, c.target), c.attackers) << c.name;
 }
 
-TEST(OrderRules, AttackTooltipOnlyWhileIdleOverAnEnemy) {
-    EXPECT_TRUE(ShowAttackTooltip(false, false, false, true));
-    EXPECT_FALSE(ShowAttackTooltip(true, false, false, true));
-    EXPECT_FALSE(ShowAttackTooltip(false, true, false, true));
-    EXPECT_FALSE(ShowAttackTooltip(false, false, true, true));
-    EXPECT_FALSE(ShowAttackTooltip(false, false, false, false));
-}
-
 }  // namespace
