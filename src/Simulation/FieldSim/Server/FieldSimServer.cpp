@@ -221,11 +221,11 @@ ServerStats FieldSimServer::GetStats() const
     s.ai = m_ai.m_step_ms;
     s.borders = m_borders.m_step_ms;
     s.obstacles = m_obstacle_avoidance.m_ms;
-    s.projectiles = m_projectiles.m_duration_ms;
-    s.health = m_health.m_duration_ms;
+    s.projectiles = m_projectiles.m_step_ms;
+    s.health = m_health.m_step_ms;
     s.divisions = m_divisions.m_step_ms;
     s.battle_ai = m_battle_ai.m_step_ms;
-    s.deaths = m_deaths.m_duration_ms;
+    s.deaths = m_deaths.m_step_ms;
     s.audio = m_division_sounds.m_step_ms;
     s.kdtree_agents = m_kdtree_agents_ms;
     s.kdtree_divs = m_kdtree_divs_ms;

@@ -234,7 +234,7 @@ TEST(ObstacleProbe, MatchesABruteForceSearch)
 }
 
 // 10,000 agents among obstacles: one thread and eight give the same forces, bit for bit.
-TEST(StaticObstacleAvoidance, SameForcesOnOneAndEightThreads)
+TEST(StaticObstacleAvoidanceThreads, SameForcesOnOneAndEightThreads)
 {
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> coord(0.0f, 100.0f);
