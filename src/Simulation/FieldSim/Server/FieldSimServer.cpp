@@ -59,7 +59,6 @@ FieldSimServer::FieldSimServer(const Module& module, Clock clock)
       m_last_tick(m_clock())
 {
     ReserveSimulationStorages(m_registry);
-    m_registry.reserve_storage<Division, DivisionSounds, DivisionBuilderID, Army>();
 }
 
 FieldSimServer::~FieldSimServer() = default;
