@@ -8,6 +8,9 @@
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
 
 inline void ReserveSimulationStorages(ecs::registry& reg)
 {
@@ -15,6 +18,6 @@ inline void ReserveSimulationStorages(ecs::registry& reg)
                         component::circle_collider_static, component::Health, component::Movement, component::Team,
                         component::MeleeWeapon, component::RangedWeapon, component::MeleeAttackBuffer,
                         component::ProjectileBuffer, component::AgentAI, AnimatedSprite>();
+    reg.reserve_storage<Division, DivisionSounds, DivisionBuilderID>();
     reg.reserve_storage<Army, ArmyAI>();
-    // Still to be listed by their owners: Division, DivisionSounds, DivisionBuilderID.
 }
