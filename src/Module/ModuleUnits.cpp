@@ -1,5 +1,6 @@
 // The unit directories: agents ("Agents") and divisions ("Divisions"), read after the weapons, sprite
 // sheets and sounds they name.
+#include "ECS/Entity.h"
 #include "Module/DirectoryWalk.h"
 #include "Module/Module.h"
 #include "Module/ModuleFieldSpecs.h"
@@ -59,8 +60,29 @@ std::optional<std::string> Module::LoadAgents() {
 }
 
 std::optional<std::string> Module::LoadDivisions() {
-    return WalkRecordDirectory("Divisions", "division", DivisionFieldSpecs(),
-                               [](const std::string&, const json&) -> std::optional<std::string> {
-                                   return std::nullopt;
-                               });
+    return WalkRecordDirectory(
+        "Divisions", "division", DivisionFieldSpecs(),
+        [this](const std::string& key, const json& doc) -> std::optional<std::string> {
+            RecordReader read(doc);
+            const std::string name = read.String("/name");
+            const std::string type_name = read.String("/type");
+            // Every soldier is an entity, and so is the division: no more than the registry can hold.
+            const i32 size = read.Int("/size", 0, static_cast<i64>(ecs::max_index) - 1);
+            // Formations lay their slots out this far apart, and divide by it to count files.
+            const float separation = read.Positive("/separation");
+            const i32 max_files = read.Int("/max_files");
+            const std::string agent_key = read.String("/agent");
+            const std::string march_path = read.String("/sounds/march");
+            const std::string combat_path = read.String("/sounds/combat");
+            if (read.Error()) return ParsingError(key, *read.Error());
+            (void)name, (void)type_name, (void)size, (void)separation, (void)max_files;
+
+            const auto agent = m_agents.find(agent_key);
+            if (agent == m_agents.end()) return "Loading Division " + key + ": could not find " + agent_key;
+            for (const std::string* sound : {&march_path, &combat_path})
+                if (!m_sounds.count(*sound)) return "Loading Division " + key + ": could not find sound " + *sound;
+
+            m_divisions[key] = DivisionBuilder{};
+            return std::nullopt;
+        });
 }

@@ -167,6 +167,10 @@ TEST_F(ModuleTest, FixtureLoadsEveryRecordUnderItsKey) {
                               &forest.GetObstaclesSheet()})
         EXPECT_EQ(*sheet, forest.GetTilesSheet());
 
+    // Divisions, keyed like every record.
+    EXPECT_EQ(m.GetDivisions().count("Divisions/soldiers.json"), 1u);
+    EXPECT_EQ(m.GetDivisions().count("Divisions/archers.json"), 1u);
+
     // Sounds: music shared by playlists and event tracks, loaded once per file.
     EXPECT_EQ(m.GetSounds().size(), 2u);
     EXPECT_EQ(m.GetMusicTracks().size(), 3u);  // menu, battle, horn
@@ -222,6 +226,8 @@ const std::string BOW = "Items/RangedWeapons/bow.json";
 const std::string SOLDIER = "Agents/soldier.json";
 const std::string ARCHER = "Agents/humans/archer.json";
 const std::string FOREST = "Maps/Procedural/Forest.json";
+const std::string SOLDIERS = "Divisions/soldiers.json";
+const std::string ARCHERS = "Divisions/archers.json";
 
 std::function<void(ModuleFiles&)> Patch(std::string path, std::string pointer, json value) {
     return [=](ModuleFiles& f) { f.Patch(path, pointer, value); };
@@ -391,6 +397,39 @@ const std::vector<Mutation>& Mutations() {
          "Parsing Agents/soldier.json: /components/physics/mass: must be greater than 0"},
         {"agent hp beyond 32 bits", Patch(SOLDIER, "/components/health/hp", 3e9),
          "Parsing Agents/soldier.json: /components/health/hp: value out of range"},
+
+        // divisions
+        {"divisions missing", Remove("Divisions"), "Divisions is not a directory\n"},
+        {"division without combat sound", Erase(SOLDIERS, "/sounds/combat"),
+         "Parsing Divisions/soldiers.json: missing required field: /sounds/combat"},
+        {"division type a number", Patch(SOLDIERS, "/type", 0), "Parsing Divisions/soldiers.json: /type: expected a string"},
+        {"division type in lower case", Patch(ARCHERS, "/type", "archers"), std::nullopt},
+        {"division of no soldiers", Patch(SOLDIERS, "/size", 0), std::nullopt},
+        {"division size negative", Patch(SOLDIERS, "/size", -1),
+         "Parsing Divisions/soldiers.json: /size: must be between 0 and 1048574"},
+        {"division separation 0", Patch(SOLDIERS, "/separation", 0),
+         "Parsing Divisions/soldiers.json: /separation: must be greater than 0"},
+        {"division separation negative", Patch(SOLDIERS, "/separation", -1.5),
+         "Parsing Divisions/soldiers.json: /separation: must be greater than 0"},
+        {"division unknown agent", Patch(SOLDIERS, "/agent", "Agents/nope.json"),
+         "Loading Division Divisions/soldiers.json: could not find Agents/nope.json"},
+        {"division agent without its sub-directory", Patch(ARCHERS, "/agent", "Agents/archer.json"),
+         "Loading Division Divisions/archers.json: could not find Agents/archer.json"},
+        {"division unknown sounds",
+         [](ModuleFiles& f) {
+             f.Patch(SOLDIERS, "/sounds/combat", "Audio/nope.wav");
+             f.Patch(SOLDIERS, "/sounds/march", "Audio/nope_either.wav");
+         },
+         "Loading Division Divisions/soldiers.json: could not find sound Audio/nope_either.wav"},
+        {"division combat sound not listed", Patch(SOLDIERS, "/sounds/combat", "Audio/wind.wav"),
+         "Loading Division Divisions/soldiers.json: could not find sound Audio/wind.wav"},
+        {"division sound listed but not a sound",
+         [](ModuleFiles& f) {
+             f.files["Audio/broken.wav"] = "RIFF";
+             f.Patch("Audio/sounds.json", "/-", "Audio/broken.wav");
+             f.Patch(SOLDIERS, "/sounds/march", "Audio/broken.wav");
+         },
+         "Loading Division Divisions/soldiers.json: could not find sound Audio/broken.wav"},
 
         // procedural maps
         {"maps missing", Remove("Maps"), "Maps/Procedural is not a directory\n"},
@@ -582,7 +621,7 @@ TEST_F(ModuleTest, InformationViewListsOnlyTablesThatHoldRecords) {
     ASSERT_EQ(LoadFiles(files), std::nullopt) << m_log;
     EXPECT_TRUE(gui.TablesDrawn([&] { m_module->DrawInfo(); }, TABLE_LABELS).empty()) << "closed at first";
     EXPECT_EQ(gui.TablesDrawn(open(*m_module), TABLE_LABELS),
-              (std::vector<std::string>{"Agents", "SpriteSheets", "Textures", "Projectiles", "MeleeWeapons",
+              (std::vector<std::string>{"Agents", "Divisions", "SpriteSheets", "Textures", "Projectiles", "MeleeWeapons",
                                         "RangedWeapons", "Maps", "Music Tracks", "Ambience Tracks", "Sounds"}));
 }
 
