@@ -4,7 +4,10 @@
 // take (entity indices, obstacle ids, attack timing). It reads the files directly, so it guards the content
 // independently of the loader.
 //
-// Sections: reading the module | documents and references | images | sounds | numbers the game relies on
+// The last section loads it through the game's own loader.
+//
+// Sections: reading the module | documents and references | images | sounds | numbers the game relies on |
+// the game's load
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -18,6 +21,11 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "Audio/Audio.h"
+#include "Engine/Log.h"
+#include "Module/Module.h"
+#include "support/GLContext.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -438,6 +446,45 @@ TEST_F(VanillaModule, AgentsCanReachWhatTheyTouch) {
         const json& c = doc["components"];
         const float reach = melee.at(c["melee_weapon"])["range"];
         EXPECT_GT(reach, c["circle_collider"]["radius"].get<float>() + largest) << key;
+    }
+}
+
+// ---------------------------------------------------------------- the game's load
+
+class VanillaModuleLoad : public GLContextTest {
+protected:
+    void SetUp() override {
+        GLContextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        LogCapture quiet;
+        audio.Init();  // without a device the service still loads every sound
+    }
+    void TearDown() override {
+        module.reset();
+        audio.Shutdown();
+        GLContextTest::TearDown();
+    }
+    Audio audio;
+    std::unique_ptr<Module> module = std::make_unique<Module>();
+};
+
+TEST_F(VanillaModuleLoad, LoadsWithoutAnErrorOrAWarning) {
+    const fs::path cwd = fs::current_path();
+    LogCapture log;
+    ASSERT_EQ(module->Load(kModule, audio), std::nullopt) << log.Text();
+    EXPECT_EQ(fs::current_path(), cwd);
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find(" WARN: "), std::string::npos) << text;
+    EXPECT_EQ(text.find(" ERROR: "), std::string::npos) << text;
+
+    // Every document became a record.
+    EXPECT_EQ(module->GetSpriteSheets().Size(), ReadKind("SpriteSheets").size());
+    EXPECT_EQ(module->GetMeleeWeapons().size(), ReadKind("Items/MeleeWeapons").size());
+    EXPECT_EQ(module->GetSounds().size(), ReadJson("Audio/sounds.json").size());
+    EXPECT_EQ(module->GetInfo().module_name, "Vanilla");
+    for (const char* activity : {"main_menu", "field_battle"}) {
+        ASSERT_EQ(module->GetActivitySounds().count(activity), 1u) << activity;
+        EXPECT_FALSE(module->GetActivitySounds().at(activity).music_playlist.Empty()) << activity;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Renderer/AnimatedSprite.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
+#include "Simulation/FieldSim/Server/Entities/Army/Army.h"
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
@@ -17,5 +19,5 @@ inline void ReserveSimulationStorages(ecs::registry& reg)
                         component::MeleeWeapon, component::RangedWeapon, component::MeleeAttackBuffer,
                         component::ProjectileBuffer, component::AgentAI, AnimatedSprite>();
     reg.reserve_storage<Division, DivisionSounds, DivisionBuilderID>();
-    // Still to be listed by their owners: Army, ArmyAI.
+    reg.reserve_storage<Army, ArmyAI>();
 }
