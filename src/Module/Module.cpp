@@ -121,6 +121,7 @@ void Module::DrawInfo() {
     DrawKeys("Divisions", m_divisions);
     DrawKeys("SpriteSheets", m_sprite_sheets.GetNameIndex());
     DrawKeys("Textures", m_textures.GetTextures());
+    DrawKeys("Projectiles", m_projectiles.GetIndexMap());
     DrawKeys("MeleeWeapons", m_melee_weapons);
     DrawKeys("RangedWeapons", m_ranged_weapons);
     DrawKeys("Maps", m_procedural_maps);

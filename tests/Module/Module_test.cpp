@@ -14,6 +14,8 @@
 #include <memory>
 #include <set>
 
+#include <glm/glm.hpp>
+
 #include "Audio/Audio.h"
 #include "Engine/Log.h"
 #include "Module/ModuleFixture.h"
@@ -92,6 +94,83 @@ TEST_F(ModuleTest, FixtureLoadsEveryRecordUnderItsKey) {
     EXPECT_FLOAT_EQ(sword.m_range, 1.1f);
     EXPECT_FLOAT_EQ(sword.m_damage, 12.5f);
 
+    // Projectiles and ranged weapons: the weapon holds the projectile's index.
+    const ProjectileTable& projectiles = m.GetProjectiles();
+    ASSERT_EQ(projectiles.FindID("Items/Projectiles/arrow.json"), 0u);
+    const ProjectileRecord arrow = projectiles.Get(0);
+    EXPECT_EQ(arrow.name, "Arrow");
+    EXPECT_EQ(arrow.texture, m.GetTextureID(mtest::ARROW_IMAGE));
+    EXPECT_NE(arrow.texture, 0u);
+    EXPECT_EQ(arrow.scale, glm::vec2(1.0f, 0.5f));
+    EXPECT_FLOAT_EQ(arrow.weight, 0.75f);
+    EXPECT_FALSE(arrow.pierce);
+    EXPECT_TRUE(arrow.draw_landed);
+    ASSERT_EQ(m.GetRangedWeapons().count("Items/RangedWeapons/bow.json"), 1u);
+    const component::RangedWeapon& bow = m.GetRangedWeapons().at("Items/RangedWeapons/bow.json");
+    EXPECT_EQ(bow.m_speed, 16);
+    EXPECT_EQ(bow.m_cooldown, 48);
+    EXPECT_FLOAT_EQ(bow.m_range, 40.0f);
+    EXPECT_FLOAT_EQ(bow.m_accuracy, 2.0f);
+    EXPECT_FLOAT_EQ(bow.m_projectile_speed, 24.0f);
+    EXPECT_EQ(bow.m_ammo, 40);
+    EXPECT_EQ(bow.m_projectile, 0u);
+
+    // Agents: every part from the document, the weapons copied, the sheet resolved to its index.
+    ASSERT_EQ(m.GetAgents().size(), 2u);
+    const AgentBuilder& foot = m.GetAgents().at("Agents/soldier.json");
+    EXPECT_TRUE(foot.m_has_position && foot.m_has_physics && foot.m_has_collider && foot.m_has_health &&
+                foot.m_has_movement && foot.m_has_melee_weapon && foot.m_has_sprite && foot.m_has_ai);
+    EXPECT_FALSE(foot.m_has_team);
+    EXPECT_EQ(foot.m_position, glm::vec3(0.0f));
+    EXPECT_FLOAT_EQ(foot.m_mass, 1.5f);
+    EXPECT_EQ(foot.m_velocity, glm::vec2(0.0f));
+    EXPECT_FLOAT_EQ(foot.m_collider_radius, 0.3f);
+    EXPECT_FALSE(foot.m_collider_static);
+    EXPECT_EQ(foot.m_hp, 100);
+    EXPECT_FLOAT_EQ(foot.m_max_speed, 1.6f);
+    EXPECT_FLOAT_EQ(foot.m_slowing_distance, 1.0f);
+    EXPECT_EQ(foot.m_melee_weapon.m_speed, sword.m_speed);
+    EXPECT_EQ(foot.m_melee_weapon.m_cooldown, sword.m_cooldown);
+    EXPECT_FLOAT_EQ(foot.m_melee_weapon.m_damage, sword.m_damage);
+    EXPECT_EQ(foot.m_sprite_sheet_index, *soldier);
+    EXPECT_EQ(foot.m_sprite_sheet, sheets.GetSheet(*soldier));
+    EXPECT_EQ(foot.m_sprite_frames.start, 0);
+    EXPECT_EQ(foot.m_sprite_frames.length, 4);
+    EXPECT_EQ(foot.m_animation_speed, 4);
+    EXPECT_FLOAT_EQ(foot.m_sprite_scale, 2.0f);
+    EXPECT_EQ(foot.m_sprite_offset, glm::vec2(0.25f, -0.75f));
+    EXPECT_FALSE(foot.m_ranged_ai);
+    EXPECT_FALSE(foot.m_has_ranged_weapon);
+    const AgentBuilder& shooter = m.GetAgents().at("Agents/humans/archer.json");
+    EXPECT_TRUE(shooter.m_has_ranged_weapon && shooter.m_ranged_ai);
+    EXPECT_EQ(shooter.m_ranged_weapon.m_ammo, bow.m_ammo);
+    EXPECT_EQ(shooter.m_ranged_weapon.m_projectile, bow.m_projectile);
+    EXPECT_FLOAT_EQ(shooter.GetRangedWeaponRange(), 40.0f);
+    EXPECT_EQ(shooter.m_sprite_sheet_index, *archer);
+
+    // The map: settings as written, the four tilesets one cached sheet with its grid.
+    ASSERT_EQ(m.GetProceduralMaps().count("Maps/Procedural/Forest.json"), 1u);
+    const MapProceduralBuilder& forest = m.GetProceduralMaps().at("Maps/Procedural/Forest.json");
+    EXPECT_EQ(forest.GetOrigin(), glm::vec2(2.0f, -3.0f));
+    EXPECT_EQ(forest.GetSize().width, 64);
+    EXPECT_EQ(forest.GetSize().height, 48);
+    EXPECT_EQ(forest.GetDecorationTileCnt(), 10);
+    EXPECT_EQ(forest.GetDecorationObjectCnt(), 5);
+    EXPECT_EQ(forest.GetObstacleCnt(), 3);
+    EXPECT_EQ(forest.GetSeed(), 7);
+    EXPECT_EQ(forest.GetOctaves(), 4);
+    EXPECT_FLOAT_EQ(forest.GetFrequency(), 0.04f);
+    ASSERT_NE(forest.GetTilesSheet(), nullptr);
+    EXPECT_EQ(forest.GetTilesSheet()->GetColumnCount(), 4);
+    EXPECT_EQ(forest.GetTilesSheet()->GetRowCount(), 2);
+    for (const auto* sheet : {&forest.GetTileDecorationsSheet(), &forest.GetObjectDecorationsSheet(),
+                              &forest.GetObstaclesSheet()})
+        EXPECT_EQ(*sheet, forest.GetTilesSheet());
+
+    // Divisions, keyed like every record.
+    EXPECT_EQ(m.GetDivisions().count("Divisions/soldiers.json"), 1u);
+    EXPECT_EQ(m.GetDivisions().count("Divisions/archers.json"), 1u);
+
     // Sounds: music shared by playlists and event tracks, loaded once per file.
     EXPECT_EQ(m.GetSounds().size(), 2u);
     EXPECT_EQ(m.GetMusicTracks().size(), 3u);  // menu, battle, horn
@@ -136,12 +215,19 @@ TEST_F(ModuleTest, MissingModuleDirectoryTouchesNothing) {
 struct Mutation {
     const char* name;
     std::function<void(ModuleFiles&)> change;
-    std::string expected;  // the whole error text
+    std::optional<std::string> expected;  // the whole error text; nothing for a load that succeeds
 };
 
 const std::string SOLDIER_SHEET = "SpriteSheets/soldier.json";
 const std::string ACTIVITY = "Audio/activity_sounds.json";
 const std::string SWORD = "Items/MeleeWeapons/sword.json";
+const std::string ARROW = "Items/Projectiles/arrow.json";
+const std::string BOW = "Items/RangedWeapons/bow.json";
+const std::string SOLDIER = "Agents/soldier.json";
+const std::string ARCHER = "Agents/humans/archer.json";
+const std::string FOREST = "Maps/Procedural/Forest.json";
+const std::string SOLDIERS = "Divisions/soldiers.json";
+const std::string ARCHERS = "Divisions/archers.json";
 
 std::function<void(ModuleFiles&)> Patch(std::string path, std::string pointer, json value) {
     return [=](ModuleFiles& f) { f.Patch(path, pointer, value); };
@@ -240,6 +326,20 @@ const std::vector<Mutation>& Mutations() {
         {"sound with a NUL", Text("Audio/sounds.json", R"(["..\u0000/x.wav"])"),
          std::string("Parsing Audio/sounds.json: path outside module: ..") + '\0' + "/x.wav"},
 
+        // projectiles
+        {"projectiles missing", Remove("Items/Projectiles"), "Items/Projectiles is not a directory\n"},
+        {"projectiles empty", Directory("Items/Projectiles"),
+         "Parsing Items/RangedWeapons/bow.json: Could not find ID for projectile Items/Projectiles/arrow.json"},
+        {"projectile image missing", Patch(ARROW, "/texture", "res/missing.png"), "Texture res/missing.png not found."},
+        {"projectile image outside", Patch(ARROW, "/texture", "../arrow.png"),
+         "Parsing Items/Projectiles/arrow.json: path outside module: ../arrow.png"},
+        {"projectile pierce a number", Patch(ARROW, "/pierce", 1),
+         "Parsing Items/Projectiles/arrow.json: /pierce: expected true or false"},
+        {"projectile without scale y", Erase(ARROW, "/scale/y"),
+         "Parsing Items/Projectiles/arrow.json: missing required field: /scale/y"},
+        {"projectile name a number", Patch(ARROW, "/name", 1),
+         "Parsing Items/Projectiles/arrow.json: /name: expected a string"},
+
         // melee weapons
         {"melee weapons missing", Remove("Items/MeleeWeapons"), "Items/MeleeWeapons is not a directory\n"},
         {"melee weapon an array", Text(SWORD, "[8, 12, 1.1, 12.5]"),
@@ -256,6 +356,113 @@ const std::vector<Mutation>& Mutations() {
          "Parsing Items/MeleeWeapons/sword.json: /range: expected a number"},
         {"nested melee weapon broken", Text("Items/MeleeWeapons/old/axe.json", "{\"speed\": 4}"),
          "Parsing Items/MeleeWeapons/old/axe.json: missing required field: /cooldown"},
+
+        // ranged weapons
+        {"ranged weapons missing", Remove("Items/RangedWeapons"), "Items/RangedWeapons is not a directory\n"},
+        {"projectile in another case", Patch(BOW, "/projectile", "Items/Projectiles/Arrow.json"),
+         "Parsing Items/RangedWeapons/bow.json: Could not find ID for projectile Items/Projectiles/Arrow.json"},
+        {"projectile with backslashes", Patch(BOW, "/projectile", "Items\\Projectiles\\arrow.json"),
+         "Parsing Items/RangedWeapons/bow.json: Could not find ID for projectile Items\\Projectiles\\arrow.json"},
+        {"ammo real too large", Patch(BOW, "/ammo", 70000.5), "Parsing Items/RangedWeapons/bow.json: /ammo: value out of range"},
+        {"ranged cooldown negative", Patch(BOW, "/cooldown", -1),
+         "Parsing Items/RangedWeapons/bow.json: /cooldown: must be at least 0"},
+
+        // agents
+        {"agents missing", Remove("Agents"), "Agents is not a directory\n"},
+        {"agent without components", Text(SOLDIER, "{}"), "Parsing Agents/soldier.json: missing required field: /components"},
+        {"agent without slowing distance", Erase(SOLDIER, "/components/movement/slowing_distance"),
+         "Parsing Agents/soldier.json: missing required field: /components/movement/slowing_distance"},
+        {"agent unknown melee weapon", Patch(SOLDIER, "/components/melee_weapon", "Items/MeleeWeapons/axe.json"),
+         "Parsing Agents/soldier.json: MeleeWeapon Items/MeleeWeapons/axe.json not found."},
+        {"agent unknown melee weapon and sheet",
+         [](ModuleFiles& f) {
+             f.Patch(SOLDIER, "/components/melee_weapon", "Items/MeleeWeapons/axe.json");
+             f.Patch(SOLDIER, "/components/sprite/sheet", "SpriteSheets/nope.json");
+         },
+         "Parsing Agents/soldier.json: MeleeWeapon Items/MeleeWeapons/axe.json not found."},
+        {"agent unknown sheet", Patch(SOLDIER, "/components/sprite/sheet", "SpriteSheets/nope.json"),
+         "Loading agent Agents/soldier.json: SpriteSheet SpriteSheets/nope.json not found"},
+        {"agent sheet named by its image", Patch(SOLDIER, "/components/sprite/sheet", mtest::SOLDIER_SHEET_IMAGE),
+         "Loading agent Agents/soldier.json: SpriteSheet res/soldier.png not found"},
+        {"nested agent unknown ranged weapon",
+         Patch(ARCHER, "/components/ranged_weapon", "Items/RangedWeapons/crossbow.json"),
+         "Parsing Agents/humans/archer.json: RangedWeapon Items/RangedWeapons/crossbow.json not found."},
+        {"agent ranged weapon a number", Patch(ARCHER, "/components/ranged_weapon", 3),
+         "Parsing Agents/humans/archer.json: /components/ranged_weapon: expected a string"},
+        {"agent animation speed 0", Patch(SOLDIER, "/components/sprite/animation_speed", 0),
+         "Parsing Agents/soldier.json: /components/sprite/animation_speed: must be at least 1"},
+        {"agent animation speed 0.5", Patch(SOLDIER, "/components/sprite/animation_speed", 0.5),
+         "Parsing Agents/soldier.json: /components/sprite/animation_speed: must be at least 1"},
+        {"agent without mass", Patch(SOLDIER, "/components/physics/mass", 0),
+         "Parsing Agents/soldier.json: /components/physics/mass: must be greater than 0"},
+        {"agent hp beyond 32 bits", Patch(SOLDIER, "/components/health/hp", 3e9),
+         "Parsing Agents/soldier.json: /components/health/hp: value out of range"},
+
+        // divisions
+        {"divisions missing", Remove("Divisions"), "Divisions is not a directory\n"},
+        {"division without combat sound", Erase(SOLDIERS, "/sounds/combat"),
+         "Parsing Divisions/soldiers.json: missing required field: /sounds/combat"},
+        {"division type a number", Patch(SOLDIERS, "/type", 0), "Parsing Divisions/soldiers.json: /type: expected a string"},
+        {"division type in lower case", Patch(ARCHERS, "/type", "archers"), std::nullopt},
+        {"division of no soldiers", Patch(SOLDIERS, "/size", 0), std::nullopt},
+        {"division size negative", Patch(SOLDIERS, "/size", -1),
+         "Parsing Divisions/soldiers.json: /size: must be between 0 and 1048574"},
+        {"division separation 0", Patch(SOLDIERS, "/separation", 0),
+         "Parsing Divisions/soldiers.json: /separation: must be greater than 0"},
+        {"division separation negative", Patch(SOLDIERS, "/separation", -1.5),
+         "Parsing Divisions/soldiers.json: /separation: must be greater than 0"},
+        {"division unknown agent", Patch(SOLDIERS, "/agent", "Agents/nope.json"),
+         "Loading Division Divisions/soldiers.json: could not find Agents/nope.json"},
+        {"division agent without its sub-directory", Patch(ARCHERS, "/agent", "Agents/archer.json"),
+         "Loading Division Divisions/archers.json: could not find Agents/archer.json"},
+        {"division unknown sounds",
+         [](ModuleFiles& f) {
+             f.Patch(SOLDIERS, "/sounds/combat", "Audio/nope.wav");
+             f.Patch(SOLDIERS, "/sounds/march", "Audio/nope_either.wav");
+         },
+         "Loading Division Divisions/soldiers.json: could not find sound Audio/nope_either.wav"},
+        {"division combat sound not listed", Patch(SOLDIERS, "/sounds/combat", "Audio/wind.wav"),
+         "Loading Division Divisions/soldiers.json: could not find sound Audio/wind.wav"},
+        {"division sound listed but not a sound",
+         [](ModuleFiles& f) {
+             f.files["Audio/broken.wav"] = "RIFF";
+             f.Patch("Audio/sounds.json", "/-", "Audio/broken.wav");
+             f.Patch(SOLDIERS, "/sounds/march", "Audio/broken.wav");
+         },
+         "Loading Division Divisions/soldiers.json: could not find sound Audio/broken.wav"},
+
+        // procedural maps
+        {"maps missing", Remove("Maps"), "Maps/Procedural is not a directory\n"},
+        {"no maps at all", Directory("Maps/Procedural"), std::nullopt},
+        {"map without name", Erase(FOREST, "/name"), "Parsing Maps/Procedural/Forest.json: missing required field: /name"},
+        {"obstacles tileset without cols", Erase(FOREST, "/tilesets/obstacles/cols"),
+         "Parsing Maps/Procedural/Forest.json: missing required field: /cols"},
+        {"tileset not an object", Patch(FOREST, "/tilesets/tiles", 4),
+         "Parsing Maps/Procedural/Forest.json: missing required field: /sheet"},
+        {"map origin as text", Patch(FOREST, "/origin/x", "0"),
+         "Parsing Maps/Procedural/Forest.json: /origin/x: expected a number"},
+        {"map width 0", Patch(FOREST, "/width", 0), "Parsing Maps/Procedural/Forest.json: /width: must be between 1 and 4096"},
+        {"map height 5000", Patch(FOREST, "/height", 5000),
+         "Parsing Maps/Procedural/Forest.json: /height: must be between 1 and 4096"},
+        {"map size 1e12", Patch(FOREST, "/width", 1e12), "Parsing Maps/Procedural/Forest.json: /width: value out of range"},
+        {"negative decorations", Patch(FOREST, "/decoration_tile_cnt", -1),
+         "Parsing Maps/Procedural/Forest.json: /decoration_tile_cnt: must be between 0 and 1000000"},
+        {"obstacles beyond tree ids", Patch(FOREST, "/obstacle_cnt", 1048575),
+         "Parsing Maps/Procedural/Forest.json: /obstacle_cnt: must be between 0 and 1048574"},
+        {"octaves 0", Patch(FOREST, "/perlin_noise/octaves", 0),
+         "Parsing Maps/Procedural/Forest.json: /perlin_noise/octaves: must be between 1 and 16"},
+        {"octaves 17", Patch(FOREST, "/perlin_noise/octaves", 17),
+         "Parsing Maps/Procedural/Forest.json: /perlin_noise/octaves: must be between 1 and 16"},
+        {"tileset of zero columns", Patch(FOREST, "/tilesets/tiles/cols", 0),
+         "Parsing Maps/Procedural/Forest.json: /tilesets/tiles/cols: must be at least 1"},
+        {"tileset of 1e10 rows", Patch(FOREST, "/tilesets/obstacles/rows", 1e10),
+         "Parsing Maps/Procedural/Forest.json: /tilesets/obstacles/rows: value out of range"},
+        {"tileset image missing", Patch(FOREST, "/tilesets/object_decorations/sheet", "res/missing.png"),
+         "Could not load textureres/missing.png"},
+        {"tileset naming a projectile's image", Patch(FOREST, "/tilesets/tile_decorations/sheet", mtest::ARROW_IMAGE),
+         "Could not load textureres/arrow.png"},
+        {"tileset image outside", Patch(FOREST, "/tilesets/tiles/sheet", "/etc/x.png"),
+         "Parsing Maps/Procedural/Forest.json: path outside module: /etc/x.png"},
     };
     return cases;
 }
@@ -294,19 +501,22 @@ TEST_F(ModuleTest, FailedLoadLogsWhatRanAndRevertsTheDirectory) {
     const fs::path cwd = fs::current_path();
     ASSERT_EQ(LoadFiles(files), "Items/MeleeWeapons is not a directory\n");
 
-    // Sheets come in the file system's order, each followed by its image's line (whose GL id varies):
-    // those lines are compared as a set, standing in the sequence as one "<sheets>" entry.
+    // Sheets come in the file system's order, each followed by its image's line: those lines are
+    // compared as a set, standing in the sequence as one "<sheets>" entry. GL ids are left out.
     std::vector<std::string> sequence;
     std::multiset<std::string> sheet_lines;
-    for (const std::string& line : LinesStartingWith(m_log, "MOD ")) {
+    bool in_sheets = false;
+    for (std::string line : LinesStartingWith(m_log, "MOD ")) {
         const bool sheet = line.rfind("MOD INFO: Loading SpriteSheet: ", 0) == 0;
         const bool texture = line.rfind("MOD INFO: Loaded Texture ", 0) == 0;
-        if (!sheet && !texture) {
+        if (texture) line = line.substr(0, line.find(", OpenGL id"));
+        in_sheets = sheet || (in_sheets && texture);
+        if (!in_sheets) {
             sequence.push_back(line);
             continue;
         }
         if (sheet_lines.empty()) sequence.push_back("<sheets>");
-        sheet_lines.insert(texture ? line.substr(0, line.find(", OpenGL id")) : line);
+        sheet_lines.insert(line);
     }
     const std::vector<std::string> expected = {
         "MOD INFO: Loading module " + m_dir->Path().string(),
@@ -327,6 +537,7 @@ TEST_F(ModuleTest, FailedLoadLogsWhatRanAndRevertsTheDirectory) {
         "MOD INFO: Loaded sound: Audio/combat.wav",
         "MOD INFO: Loading Items/Projectiles",
         "MOD INFO: Loading Projectile: Items/Projectiles/arrow.json",
+        "MOD INFO: Loaded Texture res/arrow.png: width 8, height 8, format GL_RGBA",
         "MOD INFO: Loading Items/MeleeWeapons",
         "MOD INFO: Reverted current path to " + cwd.string(),
     };
@@ -410,8 +621,8 @@ TEST_F(ModuleTest, InformationViewListsOnlyTablesThatHoldRecords) {
     ASSERT_EQ(LoadFiles(files), std::nullopt) << m_log;
     EXPECT_TRUE(gui.TablesDrawn([&] { m_module->DrawInfo(); }, TABLE_LABELS).empty()) << "closed at first";
     EXPECT_EQ(gui.TablesDrawn(open(*m_module), TABLE_LABELS),
-              (std::vector<std::string>{"SpriteSheets", "Textures", "MeleeWeapons", "Music Tracks",
-                                        "Ambience Tracks", "Sounds"}));
+              (std::vector<std::string>{"Agents", "Divisions", "SpriteSheets", "Textures", "Projectiles", "MeleeWeapons",
+                                        "RangedWeapons", "Maps", "Music Tracks", "Ambience Tracks", "Sounds"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
@@ -16,7 +17,7 @@ inline void ReserveSimulationStorages(ecs::registry& reg)
     reg.reserve_storage<component::position, component::physics, component::circle_collider,
                         component::circle_collider_static, component::Health, component::Movement, component::Team,
                         component::MeleeWeapon, component::RangedWeapon, component::MeleeAttackBuffer,
-                        component::ProjectileBuffer, component::AgentAI, AnimatedSprite, Division, DivisionSounds,
-                        DivisionBuilderID, Army>();
-    // Still to be listed by its owner: ArmyAI.
+                        component::ProjectileBuffer, component::AgentAI, AnimatedSprite>();
+    reg.reserve_storage<Division, DivisionSounds, DivisionBuilderID>();
+    reg.reserve_storage<Army, ArmyAI>();
 }

@@ -10,7 +10,8 @@ TEST(OrderPreviewCache, RebuildsOnlyWhenWhatItShowsChanges) {
     const std::vector<PreviewDivision> divisions{{Formation({{0, 0}, {10, 0}}, 10, 1.0f), {5, 1}, 10, 0}};
     OrderPreviewCache cache;
     OrderPreviewKey key{{{0, 0}, {10, 0}}, {E(1)}, 7, false};
-    auto build = [&] { return BuildOrderPreview(key.arrow, divisions, {}, key.deployment); };
+    const Rect zones[] = {{-100, -100, 100, 100}};
+    auto build = [&] { return BuildOrderPreview(key.arrow, divisions, zones, key.deployment); };
 
     struct Step {
         const char* name;

@@ -10,9 +10,13 @@
 
 #include <oneapi/tbb/global_control.h>
 
-#include "ECS/Parallel.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentTestWorld.h"
-#include "Simulation/FieldSim/Server/Steering.h"
+#include "Simulation/FieldSim/Server/SimTestWorld.h"
+#include "Simulation/FieldSim/Server/Systems/Borders.h"
+#include "Simulation/FieldSim/Server/Systems/Health.h"
+#include "Simulation/FieldSim/Server/Systems/Physics.h"
+#include "Simulation/FieldSim/Server/Systems/Projectiles.h"
+#include "Simulation/FieldSim/Server/Systems/StaticObstacleAvoidance.h"
 
 namespace {
 
@@ -39,10 +43,11 @@ TEST(AISystem, RunsTheLivingAndLeavesTheDeadAlone)
 
 TEST(AISystem, AnEmptyBattleStillTimesItsStep)
 {
-    AgentTestWorld w;
+    SimTestWorld sim;
+    SimContext ctx = sim.Context(0);
     systems::AI ai;
     ai.m_step_ms = -1.0f;
-    ai.step(w.reg, w.tree, 0, AgentTestWorld::DT);
+    ai.step(ctx);
     EXPECT_GE(ai.m_step_ms, 0.0f);
     ai.m_step_ms = 1.5f;
     EXPECT_EQ(ai.FormatTiming(), "AI step: 1.500000ms");
@@ -50,33 +55,41 @@ TEST(AISystem, AnEmptyBattleStillTimesItsStep)
 
 // --- A headless skirmish ------------------------------------------------------------------------
 //
-// Two groups of melee soldiers built by AgentBuilder, ordered at each other, fought out with the AI
-// system and a minimal stand-in for the rest of the tick: agent collisions and integration (parallel,
-// each body writing only its own agent) and the melee hits (serial).
+// Two groups of melee soldiers built by AgentBuilder, ordered at each other, fought out by the battle
+// tick's systems in their order (obstacle avoidance, physics, projectiles, melee damage, borders); the
+// harness stands in for the command queue and the division AI (orders) and for the death system.
 
 struct Skirmish {
-    static constexpr float RADIUS = 0.3f;
-
-    AgentTestWorld w;
+    SimTestWorld sim;
     systems::AI ai;
+    systems::StaticObstacleAvoidance avoidance;
+    systems::Physics physics;
+    systems::Projectiles projectiles;
+    systems::Health health;
+    systems::Borders borders;
     std::vector<ecs::entity> agents;
     u64 tick = 0;
 
-    // Two blocks four files deep, 8 units apart.
+    // Two blocks four files deep, 8 units apart, in the middle of the field.
     Skirmish(int first, int second)
     {
         const int sizes[2] = {first, second};
         for (int team = 0; team < 2; ++team)
-            for (int i = 0; i < sizes[team]; ++i)
-                agents.push_back(w.Add({float(i % 4) * 0.8f + float(team) * 8.0f, float(i / 4) * 0.8f}, team));
-        w.RebuildTree();
+            for (int i = 0; i < sizes[team]; ++i) {
+                AgentBuilder soldier = AgentTestWorld::Soldier(team);
+                soldier.SetPosition({500.0f + float(i % 4) * 0.8f + float(team) * 8.0f, 500.0f + float(i / 4) * 0.8f, 0.0f});
+                agents.push_back(soldier.Build(sim.reg));
+            }
+        sim.CollectAndBuildTree();
     }
+
+    const ecs::registry& Reg() const { return sim.reg; }
 
     int Alive(i32 team) const
     {
         int n = 0;
         for (ecs::entity e : agents)
-            if (w.reg.get<const component::Team>(e).team == team && !w.reg.get<const component::Health>(e).IsDead()) ++n;
+            if (Reg().get<const component::Team>(e).team == team && !Reg().get<const component::Health>(e).IsDead()) ++n;
         return n;
     }
 
@@ -85,8 +98,9 @@ struct Skirmish {
         glm::vec2 sum(0.0f);
         int n = 0;
         for (ecs::entity e : agents)
-            if (w.reg.get<const component::Team>(e).team == team && !w.reg.get<const component::Health>(e).IsDead()) {
-                sum += w.Pos(e);
+            if (Reg().get<const component::Team>(e).team == team && !Reg().get<const component::Health>(e).IsDead()) {
+                const auto& p = Reg().get<const component::position>(e);
+                sum += glm::vec2(p.x, p.y);
                 ++n;
             }
         return n ? sum / float(n) : sum;
@@ -98,50 +112,32 @@ struct Skirmish {
         if (tick % 60 != 0) return;
         const glm::vec2 centre[2] = {CentreOf(0), CentreOf(1)};
         for (ecs::entity e : agents) {
-            if (w.reg.get<component::Health>(e).IsDead()) continue;
-            component::AgentAI& mind = w.AI(e);
-            if (tick == 0 || mind.IsIdle()) mind.GoTo(centre[1 - w.reg.get<component::Team>(e).team]);
+            if (sim.reg.get<component::Health>(e).IsDead()) continue;
+            auto& mind = sim.reg.get<component::AgentAI>(e);
+            if (tick == 0 || mind.IsIdle()) mind.GoTo(centre[1 - sim.reg.get<component::Team>(e).team]);
         }
     }
 
     void Step()
     {
+        if (tick > 0) sim.agents_tree.Build(sim.agents_tree.m_points.data(), sim.agents_tree.m_points.size());
         Orders();
-        ai.step(w.reg, w.tree, tick, AgentTestWorld::DT);
-
-        auto bodies = w.reg.view<component::position, component::physics, const component::Health>();
-        ecs::parallel_each(bodies, [&](ecs::entity e, component::position& p, component::physics& body,
-                                       const component::Health& h) {
-            if (h.IsDead()) return;
-            w.tree.QueryRadius({p.x, p.y}, 2.0f * RADIUS, [&](const KdTree::node& n) {
-                const ecs::entity other{n.id};
-                if (other == e) return;
-                // Only the neighbour's velocity and mass: its force is being written by its own body.
-                const auto& theirs = std::as_const(w.reg).get<const component::physics>(other);
-                component::physics seen;
-                seen.velocity = theirs.velocity;
-                seen.mass = theirs.mass;
-                ResolveAgentCollision(body, {p.x, p.y}, RADIUS, {n.x, n.y}, seen, RADIUS);
-            });
-        });
-        ecs::parallel_each(bodies, [&](component::position& p, component::physics& body, const component::Health& h) {
-            if (!h.IsDead()) body.Integrate(p, AgentTestWorld::DT);
-        });
-
-        w.reg.view<component::MeleeAttackBuffer, const component::MeleeWeapon>().each(
-            [&](component::MeleeAttackBuffer& hits, const component::MeleeWeapon& weapon) {
-                for (; !hits.targets.empty(); hits.targets.pop_back())
-                    w.reg.get<component::Health>(hits.targets.back()).TakeDamage(static_cast<i32>(weapon.m_damage), tick);
-            });
-        w.RebuildTree();
+        SimContext ctx = sim.Context(tick);
+        ai.step(ctx);
+        avoidance.step(ctx);
+        physics.step(ctx);
+        projectiles.step(ctx);
+        health.step(ctx);
+        borders.step(ctx);
+        sim.dead_agents.clear();
         ++tick;
     }
 
     bool AllFinite() const
     {
         for (ecs::entity e : agents) {
-            const auto& p = w.reg.get<const component::position>(e);
-            const auto& b = w.reg.get<const component::physics>(e);
+            const auto& p = Reg().get<const component::position>(e);
+            const auto& b = Reg().get<const component::physics>(e);
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(b.velocity.x) ||
                 !std::isfinite(b.velocity.y))
                 return false;
@@ -159,13 +155,13 @@ struct Skirmish {
             bits.push_back(u);
         };
         for (ecs::entity e : agents) {
-            const auto& p = w.reg.get<const component::position>(e);
-            const auto& b = w.reg.get<const component::physics>(e);
+            const auto& p = Reg().get<const component::position>(e);
+            const auto& b = Reg().get<const component::physics>(e);
             add(p.x), add(p.y), add(b.velocity.x), add(b.velocity.y), add(b.acceleration.x), add(b.acceleration.y);
-            const auto& h = w.reg.get<const component::Health>(e);
+            const auto& h = Reg().get<const component::Health>(e);
             bits.push_back(static_cast<u32>(h.GetHP()));
             bits.push_back(static_cast<u32>(h.GetDeathTick()));
-            const auto& mind = w.reg.get<const component::AgentAI>(e);
+            const auto& mind = Reg().get<const component::AgentAI>(e);
             bits.push_back(static_cast<u32>(mind.m_tasks.size()));
             const AITask::AnimationState& a = mind.GetAnimationState();
             bits.insert(bits.end(), {static_cast<u32>(a.start_tick), static_cast<u32>(a.animation),
@@ -200,12 +196,14 @@ TEST(Skirmish, TwoMeleeGroupsFightUntilOneSideIsDead)
     };
     std::vector<Fallen> fallen;
     for (ecs::entity e : s.agents)
-        if (s.w.reg.get<component::Health>(e).IsDead()) fallen.push_back({e, s.w.AI(e).m_tasks.size(), s.w.AI(e).GetAnimationState()});
+        if (s.Reg().get<const component::Health>(e).IsDead())
+            fallen.push_back({e, s.Reg().get<const component::AgentAI>(e).m_tasks.size(),
+                              s.Reg().get<const component::AgentAI>(e).GetAnimationState()});
     ASSERT_FALSE(fallen.empty());
     for (int i = 0; i < 60; ++i) s.Step();
     for (const Fallen& f : fallen) {
-        EXPECT_EQ(s.w.AI(f.e).m_tasks.size(), f.tasks);
-        EXPECT_EQ(s.w.AI(f.e).GetAnimationState(), f.shown);
+        EXPECT_EQ(s.Reg().get<const component::AgentAI>(f.e).m_tasks.size(), f.tasks);
+        EXPECT_EQ(s.Reg().get<const component::AgentAI>(f.e).GetAnimationState(), f.shown);
     }
 }
 

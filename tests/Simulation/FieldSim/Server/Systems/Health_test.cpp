@@ -12,7 +12,6 @@
 
 namespace {
 
-using systest::AgentSpec;
 using systest::MakeAgent;
 
 TEST(HealthSystem, MeleeHitsBecomeDamageAndKillsAreListedOnce)

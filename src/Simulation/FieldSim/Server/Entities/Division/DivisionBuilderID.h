@@ -1,5 +1,6 @@
 #pragma once
-// The module key of the division record a division was built from (a registry component).
+// Which division record a division was built from (a registry component): the record file's
+// module-relative path, e.g. "Divisions/spearmen.json".
 #include <string>
 
 struct DivisionBuilderID {

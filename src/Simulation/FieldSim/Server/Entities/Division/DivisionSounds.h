@@ -1,6 +1,7 @@
 #pragma once
-// A division's own copies of its march and combat sounds (a registry component), started when the
-// battle is set up and kept at the division's centre by the division sounds system.
+// A division's own copies of the module's march and combat loops (a registry component). The division
+// sound system keeps them on the division's centre and sets their volumes until the division dies,
+// then stops them and removes this component.
 #include "Engine/Types.h"
 
 struct DivisionSounds {
