@@ -219,7 +219,7 @@ ServerStats FieldSimServer::GetStats() const
     s.physics = m_physics.m_step_ms;
     s.ai = m_ai.m_step_ms;
     s.borders = m_borders.m_step_ms;
-    s.obstacles = m_obstacle_avoidance.m_ms;
+    s.obstacles = m_obstacle_avoidance.m_step_ms;
     s.projectiles = m_projectiles.m_step_ms;
     s.health = m_health.m_step_ms;
     s.divisions = m_divisions.m_step_ms;
