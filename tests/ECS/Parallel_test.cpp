@@ -21,7 +21,7 @@ struct Mass {
 struct Dead {};
 
 // Every other entity has a Mass, every fifth is Dead; each reads its "neighbour" (index + 1).
-struct ParallelFixture : ::testing::Test {
+struct EcsParallelThreads : ::testing::Test {
     static constexpr int count = 20000;
     ecs::registry reg;
     std::vector<ecs::entity> es;
@@ -44,7 +44,7 @@ struct ParallelFixture : ::testing::Test {
     }
 };
 
-TEST_F(ParallelFixture, ParallelEachMatchesTheSerialWalk)
+TEST_F(EcsParallelThreads, ParallelEachMatchesTheSerialWalk)
 {
     const auto view = reg.view<Body, const Mass>(ecs::exclude<Dead>);
     std::atomic<int> visited{0};
@@ -62,7 +62,7 @@ TEST_F(ParallelFixture, ParallelEachMatchesTheSerialWalk)
     for (int i = 0; i < count; ++i) ASSERT_EQ(reg.get<Body>(es[i]).force, 0.0f);
 }
 
-TEST_F(ParallelFixture, ConcurrentReadsSeeTheSameAnswersAsSerialOnes)
+TEST_F(EcsParallelThreads, ConcurrentReadsSeeTheSameAnswersAsSerialOnes)
 {
     const ecs::registry& cr = reg;
     std::vector<int> serial(count), parallel(count);
