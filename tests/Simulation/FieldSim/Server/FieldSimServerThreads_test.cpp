@@ -9,6 +9,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,9 @@ struct CodeBuiltModule {
     CodeBuiltModule()
     {
         SDL_QuitSubSystem(SDL_INIT_AUDIO); // no device: the mixing engine runs by itself
+        // The loopback engine needs no output back end; probing the sound server would only start
+        // threads of its own.
+        setenv("ALSOFT_DRIVERS", "null", 0);
         LogCapture quiet;
         audio.Init();
         dir = std::filesystem::temp_directory_path() / ("qm-server-threads-" + std::to_string(::getpid()));

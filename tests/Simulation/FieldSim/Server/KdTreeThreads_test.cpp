@@ -6,8 +6,7 @@
 #include <random>
 #include <vector>
 
-#include <oneapi/tbb/parallel_for.h>
-
+#include "Engine/Parallel.h"
 #include "Simulation/FieldSim/Server/KdTreeTestPoints.h"
 
 namespace {
@@ -42,11 +41,12 @@ TEST(KdTreeThreads, RepeatedParallelBuildsAndConcurrentQueries)
         points = MakePoints(round % 2 == 0 ? 0 : 1, 15000, rng);
         BuildFrom(tree, points);
     }
-    std::vector<std::vector<u32>> serial(points.size()), parallel(points.size());
+    std::vector<std::vector<u32>> serial(points.size()), concurrent(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) serial[i] = Query(tree, {points[i].x, points[i].y}, 0.6f);
-    tbb::parallel_for(std::size_t{0}, points.size(),
-                      [&](std::size_t i) { parallel[i] = Query(tree, {points[i].x, points[i].y}, 0.6f); });
-    EXPECT_EQ(serial, parallel);
+    parallel::ParallelFor(points.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) concurrent[i] = Query(tree, {points[i].x, points[i].y}, 0.6f);
+    });
+    EXPECT_EQ(serial, concurrent);
     EXPECT_EQ(serial[0], BruteForce(points, {points[0].x, points[0].y}, 0.6f));
 }
 
