@@ -190,6 +190,26 @@ TEST(FieldSimClient, AnEmptyBattleIsWonOnceAndContinueNeverBringsTheResultsBack)
     EXPECT_EQ(stage, Stage::DONE);
 }
 
+TEST(FieldSimClient, TheQuitEventEndsTheFrameBeforeAnyWindow) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    LogCapture log;
+    int frames = 0;
+    RunBattle({}, [&](Engine&, FieldSimClient& client, int frame) {
+        frames = frame + 1;
+        if (frame == 0) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return;
+        }
+        // The battle is over, yet neither the results nor any other window was drawn.
+        EXPECT_TRUE(client.IsBattleOver());
+        for (const char* title : {"Battle Results", "Debug Menu", "Deployment stage"}) EXPECT_FALSE(WindowShown(title)) << title;
+    });
+    EXPECT_EQ(frames, 2) << "the loop ends after the frame that read the quit event";
+    EXPECT_NE(log.Text().find("ENGINE INFO: Terminating\n"), std::string::npos);
+}
+
 // --- Debug controls ---------------------------------------------------------------------------------
 
 TEST(FieldSimClient, DoneStartsTheBattleAndPauseTickStepsExactlyOnce) {
