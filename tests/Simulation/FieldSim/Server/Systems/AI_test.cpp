@@ -207,7 +207,7 @@ TEST(Skirmish, TwoMeleeGroupsFightUntilOneSideIsDead)
     }
 }
 
-TEST(Skirmish, BitIdenticalOnOneAndEightThreads)
+TEST(SkirmishThreads, BitIdenticalOnOneAndEightThreads)
 {
     auto run = [](size_t threads) {
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Simulation/FieldSim/Server/Entities/Army/Army.h"
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionFixtures.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
 
 namespace {
@@ -78,6 +81,33 @@ TEST_F(BattleAISystem, NoArmiesNothingHappens)
     SimContext ctx = w.Context(1);
     systems::BattleAI::UpdateArmies<RecordingArmy, RecordingArmyAI>(ctx);
     EXPECT_TRUE(calls.empty());
+}
+
+// The battle's own armies: an army whose every soldier has fallen is dead after the step, and its
+// AI, seeing that, gives no order.
+TEST(BattleAISystemWithArmies, UpdatesTheBattlesArmiesAndTheirAI)
+{
+    SimTestWorld w;
+    const ecs::entity alive_div = divtest::MakeDivision(w.reg, {.agents = 4, .team = 0, .front = {{0, 0}, {4, 0}}});
+    const ecs::entity fallen_div = divtest::MakeDivision(w.reg, {.agents = 4, .team = 1, .front = {{0, 9}, {4, 9}}});
+    divtest::Arrange(w.reg, alive_div, {.alive = 4, .idle = 4, .in_formation = 4});
+    divtest::Arrange(w.reg, fallen_div, {.alive = 0});
+    const ecs::entity alive = w.reg.create();
+    w.reg.emplace<Army>(alive, std::vector<ecs::entity>{alive_div}, Segment({0, 0}, {4, 0}), glm::vec2(2, 0.5f), 0);
+    const ecs::entity fallen = w.reg.create();
+    w.reg.emplace<Army>(fallen, std::vector<ecs::entity>{fallen_div}, Segment({0, 9}, {4, 9}), glm::vec2(2, 9.5f), 1);
+    w.reg.emplace<ArmyAI>(fallen);
+
+    systems::BattleAI system;
+    system.m_step_ms = -1.0f;
+    SimContext ctx = w.Context(5);
+    system.step(ctx);
+
+    EXPECT_FALSE(w.reg.get<Army>(alive).IsDead());
+    EXPECT_TRUE(w.reg.get<Army>(fallen).IsDead());
+    EXPECT_TRUE(w.cmds.Snapshot().empty());
+    EXPECT_EQ(w.reg.get<ArmyAI>(fallen).GetLastPlanTick(), 0u);
+    EXPECT_GE(system.m_step_ms, 0.0f);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 #include <set>
 #include <string>
@@ -300,6 +301,30 @@ TEST(Division, SlotAssignmentCopesWithBrokenPositionsAndMismatchedCounts)
         EXPECT_EQ(agents.size(), c.expected_pairs);
         EXPECT_EQ(places.size(), c.expected_pairs);
     }
+}
+
+// Reform and attack orders compute their slots on their own threads, several at once: each works on
+// its own copies, so concurrent computations give what a lone one gives.
+TEST(Division, SlotComputationsRunConcurrentlyOnTheirOwnCopies)
+{
+    SimTestWorld w;
+    const ecs::entity div = MakeDivision(w.reg, {.agents = 60, .front = {{0, 0}, {12, 0}}});
+    Division& d = w.reg.get<Division>(div);
+    for (std::size_t i = 0; i < d.GetAgents().size(); ++i) {
+        auto& p = w.reg.get<component::position>(d.GetAgents()[i]);
+        p.x += static_cast<float>((i * 7) % 11) * 0.3f;
+        p.y -= static_cast<float>((i * 5) % 13) * 0.2f;
+    }
+    const DivisionSnapshot snapshot = d.TakeSnapshot(w.reg);
+    const Segment fronts[] = {{{0, 0}, {12, 0}}, {{30, 5}, {30, 20}}, {{-5, -5}, {5, 5}}, {{8, 2}, {0, 2}}};
+    std::vector<AgentSlots> alone;
+    for (const Segment& f : fronts) alone.push_back(Division::ComputeReformSlots(snapshot, f));
+
+    std::vector<std::future<AgentSlots>> running;
+    for (int round = 0; round < 4; ++round)
+        for (const Segment& f : fronts)
+            running.push_back(std::async(std::launch::async, [snapshot, f] { return Division::ComputeReformSlots(snapshot, f); }));
+    for (std::size_t i = 0; i < running.size(); ++i) EXPECT_EQ(running[i].get(), alone[i % 4]) << i;
 }
 
 // --- Orders: execution ----------------------------------------------------------------------------
