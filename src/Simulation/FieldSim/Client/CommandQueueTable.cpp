@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Simulation/FieldSim/Server/FieldSimServer.h"
 #include "Simulation/FieldSim/Server/SimCommand.h"
 
 namespace {
@@ -44,11 +45,24 @@ void DrawCommandQueue(std::span<const CommandRow> queue, u64 current_tick) {
     if (ImGui::CollapsingHeader(COMMAND_QUEUE_HEADER)) DrawTable(queue, current_tick);
 }
 
-void DrawCommandQueue(std::span<const SimCommandEntry> queue, u64 current_tick) {
-    // The texts are built only while the header is open: the queue may be long.
-    if (!ImGui::CollapsingHeader(COMMAND_QUEUE_HEADER)) return;
+namespace {
+
+void DrawEntries(std::span<const SimCommandEntry> queue, u64 current_tick) {
     std::vector<CommandRow> rows;
     rows.reserve(queue.size());
     for (const SimCommandEntry& entry : queue) rows.push_back(CommandRowOf(entry));
     DrawTable(rows, current_tick);
+}
+
+}  // namespace
+
+void DrawCommandQueue(std::span<const SimCommandEntry> queue, u64 current_tick) {
+    // The texts are built only while the header is open: the queue may be long.
+    if (ImGui::CollapsingHeader(COMMAND_QUEUE_HEADER)) DrawEntries(queue, current_tick);
+}
+
+void DrawCommandQueue(const FieldSimServer& server) {
+    if (!ImGui::CollapsingHeader(COMMAND_QUEUE_HEADER)) return;
+    const std::vector<SimCommandEntry> queue = server.GetCommandQueue();
+    DrawEntries(queue, server.GetTick());
 }

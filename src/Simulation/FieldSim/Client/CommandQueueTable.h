@@ -5,6 +5,7 @@
 
 #include "Engine/Types.h"
 
+class FieldSimServer;
 struct SimCommandEntry;
 
 inline constexpr const char* COMMAND_QUEUE_HEADER = "Cmd Queue";
@@ -29,3 +30,5 @@ i64 TicksToLive(u64 exec_tick, u64 current_tick);
 void DrawCommandQueue(std::span<const CommandRow> queue, u64 current_tick);
 // The same from the world's queue snapshot.
 void DrawCommandQueue(std::span<const SimCommandEntry> queue, u64 current_tick);
+// The same from the battle world: its queue is copied only while the header is open.
+void DrawCommandQueue(const FieldSimServer& server);
