@@ -21,3 +21,12 @@ DivisionMarker DivisionMarkerOf(const Division& division) {
     return MakeDivisionMarker(division.GetFormation(), division.GetCenterOfMass(), division.GetAI().GetStatus(), division.GetTeam(),
                               division.GetType());
 }
+
+std::vector<DivisionMarker> CollectDivisionMarkers(const ecs::registry& reg) {
+    std::vector<DivisionMarker> markers;
+    for (const ecs::entity e : reg.view<Division>()) {
+        const Division& division = reg.get<Division>(e);
+        if (!division.IsDead()) markers.push_back(DivisionMarkerOf(division));
+    }
+    return markers;
+}
