@@ -39,7 +39,7 @@ struct GraphLine {
     float Sample::*field;
 };
 
-inline constexpr std::array<GraphLine<ServerStats>, 15> SERVER_SYSTEM_STATS_LINES{{
+inline constexpr std::array<GraphLine<ServerStats>, 15> SERVER_SYSTEM_STATS_GRAPH_LINES{{
     {SERVER_SYSTEM_STATS_LABELS[0], &ServerStats::step},
     {SERVER_SYSTEM_STATS_LABELS[1], &ServerStats::kdtree_agents},
     {SERVER_SYSTEM_STATS_LABELS[2], &ServerStats::kdtree_divs},
@@ -57,7 +57,7 @@ inline constexpr std::array<GraphLine<ServerStats>, 15> SERVER_SYSTEM_STATS_LINE
     {SERVER_SYSTEM_STATS_LABELS[14], &ServerStats::hooks},
 }};
 
-inline constexpr std::array<GraphLine<ServerStats>, 3> SERVER_STATS_LINES{{
+inline constexpr std::array<GraphLine<ServerStats>, 3> SERVER_STATS_GRAPH_LINES{{
     {SERVER_STATS_LABELS[0], &ServerStats::step},
     {SERVER_STATS_LABELS[1], &ServerStats::delay},
     {SERVER_STATS_LABELS[2], &ServerStats::render},

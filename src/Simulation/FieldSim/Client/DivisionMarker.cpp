@@ -22,11 +22,6 @@ DivisionMarker DivisionMarkerOf(const Division& division) {
                               division.GetType());
 }
 
-std::vector<DivisionMarker> CollectDivisionMarkers(const ecs::registry& reg) {
-    std::vector<DivisionMarker> markers;
-    for (const ecs::entity e : reg.view<Division>()) {
-        const Division& division = reg.get<Division>(e);
-        if (!division.IsDead()) markers.push_back(DivisionMarkerOf(division));
-    }
-    return markers;
+DivisionMarker MakeDivisionMarker(const Formation& formation, glm::vec2 center_of_mass, i32 status, i32 team, i32 type) {
+    return MakeDivisionMarker(formation, center_of_mass, static_cast<DivisionStatus>(status), team, type);
 }

@@ -5,9 +5,6 @@
 // after every tick from the registry.
 #include <glm/vec2.hpp>
 
-#include <vector>
-
-#include "ECS/Registry.h"
 #include "Engine/Types.h"
 #include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionStatus.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/Formation.h"
@@ -28,8 +25,6 @@ struct DivisionMarker {
 
 // `type` is a DivisionType.
 DivisionMarker MakeDivisionMarker(const Formation& formation, glm::vec2 center_of_mass, DivisionStatus status, i32 team, i32 type);
+// The same with the status as its number (DivisionAI::GetStatus cast to an integer).
+DivisionMarker MakeDivisionMarker(const Formation& formation, glm::vec2 center_of_mass, i32 status, i32 team, i32 type);
 DivisionMarker DivisionMarkerOf(const Division& division);
-
-// One marker per living division of the registry, in its iteration order. The battle screen rebuilds its
-// markers with this after every tick and at once when Space goes down.
-std::vector<DivisionMarker> CollectDivisionMarkers(const ecs::registry& reg);

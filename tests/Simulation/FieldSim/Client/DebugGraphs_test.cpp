@@ -74,11 +74,11 @@ TEST_F(DebugGraphsTest, ThreeGraphsFromRingsOldestFirst) {
 namespace {
 
 TEST(DebugGraphLines, EveryServerLinePlotsItsOwnField) {
-    for (std::size_t i = 0; i < SERVER_SYSTEM_STATS_LINES.size(); ++i) {
-        EXPECT_STREQ(SERVER_SYSTEM_STATS_LINES[i].label, SERVER_SYSTEM_STATS_LABELS[i]);
-        for (std::size_t j = i + 1; j < SERVER_SYSTEM_STATS_LINES.size(); ++j)
-            EXPECT_NE(SERVER_SYSTEM_STATS_LINES[i].field, SERVER_SYSTEM_STATS_LINES[j].field)
-                << SERVER_SYSTEM_STATS_LINES[i].label << " and " << SERVER_SYSTEM_STATS_LINES[j].label;
+    for (std::size_t i = 0; i < SERVER_SYSTEM_STATS_GRAPH_LINES.size(); ++i) {
+        EXPECT_STREQ(SERVER_SYSTEM_STATS_GRAPH_LINES[i].label, SERVER_SYSTEM_STATS_LABELS[i]);
+        for (std::size_t j = i + 1; j < SERVER_SYSTEM_STATS_GRAPH_LINES.size(); ++j)
+            EXPECT_NE(SERVER_SYSTEM_STATS_GRAPH_LINES[i].field, SERVER_SYSTEM_STATS_GRAPH_LINES[j].field)
+                << SERVER_SYSTEM_STATS_GRAPH_LINES[i].label << " and " << SERVER_SYSTEM_STATS_GRAPH_LINES[j].label;
     }
     // Spot checks of the labels whose field has another name.
     ServerStats s;
@@ -86,14 +86,14 @@ TEST(DebugGraphLines, EveryServerLinePlotsItsOwnField) {
     s.battle_ai = 2;
     s.audio = 3;
     s.hooks = 4;
-    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_LINES[5].field, 1.0f) << SERVER_SYSTEM_STATS_LINES[5].label;
-    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_LINES[12].field, 2.0f) << SERVER_SYSTEM_STATS_LINES[12].label;
-    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_LINES[13].field, 3.0f) << SERVER_SYSTEM_STATS_LINES[13].label;
-    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_LINES[14].field, 4.0f) << SERVER_SYSTEM_STATS_LINES[14].label;
+    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_GRAPH_LINES[5].field, 1.0f) << SERVER_SYSTEM_STATS_GRAPH_LINES[5].label;
+    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_GRAPH_LINES[12].field, 2.0f) << SERVER_SYSTEM_STATS_GRAPH_LINES[12].label;
+    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_GRAPH_LINES[13].field, 3.0f) << SERVER_SYSTEM_STATS_GRAPH_LINES[13].label;
+    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_GRAPH_LINES[14].field, 4.0f) << SERVER_SYSTEM_STATS_GRAPH_LINES[14].label;
     s.delay = 5;
     s.render = 6;
-    EXPECT_EQ(s.*SERVER_STATS_LINES[1].field, 5.0f);
-    EXPECT_EQ(s.*SERVER_STATS_LINES[2].field, 6.0f);
+    EXPECT_EQ(s.*SERVER_STATS_GRAPH_LINES[1].field, 5.0f);
+    EXPECT_EQ(s.*SERVER_STATS_GRAPH_LINES[2].field, 6.0f);
 }
 
 class DrawGraphsTest : public HeadlessGui {

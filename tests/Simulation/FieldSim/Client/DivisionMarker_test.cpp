@@ -55,28 +55,9 @@ TEST(DivisionMarker, FromADivision) {
     EXPECT_FLOAT_EQ(m.radius, 12.0f);
     EXPECT_EQ(m.center, archers.GetCenterOfMass());
     EXPECT_EQ(m.formation.GetSize(), 8);
-}
-
-TEST(DivisionMarker, OneForEachLivingDivisionInRegistryOrder) {
-    ecs::registry reg;
-    const auto add = [&](i32 team, std::vector<ecs::entity> agents) {
-        const ecs::entity d = reg.create();
-        const i32 n = std::max<i32>(1, static_cast<i32>(agents.size()));
-        reg.emplace<Division>(d, Division(agents, team, DivisionType::INFANTRY, DivisionAI{}, Formation({{0, 0}, {2, 0}}, n, 1.0f)));
-        return d;
-    };
-    add(0, {ecs::make_entity(100, 0)});
-    add(1, {});  // no living agent: dead
-    add(2, {ecs::make_entity(101, 0), ecs::make_entity(102, 0)});
-
-    std::vector<i32> expected;
-    for (const ecs::entity e : reg.view<Division>())
-        if (!reg.get<Division>(e).IsDead()) expected.push_back(reg.get<Division>(e).GetTeam());
-    std::vector<i32> teams;
-    for (const DivisionMarker& m : CollectDivisionMarkers(reg)) teams.push_back(m.team);
-    EXPECT_EQ(teams, expected);
-    EXPECT_EQ(teams.size(), 2u);
-    EXPECT_TRUE(CollectDivisionMarkers(ecs::registry{}).empty());
+    // The status as a number means the same.
+    EXPECT_EQ(MakeDivisionMarker(formation, {0, 0}, 2, 0, DivisionType::INFANTRY).color, MARKER_ENGAGED_COLOUR);
+    EXPECT_EQ(MakeDivisionMarker(formation, {0, 0}, 1, 0, DivisionType::INFANTRY).color, MARKER_CALM_COLOUR);
 }
 
 }  // namespace
