@@ -189,7 +189,12 @@ TEST(Engine, NoFirstActivityStillShutsDown) {
     LogCapture log;
     {
         Engine engine("Quillmarch", 1900, 1000);
+        ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
+        ASSERT_NE(engine.GetAudio().GetMixer(), nullptr);
         engine.Run([](Engine&) -> IActivity* { return nullptr; });
+        EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the GUI is shut down";
+        EXPECT_EQ(engine.GetAudio().GetMixer(), nullptr) << "the sound service is shut down";
+        EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is shut down";
     }
     const std::string text = log.Text();
     const auto start = text.find("ENGINE INFO: Start main loop\n");
