@@ -7,6 +7,7 @@
 // Usage: quillmarch_e2e <artifact directory>, run from the directory holding shaders/ and Modules/.
 // Screenshots of the menu, deployment, the battle, the results and the map tool land in the artifact
 // directory. Exit status 0 when every check passed.
+#include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -27,6 +28,11 @@
 
 namespace {
 
+// The harness's window: big enough for every window of the game, small enough for software rendering.
+constexpr int WINDOW_WIDTH = 1280;
+constexpr int WINDOW_HEIGHT = 720;
+constexpr int ZOOM_IN_NOTCHES = 25;
+
 std::vector<u32> Sorted(std::vector<u32> v) {
     std::sort(v.begin(), v.end());
     return v;
@@ -41,6 +47,17 @@ std::vector<ImVec2> ColumnOf(const char* window, float x_fraction) {
     const float x = w->Pos.x + w->Size.x * x_fraction;
     for (float y = w->Pos.y + step; y < w->Pos.y + w->Size.y; y += step) points.emplace_back(x, y);
     return points;
+}
+
+// Mouse-wheel notches, as the player turns the wheel: positive away from the player (zoom in).
+void PushWheel(int notches) {
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.y = notches > 0 ? 1 : -1;
+        wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        SDL_PushEvent(&wheel);
+    }
 }
 
 // True when the music state machine is playing exactly the menu's tracks (in any order).
@@ -97,6 +114,8 @@ int main(int argc, char** argv) {
     run.AddStep("deployment, then \"Done\"", 60, [&](Scenario::Frame& f) {
         auto* battle = dynamic_cast<FieldSimClient*>(f.top);
         if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        // Closer in: a livelier picture, and far fewer map tiles for the software renderer.
+        if (f.frame == 0) PushWheel(ZOOM_IN_NOTCHES);
         if (f.frame < 3) return false;
         if (f.frame == 3) {
             run.Check(battle->IsDeploying() && battle->GetServer().TestFlags(SIM_DEPLOYMENT), "the battle opens in deployment");
@@ -159,6 +178,7 @@ int main(int argc, char** argv) {
     run.AddStep("an edit in the map tool rebuilds the map", 400, [&](Scenario::Frame& f) {
         auto* tool = dynamic_cast<FieldSimMapGeneratorClient*>(f.top);
         if (!run.Check(tool != nullptr, "the map tool is on top")) return false;
+        if (f.frame == 0) PushWheel(ZOOM_IN_NOTCHES);
         if (f.frame < 2) return false;
         if (f.frame == 2) {
             run.Check(tool->GetBuildCount() == 1 && tool->GetMap().HasTiles(), "the tool opens with one built map");
@@ -209,6 +229,8 @@ int main(int argc, char** argv) {
             [](Engine& e) -> IActivity* {
                 // Window places from earlier runs would move the windows the harness clicks into.
                 ImGui::GetIO().IniFilename = nullptr;
+                SDL_SetWindowSize(e.GetWindow(), WINDOW_WIDTH, WINDOW_HEIGHT);
+                e.UpdateViewport();
                 return CreateBaseActivity(e);
             },
             [&](Engine& e, IActivity* top) { run.OnFrame(e, top); });
