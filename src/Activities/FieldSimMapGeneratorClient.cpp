@@ -10,9 +10,13 @@
 #include "Module/Module.h"
 
 FieldSimMapGeneratorClient::FieldSimMapGeneratorClient(Engine& engine, Module& module)
-    : IActivity(&engine),
+    : FieldSimMapGeneratorClient(&engine, module,
+                                 glm::vec2(static_cast<float>(engine.GetWidth()), static_cast<float>(engine.GetHeight()))) {}
+
+FieldSimMapGeneratorClient::FieldSimMapGeneratorClient(Engine* engine, Module& module, glm::vec2 viewport)
+    : IActivity(engine),
       m_module(&module),
-      m_camera(glm::vec3(0.0f), static_cast<float>(engine.GetWidth()), static_cast<float>(engine.GetHeight())),
+      m_camera(glm::vec3(0.0f), viewport.x, viewport.y),
       m_sprite_renderer("shaders/v2/SpriteVertex.glsl", "shaders/v2/SpriteFragment.glsl") {
     const MapProceduralBuilder* map = FindBattleMapTemplate(module);
     if (map == nullptr) {

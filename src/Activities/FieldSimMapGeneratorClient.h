@@ -19,6 +19,9 @@ public:
     // template exists before pushing the tool; should it be missing all the same, the tool logs a
     // "CLIENT ERROR: " line, shows nothing and closes itself at the end of its first frame.
     FieldSimMapGeneratorClient(Engine& engine, Module& module);
+    // The same with the camera's viewport given in pixels. Tests that only draw the "Menu" window pass
+    // a null engine.
+    FieldSimMapGeneratorClient(Engine* engine, Module& module, glm::vec2 viewport);
 
     void Update() override {}
     // Events, camera (keys, wheel, middle-button drag), then the "Menu" window.
