@@ -215,8 +215,7 @@ void Engine::UpdateViewport() {
 
 float Engine::UpdateDeltaTime() {
     const auto now = std::chrono::steady_clock::now();
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - m_last_time).count();
-    m_dt = static_cast<float>(ns / 1000) / 1000.0f;
+    m_dt = ElapsedMs(now - m_last_time);
     m_last_time = now;
     return m_dt;
 }

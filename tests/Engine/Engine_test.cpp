@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Engine/IActivity.h"
 #include "Engine/KeyPress.h"
@@ -74,6 +75,97 @@ TEST(Engine, StartsRunsAndShutsDownWithTheLogLines) {
     ASSERT_EQ(std::sscanf(text.c_str() + at, "ENGINE INFO:     Version: %d.%d", &major, &minor), 2);
     EXPECT_GE(major * 10 + minor, 44);
     EXPECT_NE(text.find("Core Profile", at), std::string::npos);
+}
+
+// The window is 95% of display 0's desktop mode, truncated; after the first viewport update the
+// engine holds the drawable size instead.
+TEST(Engine, WindowIsSizedFromTheDesktopOfTheFirstDisplay) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    LogCapture log;
+    Engine engine("Quillmarch", 1900, 1000);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+    const int w = static_cast<int>(static_cast<float>(desktop.w) * 0.95f);
+    const int h = static_cast<int>(static_cast<float>(desktop.h) * 0.95f);
+    if (desktop.w == 1920 && desktop.h == 1080) {
+        EXPECT_EQ(w, 1824);
+        EXPECT_EQ(h, 1026);
+    }
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("ENGINE INFO: Creating window: {name: Quillmarch, width: " + std::to_string(w) +
+                        ", height: " + std::to_string(h) + "}\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ENGINE INFO: Display 0 resolution  : " + std::to_string(desktop.w) + "x" +
+                        std::to_string(desktop.h) + "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ENGINE INFO: Display 0 name        : "), std::string::npos);
+    int drawable_w = 0;
+    int drawable_h = 0;
+    SDL_GL_GetDrawableSize(engine.GetWindow(), &drawable_w, &drawable_h);
+    EXPECT_EQ(engine.GetWidth(), static_cast<u32>(drawable_w));
+    EXPECT_EQ(engine.GetHeight(), static_cast<u32>(drawable_h));
+    engine.Run([](Engine&) -> IActivity* { return nullptr; });
+}
+
+// Records its calls in a shared journal; a script decides what it does in its Update.
+class JournalActivity : public IActivity {
+public:
+    JournalActivity(Engine* engine, std::string name, std::vector<std::string>* journal, std::function<void(JournalActivity&)> on_update = {})
+        : IActivity(engine), m_name(std::move(name)), m_journal(journal), m_on_update(std::move(on_update)) {}
+    ~JournalActivity() override { Record("delete"); }
+    void Update() override {
+        Record("Update");
+        if (m_on_update) m_on_update(*this);
+    }
+    void ProcessInputAndUI() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) m_engine->ForwardEvent(event);
+    }
+    void Render() override { Record("Render"); }
+    void OnResume() override { Record("OnResume"); }
+    void OnExit() override { Record("OnExit"); }
+
+private:
+    void Record(const char* what) { m_journal->push_back(m_name + "." + what); }
+    std::string m_name;
+    std::vector<std::string>* m_journal;
+    std::function<void(JournalActivity&)> m_on_update;
+};
+
+// The frame loop's own wiring of the stack rules: a menu opens a screen, the screen ends itself and
+// the menu resumes; then the menu opens another screen that ends itself and quits in the same frame.
+TEST(Engine, RunsPushesPopsAndQuitsThroughTheStack) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    std::vector<std::string> journal;
+    int frames = 0;
+    {
+        Engine engine("Quillmarch", 1900, 1000);
+        engine.Run(
+            [&journal](Engine& e) -> IActivity* {
+                return new JournalActivity(&e, "menu", &journal, [&journal, opened = 0](JournalActivity& self) mutable {
+                    if (opened == 0) {
+                        self.m_engine->PushActivity(new JournalActivity(self.m_engine, "battle", &journal,
+                                                                        [](JournalActivity& b) { b.m_flags |= ACTIVITY_FINISHED; }));
+                    } else if (opened == 1) {
+                        self.m_engine->PushActivity(new JournalActivity(self.m_engine, "tool", &journal, [](JournalActivity& t) {
+                            t.m_flags |= ACTIVITY_FINISHED;
+                            t.m_engine->Quit();
+                        }));
+                    }
+                    ++opened;
+                });
+            },
+            [&frames](Engine&, IActivity*) { ++frames; });
+    }
+    const std::vector<std::string> expected = {
+        "menu.Update",   "menu.Render",  "battle.Update", "battle.Render", "battle.OnExit", "battle.delete",
+        "menu.OnResume", "menu.Update",  "menu.Render",   "tool.Update",   "tool.Render",   "tool.OnExit",
+        "tool.delete",   "menu.OnExit",  "menu.delete",
+    };
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(frames, 4);
 }
 
 TEST(Engine, NoFirstActivityStillShutsDown) {
