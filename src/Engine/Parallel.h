@@ -6,16 +6,15 @@
 // Normal builds hand the work to oneTBB. ThreadSanitizer cannot see the synchronisation inside
 // Debian's uninstrumented TBB, so it reports races between tasks that TBB has properly ordered and
 // hides nothing but noise. Builds with QM_PARALLEL_STD_THREADS (set by CMake when QM_SANITIZE
-// contains "thread") run the same work on plain std::thread workers that are joined, which the
-// sanitizer understands; what it reports there is a race in our own code. Both back ends are always
-// compiled, so every build tests both.
+// contains "thread") run the same work on a small pool of our own std::thread workers, synchronised
+// with std::mutex and std::condition_variable, which the sanitizer understands; what it reports there
+// is a race in our own code. (That pool's mutex is the one lock outside the command queue; it serves
+// sanitizer builds only.) Both back ends are always compiled, so every build tests both.
 //
 // Sections: ParallelFor · TaskGroup
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,9 +41,17 @@ void TbbFor(std::size_t count, const Body& body)
                       [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
 }
 
+// Runs job() on one of the std::thread pool's workers. A waiter below runs queued jobs itself while it
+// waits, so jobs may start and wait for other jobs without deadlock.
+void PoolSubmit(std::function<void()> job);
+// Returns when done() holds; done is read under the pool's mutex, which every job's bookkeeping holds.
+void PoolWaitUntil(const std::function<bool()>& done);
+// Runs update() under the pool's mutex and wakes the waiters.
+void PoolSignal(const std::function<void()>& update);
+
 // Runs body(begin, end) over `workers` contiguous slices of [0, count): the first on the calling
-// thread, the others on std::threads joined before returning. The first exception of a slice is
-// rethrown after every slice has ended.
+// thread, the others on the pool. Returns when every slice has ended, then rethrows the first
+// exception of a slice.
 template <class Body>
 void ThreadFor(std::size_t count, const Body& body, std::size_t workers)
 {
@@ -59,11 +66,14 @@ void ThreadFor(std::size_t count, const Body& body, std::size_t workers)
             errors[w] = std::current_exception();
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(slice, w);
+    std::size_t running = workers - 1;
+    for (std::size_t w = 1; w < workers; ++w)
+        PoolSubmit([&, w] {
+            slice(w);
+            PoolSignal([&] { --running; });
+        });
     slice(0);
-    for (auto& t : threads) t.join();
+    PoolWaitUntil([&] { return running == 0; });
     for (auto& e : errors)
         if (e) std::rethrow_exception(e);
 }
@@ -120,10 +130,9 @@ private:
 
     Backend m_backend;
     tbb::task_group m_tbb;
-    // std::thread back end: the started threads not yet joined, the first error, the cancel mark.
-    // The mutex exists only in that back end, which serves sanitizer builds.
-    std::mutex m_mutex;
-    std::vector<std::thread> m_threads;
+    // std::thread back end, guarded by the pool's mutex: tasks submitted and not yet ended, the first
+    // error, the cancel mark.
+    std::size_t m_pending = 0;
     std::exception_ptr m_error;
     bool m_cancelled = false;
 };

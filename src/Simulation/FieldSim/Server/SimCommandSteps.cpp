@@ -1,5 +1,7 @@
 #include "Simulation/FieldSim/Server/SimCommandSteps.h"
 
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
+
 BattleCommandSteps& BattleCommandSteps::Instance()
 {
     static BattleCommandSteps steps;
@@ -21,7 +23,7 @@ std::optional<std::future<AgentSlots>> PrepareCommand(const SimContext&, const S
     return std::nullopt;
 }
 
-void RunCommand(SimContext&, const SimCommandAgentGoTo&, AgentSlots&)
+void RunCommand(SimContext& ctx, const SimCommandAgentGoTo& cmd, AgentSlots&)
 {
-    // Wired to component::AgentAI::GoTo when the agent's task stack lands.
+    ctx.reg.get<component::AgentAI>(cmd.id).GoTo(cmd.goal);
 }

@@ -6,6 +6,11 @@
 #include "Renderer/AnimatedSprite.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
+#include "Simulation/FieldSim/Server/Entities/Army/Army.h"
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
 
 inline void ReserveSimulationStorages(ecs::registry& reg)
 {
@@ -13,5 +18,6 @@ inline void ReserveSimulationStorages(ecs::registry& reg)
                         component::circle_collider_static, component::Health, component::Movement, component::Team,
                         component::MeleeWeapon, component::RangedWeapon, component::MeleeAttackBuffer,
                         component::ProjectileBuffer, component::AgentAI, AnimatedSprite>();
-    // Still to be listed by their owners: Division, DivisionSounds, DivisionBuilderID, Army, ArmyAI.
+    reg.reserve_storage<Division, DivisionSounds, DivisionBuilderID>();
+    reg.reserve_storage<Army, ArmyAI>();
 }

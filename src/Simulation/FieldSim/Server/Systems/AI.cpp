@@ -12,14 +12,16 @@ namespace systems {
 
 void AI::step(SimContext& ctx)
 {
+    step(ctx.reg, ctx.agents_tree, ctx.tick, ctx.dt);
+}
+
+void AI::step(ecs::registry& reg, KdTree& agents, u64 tick, float dt)
+{
     ScopedTimer timer(&m_step_ms);
-    ecs::registry& reg = ctx.reg;
-    KdTree* agents = &ctx.agents_tree;
-    const u64 tick = ctx.tick;
-    const float dt = ctx.dt;
-    ecs::parallel_each(reg.view<component::AgentAI>(), [&](ecs::entity e, component::AgentAI& ai) {
+    KdTree* tree = &agents;
+    ecs::parallel_each(reg.view<component::AgentAI>(), [&reg, tree, tick, dt](ecs::entity e, component::AgentAI& ai) {
         if (reg.get<const component::Health>(e).IsDead()) return;
-        ai.Update(reg, e, agents, tick, dt);
+        ai.Update(reg, e, tree, tick, dt);
     });
 }
 

@@ -4,6 +4,10 @@
 // place before obstacle avoidance, physics, projectiles and damage.
 #include <string>
 
+#include "ECS/Registry.h"
+#include "Engine/Types.h"
+
+class KdTree;
 struct SimContext;
 
 namespace systems {
@@ -14,6 +18,8 @@ public:
     // what its tasks read). Dead agents keep their stack and animation state. Each body writes only its
     // own agent, so the visiting order does not matter.
     void step(SimContext& ctx);
+    // The same pass given only what it uses: the registry, the tick's agents tree, the tick and its length.
+    void step(ecs::registry& reg, KdTree& agents, u64 tick, float dt);
 
     // "AI step: %fms" with the last step's duration.
     std::string FormatTiming() const;

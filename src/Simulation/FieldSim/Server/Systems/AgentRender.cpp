@@ -95,18 +95,23 @@ void AgentRender::PlanSpritesWithoutAI(const ecs::registry& reg, const SpriteShe
 
 void AgentRender::Draw(const SimContext& ctx, SpriteRenderer& renderer, const Camera& camera)
 {
-    ScopedTimer timer(&m_duration_ms);
-    if (!m_batches) m_batches = SpriteBatchList::Create();
-    if (ctx.tick == 0) return;
+    Draw(ctx.reg, ctx.module.GetSpriteSheets(), ctx.tick, renderer, camera);
+}
 
-    const SpriteSheetDB& sheets = ctx.module.GetSpriteSheets();
+void AgentRender::Draw(ecs::registry& reg, const SpriteSheetDB& sheets, u64 tick, SpriteRenderer& renderer,
+                       const Camera& camera)
+{
+    ScopedTimer timer(&m_draw_ms);
+    if (!m_batches) m_batches = SpriteBatchList::Create();
+    if (tick == 0) return;
+
     const glm::mat4 vp = camera.GetViewProjection();
 
-    PlanAgents(ctx.reg, sheets, camera, ctx.tick, m_agents);
+    PlanAgents(reg, sheets, camera, tick, m_agents);
     WriteSpritePass(m_agents, *m_batches);
     renderer.Draw(vp, *m_batches, 0.0f, 0);
 
-    PlanSpritesWithoutAI(ctx.reg, sheets, ctx.tick, m_others);
+    PlanSpritesWithoutAI(reg, sheets, tick, m_others);
     WriteSpritePass(m_others, *m_batches);
     renderer.Draw(vp, *m_batches, 0.0f, 0);
 }

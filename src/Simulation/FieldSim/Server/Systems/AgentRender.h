@@ -27,7 +27,7 @@ public:
     // A sheet whose texture has this name ends a pass: no sprite from it on is drawn.
     static constexpr u32 INVALID_TEXTURE = 0xFFFFFFFFu;
 
-    float m_duration_ms = 0.0f; // the last Draw, written by a ScopedTimer
+    float m_draw_ms = 0.0f; // the last Draw, written by a ScopedTimer
     std::unique_ptr<SpriteBatchList> m_batches; // created by the first Draw, reused by both passes
 
     AgentRender();
@@ -37,6 +37,8 @@ public:
 
     // Main thread with a GL context, between ticks. Nothing is drawn before the first tick has run.
     void Draw(const SimContext& ctx, SpriteRenderer& renderer, const Camera& camera);
+    // The same on the parts of the context it uses.
+    void Draw(ecs::registry& reg, const SpriteSheetDB& sheets, u64 tick, SpriteRenderer& renderer, const Camera& camera);
 
     // Pass 1, the agents: every entity with position, Health, physics, circle_collider,
     // AnimatedSprite and AgentAI whose position lies within the margin of the view, from the last

@@ -14,7 +14,7 @@ void Deaths::step(SimContext& ctx) { step(ctx.reg, ctx.module.GetSpriteSheets(),
 
 void Deaths::step(ecs::registry& reg, const SpriteSheetDB& sheets, u64 tick, std::vector<ecs::entity>& dead_agents)
 {
-    ScopedTimer timer(&m_duration_ms);
+    ScopedTimer timer(&m_step_ms);
 
     for (const ecs::entity agent : dead_agents) {
         const Direction facing = DirectionFromVector(reg.get<component::physics>(agent).velocity);

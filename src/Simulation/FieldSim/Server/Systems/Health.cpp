@@ -12,7 +12,7 @@ void Health::step(SimContext& ctx) { step(ctx.reg, ctx.tick, ctx.dead_agents, ct
 
 void Health::step(ecs::registry& reg, u64 tick, std::vector<ecs::entity>& dead_agents, KdTree& agents_tree)
 {
-    ScopedTimer timer(&m_duration_ms);
+    ScopedTimer timer(&m_step_ms);
 
     // Every hit lands, also on a corpse (its hp only sinks further) and also when the attacker died
     // earlier in this tick. TakeDamage reports a death once, so an agent killed by a projectile

@@ -15,7 +15,7 @@ namespace systems {
 
 class Health {
 public:
-    float m_duration_ms = 0.0f; // the last step, written by a ScopedTimer
+    float m_step_ms = 0.0f; // the last step, written by a ScopedTimer
 
     void step(SimContext& ctx);
     // The same step on the parts of the context it uses.

@@ -39,7 +39,7 @@ void Projectiles::step(SimContext& ctx)
 void Projectiles::step(ecs::registry& reg, const ProjectileTable& table, const KdTree& agents_tree, u64 tick, float dt,
                        std::vector<ecs::entity>& dead_agents)
 {
-    ScopedTimer timer(&m_duration_ms);
+    ScopedTimer timer(&m_step_ms);
     const std::vector<ProjectileRecord>& records = table.GetRecords();
 
     // Shots released in this tick fly in this tick.

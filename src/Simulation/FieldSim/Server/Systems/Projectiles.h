@@ -42,7 +42,8 @@ public:
     static constexpr float VISIBILITY_MARGIN = 1.0f;
     static constexpr size_t RESERVED = 1'000'000;        // per list, so that a battle never reallocates
 
-    float m_duration_ms = 0.0f; // the last step, written by a ScopedTimer
+    float m_step_ms = 0.0f; // the last step, written by a ScopedTimer
+    float m_draw_ms = 0.0f; // the last Draw
 
     Projectiles();
     ~Projectiles();
@@ -64,7 +65,6 @@ public:
 
     const std::vector<FlyingProjectile>& GetFlying() const { return m_flying; }
     const std::vector<LandedProjectile>& GetLanded() const { return m_landed; }
-    float GetDrawDuration() const { return m_draw_ms; }
     // Null before the first Draw.
     const SpriteBatchList* GetFlyingBatches() const { return m_flying_batches.get(); }
     const SpriteBatchList* GetLandedBatches() const { return m_landed_batches.get(); }
@@ -77,7 +77,6 @@ private:
     std::unique_ptr<SpriteBatchList> m_flying_batches;
     std::vector<FlyingProjectile> m_flying;
     std::vector<LandedProjectile> m_landed;
-    float m_draw_ms = 0.0f;
 };
 
 } // namespace systems

@@ -44,7 +44,7 @@ namespace systems {
 
 void StaticObstacleAvoidance::step(SimContext& ctx)
 {
-    ScopedTimer timer(&m_ms);
+    ScopedTimer timer(&m_step_ms);
     Apply(ctx.reg, ctx.map.GetObstacleTree());
 }
 

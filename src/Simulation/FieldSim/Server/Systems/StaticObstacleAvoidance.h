@@ -38,16 +38,15 @@ public:
     static constexpr float PROBE_CLEARANCE = 0.01f;     // added to the probe's width
     static constexpr float MIN_SPEED_SQ = 0.0001f;      // slower agents (strictly) do not look ahead
 
-    // Duration of the last step in milliseconds.
-    float m_ms = 0.0f;
-
-    // Runs over the living agents of the battle against the map's obstacle tree (timed into m_ms).
+    // Runs over the living agents of the battle against the map's obstacle tree.
     void step(SimContext& ctx);
 
     // The loop of step on its own: every entity with position, Health, physics and circle_collider
     // that is not dead gets its push-out and steering forces. Moving agents near an obstacle must
     // have a component::Movement.
     static void Apply(ecs::registry& reg, const KdTree& obstacles);
+
+    float m_step_ms = 0.0f; // the last step, written by a ScopedTimer
 };
 
 } // namespace systems

@@ -10,7 +10,7 @@
 
 namespace systest {
 
-struct AgentSpec {
+struct AgentSetup {
     glm::vec2 at{0.0f, 0.0f};
     i32 hp = 100;
     float melee_damage = 10.0f;
@@ -19,18 +19,18 @@ struct AgentSpec {
     float z = 0.0f;
 };
 
-inline ecs::entity MakeAgent(ecs::registry& reg, const AgentSpec& spec)
+inline ecs::entity MakeAgent(ecs::registry& reg, const AgentSetup& setup)
 {
     const ecs::entity e = reg.create();
-    reg.emplace<component::position>(e, spec.at.x, spec.at.y, spec.z);
-    reg.emplace<component::physics>(e, spec.velocity, glm::vec2(0.0f), glm::vec2(0.0f), 1.0f);
+    reg.emplace<component::position>(e, setup.at.x, setup.at.y, setup.z);
+    reg.emplace<component::physics>(e, setup.velocity, glm::vec2(0.0f), glm::vec2(0.0f), 1.0f);
     reg.emplace<component::circle_collider>(e, 0.3f);
-    reg.emplace<component::Health>(e, spec.hp);
+    reg.emplace<component::Health>(e, setup.hp);
     reg.emplace<component::Team>(e, 0, ecs::null);
-    reg.emplace<component::MeleeWeapon>(e, 4, 4, 1.0f, spec.melee_damage);
+    reg.emplace<component::MeleeWeapon>(e, 4, 4, 1.0f, setup.melee_damage);
     reg.emplace<component::MeleeAttackBuffer>(e);
     reg.emplace<component::ProjectileBuffer>(e);
-    reg.emplace<AnimatedSprite>(e, spec.sheet, 4u);
+    reg.emplace<AnimatedSprite>(e, setup.sheet, 4u);
     return e;
 }
 

@@ -7,6 +7,10 @@
 
 #include "AgentFixtures.h"
 #include "Renderer/SpriteSheetDB.h"
+#include "Simulation/FieldSim/Server/SimTestWorld.h"
+#include "Simulation/FieldSim/Server/ProjectileTable.h"
+#include "Simulation/FieldSim/Server/Systems/Health.h"
+#include "Simulation/FieldSim/Server/Systems/Projectiles.h"
 
 namespace {
 
@@ -123,6 +127,46 @@ TEST_F(DeathsTest, DeathsListedWhileTheSystemDidNotRunCountFromItsFirstRun)
     EXPECT_EQ(Z(e), 0.5f);
     RunTicks(140, 140);
     EXPECT_EQ(Z(e), -2000.0f);
+}
+
+// The order of a battle tick: projectiles, melee damage, then deaths, all through the battle context.
+TEST(DamageAndDeathTick, AKillIsListedOnceAnimatedAndTheListEmptied)
+{
+    SimTestWorld world;
+    AnimationTable table{};
+    for (auto& d : table[static_cast<size_t>(Animation::DIE)]) d = {20, 5};
+    const i32 sheet = world.module.SpriteSheets().Register(
+        "SpriteSheets/s.json", std::make_shared<SpriteSheet>("s.png", 0, 64, 64, 8, 8), table);
+    ProjectileRecord arrow;
+    arrow.weight = 1.0f;
+    const u32 projectile = world.module.Projectiles().Add("Items/Projectiles/arrow.json", arrow);
+
+    const ecs::entity victim = MakeAgent(world.reg, {.at = {10, 10}, .hp = 40, .sheet = sheet});
+    const ecs::entity survivor = MakeAgent(world.reg, {.at = {20, 10}, .hp = 40, .sheet = sheet});
+    const ecs::entity archer = MakeAgent(world.reg, {.at = {10, 0}, .sheet = sheet});
+    const ecs::entity swordsman = MakeAgent(world.reg, {.at = {11, 10}, .melee_damage = 15.0f, .sheet = sheet});
+    world.CollectAndBuildTree();
+    // A 30-damage shot and a 15-damage hit on the victim; the hit alone on the survivor.
+    world.reg.get<component::ProjectileBuffer>(archer).projectiles.push_back({{10, 9.5f}, {10, 10}, 30.0f, projectile});
+    world.reg.get<component::MeleeAttackBuffer>(swordsman).targets = {victim, survivor};
+
+    systems::Projectiles projectiles;
+    systems::Health health;
+    systems::Deaths deaths;
+    SimContext ctx = world.Context(200);
+    projectiles.step(ctx);
+    health.step(ctx);
+    EXPECT_EQ(world.dead_agents, std::vector<ecs::entity>{victim});
+    EXPECT_EQ(world.reg.get<component::Health>(victim).GetHP(), -5);
+    EXPECT_EQ(world.reg.get<component::Health>(survivor).GetHP(), 25);
+    // The next tick's tree holds the three living agents.
+    EXPECT_EQ(world.agents_tree.m_points.size(), 3u);
+    deaths.step(ctx);
+    EXPECT_TRUE(world.dead_agents.empty());
+    EXPECT_EQ(world.reg.get<AnimatedSprite>(victim).start_frame, 20);
+    EXPECT_EQ(world.reg.get<AnimatedSprite>(victim).start_tick, 200u);
+    EXPECT_EQ(world.reg.get<AnimatedSprite>(survivor).start_tick, 0u);
+    for (float ms : {projectiles.m_step_ms, health.m_step_ms, deaths.m_step_ms}) EXPECT_GE(ms, 0.0f);
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 
 namespace {
 
-using systest::AgentSpec;
 using systest::MakeAgent;
 
 TEST(HealthSystem, MeleeHitsBecomeDamageAndKillsAreListedOnce)
@@ -137,9 +136,9 @@ TEST(HealthSystem, RecordsItsDuration)
     KdTree tree(16);
     std::vector<ecs::entity> dead;
     systems::Health health;
-    health.m_duration_ms = -1.0f;
+    health.m_step_ms = -1.0f;
     health.step(reg, 0, dead, tree);
-    EXPECT_GE(health.m_duration_ms, 0.0f);
+    EXPECT_GE(health.m_step_ms, 0.0f);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Engine/MathKit.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Map/FieldMap.h"
+#include "Simulation/FieldSim/Server/SimTestWorld.h"
 
 namespace {
 
@@ -233,38 +234,64 @@ TEST(ObstacleProbe, MatchesABruteForceSearch)
     }
 }
 
-// 10,000 agents among obstacles: one thread and eight give the same forces, bit for bit.
-TEST(StaticObstacleAvoidance, SameForcesOnOneAndEightThreads)
+TEST(StaticObstacleAvoidance, StepRunsOnTheBattleMapAndTimesItself)
 {
+    SimTestWorld w;
+    Agent a;
+    a.velocity = {1, 0};
+    a.force = {0.5f, -0.25f};
+    const ecs::entity e = Spawn(w.reg, a);
+    StaticObstacleAvoidance system;
+    SimContext ctx = w.Context();
+    system.step(ctx); // the placeholder map: no obstacles
+    EXPECT_EQ(w.reg.get<component::physics>(e).force, a.force);
+    EXPECT_GE(system.m_step_ms, 0.0f);
+
+    w.map = MapWith({{0.9f, 0.5f}});
+    system.m_step_ms = -1.0f;
+    system.step(ctx);
+    ExpectVec(w.reg.get<component::physics>(e).force - a.force, {0, -2}, "steered on the battle map");
+    EXPECT_GE(system.m_step_ms, 0.0f);
+}
+
+// --- Threads: run under ThreadSanitizer too ----------------------------------------------------------
+
+// 10,000 agents among obstacles, some resting, some dead: one thread and eight give the same forces,
+// bit for bit.
+std::vector<glm::vec2> RunAvoidance(size_t threads)
+{
+    const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> coord(0.0f, 100.0f);
     std::uniform_real_distribution<float> speed(-2.0f, 2.0f);
     std::vector<glm::vec2> obstacles;
     for (int i = 0; i < 2500; ++i) obstacles.push_back({coord(rng), coord(rng)});
-    const FieldMap map = MapWith(obstacles);
-    std::vector<Agent> agents(10000);
-    for (size_t i = 0; i < agents.size(); ++i) {
-        Agent& a = agents[i];
+
+    SimTestWorld w;
+    w.map = MapWith(obstacles);
+    std::vector<ecs::entity> agents;
+    for (int i = 0; i < 10000; ++i) {
+        Agent a;
         a.position = {coord(rng), coord(rng)};
         a.velocity = i % 5 == 0 ? glm::vec2(0) : glm::vec2(speed(rng), speed(rng));
         a.radius = 0.25f + 0.1f * static_cast<float>(i % 4);
         a.mass = 1.0f + static_cast<float>(i % 3);
         a.hp = i % 17 == 0 ? 0 : 10;
         a.force = {0.125f, -0.5f};
+        agents.push_back(Spawn(w.reg, a));
     }
+    StaticObstacleAvoidance system;
+    SimContext ctx = w.Context();
+    system.step(ctx);
+    std::vector<glm::vec2> forces;
+    for (ecs::entity e : agents) forces.push_back(w.reg.get<component::physics>(e).force);
+    return forces;
+}
 
-    auto run = [&](int threads) {
-        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(threads));
-        ecs::registry reg;
-        std::vector<ecs::entity> entities;
-        for (const Agent& a : agents) entities.push_back(Spawn(reg, a));
-        StaticObstacleAvoidance::Apply(reg, map.GetObstacleTree());
-        std::vector<glm::vec2> forces;
-        for (ecs::entity e : entities) forces.push_back(reg.get<component::physics>(e).force);
-        return forces;
-    };
-    const std::vector<glm::vec2> one = run(1);
-    const std::vector<glm::vec2> eight = run(8);
+TEST(StaticObstacleAvoidanceThreads, TenThousandAgentsGetBitIdenticalForcesOnOneAndEightThreads)
+{
+    const std::vector<glm::vec2> one = RunAvoidance(1);
+    const std::vector<glm::vec2> eight = RunAvoidance(8);
     ASSERT_EQ(one.size(), eight.size());
     EXPECT_EQ(std::memcmp(one.data(), eight.data(), one.size() * sizeof(glm::vec2)), 0);
     const auto changed = std::count_if(one.begin(), one.end(), [](glm::vec2 f) { return f != glm::vec2(0.125f, -0.5f); });

@@ -1,23 +1,30 @@
 // Pre-steps and handlers of the division orders.
 //
-// STUB: kept empty until Division lands. The reform and attack pre-steps are to call
-// Division::PrepareCommand, take a DivisionSnapshot and start Division::ComputeReformSlots with
-// std::async (attack: on the front Division::GetFacingSegment gives toward the target's centre of
-// mass); every handler calls Division::OnCommand with the slots it is given.
+// Reform and attack orders: the pre-step sizes the formation to the living agents, copies what the
+// slot assignment needs into a DivisionSnapshot and starts Division::ComputeReformSlots on it with
+// std::async; the computation has the whole delay up to the order's tick to finish off the main
+// thread. The handler hands the finished slots to Division::OnCommand. Go-to orders need no slots.
+#include <future>
+#include <utility>
+
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/SimCommandSteps.h"
 
 namespace {
-std::future<AgentSlots> NoSlots()
+
+std::future<AgentSlots> StartSlotComputation(DivisionSnapshot snapshot, const Segment& front)
 {
-    std::promise<AgentSlots> none;
-    none.set_value({});
-    return none.get_future();
+    // The task owns its copies: nothing it reads can change under it.
+    return std::async([snapshot = std::move(snapshot), front] { return Division::ComputeReformSlots(snapshot, front); });
 }
+
 } // namespace
 
-std::optional<std::future<AgentSlots>> PrepareCommand(const SimContext&, const SimCommandDivisionReform&)
+std::optional<std::future<AgentSlots>> PrepareCommand(const SimContext& ctx, const SimCommandDivisionReform& cmd)
 {
-    return NoSlots();
+    Division& division = ctx.reg.get<Division>(cmd.id);
+    division.PrepareCommand(cmd);
+    return StartSlotComputation(division.TakeSnapshot(ctx.reg), cmd.formation);
 }
 
 std::optional<std::future<AgentSlots>> PrepareCommand(const SimContext&, const SimCommandDivisionGoto&)
@@ -25,11 +32,26 @@ std::optional<std::future<AgentSlots>> PrepareCommand(const SimContext&, const S
     return std::nullopt;
 }
 
-std::optional<std::future<AgentSlots>> PrepareCommand(const SimContext&, const SimCommandDivisionAttack&)
+std::optional<std::future<AgentSlots>> PrepareCommand(const SimContext& ctx, const SimCommandDivisionAttack& cmd)
 {
-    return NoSlots();
+    Division& division = ctx.reg.get<Division>(cmd.id);
+    division.PrepareCommand(cmd);
+    const glm::vec2 target = ctx.reg.get<Division>(cmd.target).GetCenterOfMass();
+    const Segment front = division.GetFacingSegment(target);
+    return StartSlotComputation(division.TakeSnapshot(ctx.reg), front);
 }
 
-void RunCommand(SimContext&, const SimCommandDivisionReform&, AgentSlots&) {}
-void RunCommand(SimContext&, const SimCommandDivisionGoto&, AgentSlots&) {}
-void RunCommand(SimContext&, const SimCommandDivisionAttack&, AgentSlots&) {}
+void RunCommand(SimContext& ctx, const SimCommandDivisionReform& cmd, AgentSlots& slots)
+{
+    ctx.reg.get<Division>(cmd.id).OnCommand(ctx, cmd.id, cmd, slots);
+}
+
+void RunCommand(SimContext& ctx, const SimCommandDivisionGoto& cmd, AgentSlots& slots)
+{
+    ctx.reg.get<Division>(cmd.id).OnCommand(ctx, cmd.id, cmd, slots);
+}
+
+void RunCommand(SimContext& ctx, const SimCommandDivisionAttack& cmd, AgentSlots& slots)
+{
+    ctx.reg.get<Division>(cmd.id).OnCommand(ctx, cmd.id, cmd, slots);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The debug menu's "Camera" section: where the camera is, how much it shows, and "Pixel perfect",
+// which sets 16 pixels per world unit around the same centre.
+class Camera;
+
+inline constexpr float PIXEL_PERFECT_UNITS_PER_PIXEL = 0.0625f;
+
+// View size = viewport size × 0.0625, centre kept.
+void PixelPerfect(Camera& camera);
+
+// The collapsing header "Camera" with its lines and the "Pixel perfect" button, inside the debug window.
+void DrawCameraSection(Camera& camera);

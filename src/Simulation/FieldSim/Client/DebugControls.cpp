@@ -1,0 +1,31 @@
+#include "Simulation/FieldSim/Client/DebugControls.h"
+
+#include <imgui.h>
+
+FlagChanges DrawFlagCheckboxes(u64 flags, std::span<const FlagCheckbox> boxes) {
+    FlagChanges changes;
+    for (const FlagCheckbox& box : boxes) {
+        bool on = (flags & box.bit) != 0;
+        if (ImGui::Checkbox(box.label, &on)) {
+            if (on) changes.set |= box.bit;
+            else changes.cleared |= box.bit;
+        }
+    }
+    return changes;
+}
+
+FlagChanges DrawRunControls(u64 flags, bool& fast_forward) {
+    FlagChanges changes;
+    if (flags & FLAG_SIM_PAUSED) {
+        if (ImGui::Button("Unpause")) changes.cleared |= FLAG_SIM_PAUSED;
+        ImGui::SameLine();
+        if (ImGui::Button("Tick")) changes.set |= FLAG_SIM_STEP_ONCE;
+    } else if (ImGui::Button("Pause")) {
+        changes.set |= FLAG_SIM_PAUSED;
+    }
+    if (ImGui::Checkbox("Fast forward >>>", &fast_forward)) {
+        if (fast_forward) changes.set |= FLAG_SIM_FAST_FORWARD;
+        else changes.cleared |= FLAG_SIM_FAST_FORWARD;
+    }
+    return changes;
+}

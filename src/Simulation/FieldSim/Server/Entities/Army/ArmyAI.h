@@ -1,0 +1,42 @@
+#pragma once
+// The computer's command of an army. When the whole army stands idle it plans at most once per
+// PLAN_INTERVAL + 1 ticks: it turns the front towards the nearest enemy army, or, already facing it,
+// marches the army onto it. In every other tick it sends each idle or moving division against the
+// nearest enemy division within ATTACK_RADIUS, trying each division at most once per ATTACK_INTERVAL
+// ticks. It acts only through orders on the command queue.
+#include <unordered_map>
+
+#include "ECS/Entity.h"
+#include "Engine/Types.h"
+
+class Army;
+struct SimContext;
+
+class ArmyAI {
+public:
+    static constexpr u64 PLAN_INTERVAL = 1000;   // a plan is due once more than this has passed
+    static constexpr u64 ATTACK_INTERVAL = 200;  // ticks between two attack tries of one division
+    static constexpr float ATTACK_RADIUS = 20.0f;
+    // |cos| between the front's normal and the line to the enemy below which the army turns.
+    static constexpr float FACING_COS = 0.8f;
+
+    // Called once per tick for every army with an AI, after every army's Army::Update of the tick.
+    void Update(SimContext& ctx, ecs::entity army_entity, Army& army);
+
+    // The planning clock: never planned (a plan at tick 0 counts as never), or more than PLAN_INTERVAL
+    // ticks since the last plan.
+    bool IsPlanDue(u64 tick) const;
+    // The attack clock of one division: false while less than ATTACK_INTERVAL ticks have passed since
+    // its last try; otherwise records `tick` as its last try (whether or not a target is then found).
+    bool TakeAttackTry(ecs::entity division, u64 tick);
+
+    u64 GetLastPlanTick() const { return m_last_plan_tick; }
+    const std::unordered_map<ecs::entity, u64>& GetLastAttackOrders() const { return m_last_attack_order; }
+
+private:
+    void Plan(SimContext& ctx, ecs::entity army_entity, Army& army);
+    void OrderLocalAttacks(SimContext& ctx, const Army& army);
+
+    std::unordered_map<ecs::entity, u64> m_last_attack_order; // division -> tick of its last attack try
+    u64 m_last_plan_tick = 0;                                 // 0 = never planned
+};

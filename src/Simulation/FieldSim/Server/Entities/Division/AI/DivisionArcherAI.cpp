@@ -1,0 +1,292 @@
+#include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionArcherAI.h"
+
+#include <imgui.h>
+
+#include <cmath>
+
+#include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/SimCommandManager.h"
+#include "Simulation/FieldSim/Server/SimContext.h"
+
+// Sections: ratios and range · orders · events · transitions (one handler per state) · names and view
+
+namespace {
+
+using State = DivisionArcherAI::State;
+using Event = DivisionArcherAI::Event;
+
+// count / alive, and 1 when nobody is alive (an empty division is as formed and as idle as it gets).
+float Ratio(i32 count, i32 alive)
+{
+    return alive == 0 ? 1.0f : static_cast<float>(count) / static_cast<float>(alive);
+}
+
+float Distance(glm::vec2 a, glm::vec2 b)
+{
+    const glm::vec2 d = b - a;
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+} // namespace
+
+DivisionArcherAI::DivisionArcherAI(float range) : m_range(range) {}
+
+DivisionStatus DivisionArcherAI::GetStatus() const
+{
+    switch (m_state) {
+    case State::MOVING: return DivisionStatus::MOVING;
+    case State::FACING_TARGET:
+    case State::COMBAT_WAIT:
+    case State::ENGAGING: return DivisionStatus::ENGAGING;
+    case State::SHOOTING: return DivisionStatus::IN_COMBAT;
+    default: return DivisionStatus::IDLE;
+    }
+}
+
+// --- Orders ---------------------------------------------------------------------------------------
+
+void DivisionArcherAI::OnCommand(SimContext&, ecs::entity, const SimCommand& cmd)
+{
+    if (std::holds_alternative<SimCommandDivisionReform>(cmd)) {
+        m_pending_cmd = Event::REFORM_CMD;
+    } else if (const auto* go = std::get_if<SimCommandDivisionGoto>(&cmd)) {
+        if (ecs::is_null(go->target)) {
+            m_pending_cmd = Event::GOTO_CMD;
+        } else {
+            m_pending_cmd = Event::ENGAGE_CMD;
+            m_target = go->target;
+        }
+    } else if (const auto* attack = std::get_if<SimCommandDivisionAttack>(&cmd)) {
+        m_pending_cmd = Event::ATTACK_CMD;
+        m_target = attack->target;
+    } else {
+        Log("MOD WARN: %s: %d: Unhandled command\n", __FILE__, __LINE__);
+    }
+}
+
+// --- Events ---------------------------------------------------------------------------------------
+
+Event DivisionArcherAI::ComputeEvent(SimContext& ctx, ecs::entity self) const
+{
+    const Division& own = ctx.reg.get<Division>(self);
+    const i32 alive = own.GetAliveCount();
+    const float formed = Ratio(own.GetInFormationCount(), alive);
+    const float idle = Ratio(own.GetIdleCount(), alive);
+
+    switch (m_state) {
+    case State::MOVING:
+        return formed >= FORMED_RATIO || idle >= FORMED_RATIO ? Event::IDLED : Event::NOP;
+    case State::FACING_TARGET:
+    case State::ENGAGING:
+    case State::SHOOTING: {
+        // A state that aims at a target always has one; should it be gone, the attack is over.
+        const Division* target = ecs::is_null(m_target) ? nullptr : ctx.reg.try_get<Division>(m_target);
+        if (!target || target->IsDead()) return Event::DEAD_TARGET;
+        if (m_state == State::SHOOTING) {
+            if (!(m_range >= Distance(own.GetCenterOfMass(), target->GetCenterOfMass()))) return Event::OUT_OF_RANGE;
+            return idle >= ALL_IDLE_RATIO ? Event::IDLED : Event::NOP;
+        }
+        if (formed >= FORMED_RATIO) return Event::ARRIVED;
+        return idle >= FORMED_RATIO ? Event::IDLED : Event::NOP;
+    }
+    default: // IDLE and COMBAT_WAIT wait for orders
+        return Event::NOP;
+    }
+}
+
+Event DivisionArcherAI::NextEvent(SimContext& ctx, ecs::entity self) const
+{
+    return m_pending_cmd != Event::NOP ? m_pending_cmd : ComputeEvent(ctx, self);
+}
+
+// --- Transitions ----------------------------------------------------------------------------------
+
+namespace {
+
+// One machine step in a given state: each handler names its own line in the warning for pairs it
+// does not handle, so the log points at the state concerned.
+struct ArcherStep {
+    DivisionArcherAI& ai;
+    SimContext& ctx;
+    ecs::entity self;
+
+    void Unhandled(int line, Event event) const
+    {
+        Log("SERVER WARN: %s:%i: Unhandled case: {%s, %s}\n", __FILE__, line, DivisionArcherAI::StateName(ai.m_state),
+            DivisionArcherAI::EventName(event));
+    }
+
+    void ClearTarget() const
+    {
+        ai.m_target = ecs::null;
+        ai.m_state = State::MOVING;
+    }
+
+    // Turn the front toward the target again; the order comes back as ATTACK_CMD.
+    void Reattack() const
+    {
+        ctx.cmds.Push(SimCommandDivisionAttack{self, ai.m_target});
+        ai.m_state = State::COMBAT_WAIT;
+    }
+
+    // Formed facing the target: shoot from here when it is in range, else close to 70% of the range
+    // on the line between the two centres (the go-to comes back as ENGAGE_CMD).
+    void ApproachOrEngage() const
+    {
+        const glm::vec2 own = ctx.reg.get<Division>(self).GetCenterOfMass();
+        const glm::vec2 target = ctx.reg.get<Division>(ai.m_target).GetCenterOfMass();
+        const float distance = Distance(own, target);
+        // A target on the own centre is as near as it gets (and gives no line to walk along).
+        if (ai.m_range >= distance || !(distance > 0.0f)) {
+            ai.m_state = State::ENGAGING;
+            return;
+        }
+        const glm::vec2 goal = target - (target - own) / distance * (ai.m_range * DivisionArcherAI::APPROACH_SHARE);
+        ctx.cmds.Push(SimCommandDivisionGoto{self, goal, ai.m_target});
+        ai.m_state = State::COMBAT_WAIT;
+    }
+
+    void Idle(Event e) const
+    {
+        const int line = __LINE__;
+        switch (e) {
+        case Event::GOTO_CMD:
+        case Event::REFORM_CMD: ai.m_state = State::MOVING; break;
+        case Event::ATTACK_CMD: ai.m_state = State::FACING_TARGET; break;
+        case Event::ENGAGE_CMD: ai.m_state = State::ENGAGING; break;
+        default: Unhandled(line, e);
+        }
+    }
+
+    void Moving(Event e) const
+    {
+        const int line = __LINE__;
+        switch (e) {
+        case Event::IDLED:
+        case Event::ARRIVED: ai.m_state = State::IDLE; break;
+        case Event::GOTO_CMD:
+        case Event::REFORM_CMD: break;
+        case Event::ATTACK_CMD: ai.m_state = State::FACING_TARGET; break;
+        default: Unhandled(line, e);
+        }
+    }
+
+    void FacingTarget(Event e) const
+    {
+        const int line = __LINE__;
+        switch (e) {
+        case Event::IDLED:
+        case Event::ARRIVED: ApproachOrEngage(); break;
+        case Event::DEAD_TARGET:
+        case Event::GOTO_CMD:
+        case Event::REFORM_CMD: ClearTarget(); break;
+        default: Unhandled(line, e);
+        }
+    }
+
+    void CombatWait(Event e) const
+    {
+        const int line = __LINE__;
+        switch (e) {
+        case Event::DEAD_TARGET:
+        case Event::GOTO_CMD:
+        case Event::REFORM_CMD: ClearTarget(); break;
+        case Event::ATTACK_CMD: ai.m_state = State::FACING_TARGET; break;
+        case Event::ENGAGE_CMD: ai.m_state = State::ENGAGING; break;
+        default: Unhandled(line, e);
+        }
+    }
+
+    void Engaging(Event e) const
+    {
+        const int line = __LINE__;
+        switch (e) {
+        case Event::IDLED: Reattack(); break;
+        case Event::ARRIVED: ai.m_state = State::SHOOTING; break;
+        case Event::DEAD_TARGET:
+        case Event::GOTO_CMD:
+        case Event::REFORM_CMD: ClearTarget(); break;
+        case Event::ATTACK_CMD: ai.m_state = State::FACING_TARGET; break;
+        default: Unhandled(line, e);
+        }
+    }
+
+    void Shooting(Event e) const
+    {
+        const int line = __LINE__;
+        switch (e) {
+        case Event::IDLED:
+        case Event::OUT_OF_RANGE: Reattack(); break;
+        case Event::DEAD_TARGET:
+        case Event::GOTO_CMD:
+        case Event::REFORM_CMD: ClearTarget(); break;
+        case Event::ATTACK_CMD: ai.m_state = State::FACING_TARGET; break;
+        default: Unhandled(line, e);
+        }
+    }
+
+    void Run(Event e) const
+    {
+        if (e == Event::NOP) return;
+        switch (ai.m_state) {
+        case State::IDLE: Idle(e); break;
+        case State::MOVING: Moving(e); break;
+        case State::FACING_TARGET: FacingTarget(e); break;
+        case State::COMBAT_WAIT: CombatWait(e); break;
+        case State::ENGAGING: Engaging(e); break;
+        case State::SHOOTING: Shooting(e); break;
+        default: Unhandled(__LINE__, e);
+        }
+    }
+};
+
+} // namespace
+
+void DivisionArcherAI::Step(SimContext& ctx, ecs::entity self)
+{
+    const Event event = NextEvent(ctx, self);
+    ArcherStep{*this, ctx, self}.Run(event);
+    m_pending_cmd = Event::NOP;
+    if (event != Event::NOP) m_last_event = event;
+}
+
+// --- Names and view -------------------------------------------------------------------------------
+
+const char* DivisionArcherAI::StateName(State state)
+{
+    switch (state) {
+    case State::IDLE: return "State::IDLE";
+    case State::MOVING: return "State::MOVING";
+    case State::FACING_TARGET: return "State::FACING_TARGET";
+    case State::COMBAT_WAIT: return "State::COMBAT_WAIT";
+    case State::ENGAGING: return "State::ENGAGING";
+    case State::SHOOTING: return "State::SHOOTING";
+    }
+    return "Unknown State";
+}
+
+const char* DivisionArcherAI::EventName(Event event)
+{
+    switch (event) {
+    case Event::NOP: return "Event::NOP";
+    case Event::IDLED: return "Event::IDLED";
+    case Event::ARRIVED: return "Event::ARRIVED";
+    case Event::OUT_OF_RANGE: return "Event::OUT_OF_RANGE";
+    case Event::DEAD_TARGET: return "Event::DEAD_TARGET";
+    case Event::GOTO_CMD: return "Event::GOTO_CMD";
+    case Event::REFORM_CMD: return "Event::REFORM_CMD";
+    case Event::ATTACK_CMD: return "Event::ATTACK_CMD";
+    case Event::ENGAGE_CMD: return "Event::ENGAGE_CMD";
+    }
+    return "Unknown Event";
+}
+
+void DivisionArcherAI::DrawImGui() const
+{
+    ImGui::Text("Division Archer AI");
+    ImGui::Text("State      : %s", StateName(m_state));
+    ImGui::Text("Pending CMD: %s", EventName(m_pending_cmd));
+    ImGui::Text("Last event : %s", EventName(m_last_event));
+    ImGui::Text("Null target: %s", ecs::is_null(m_target) ? "TRUE" : "FALSE");
+}

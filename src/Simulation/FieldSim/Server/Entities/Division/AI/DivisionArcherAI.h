@@ -1,0 +1,82 @@
+#pragma once
+// The state machine of a division that fights at range. An attack order turns the front toward the
+// target (FACING_TARGET); once formed, the division either shoots from where it stands (the target's
+// centre within range: ENGAGING, then SHOOTING once formed again) or first closes to 70% of its range
+// (a go-to carrying the target, waited for in COMBAT_WAIT). Whenever the target leaves the range or
+// every soldier stands idle, it re-issues its own attack order and waits for it in COMBAT_WAIT.
+//
+// Like the infantry machine it acts only by pushing division orders and learns of executed orders
+// through OnCommand. Ratios are count / alive in single precision (1 when nobody is alive), compared
+// with float constants.
+#include "ECS/Entity.h"
+#include "Engine/Types.h"
+#include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionStatus.h"
+#include "Simulation/FieldSim/Server/SimCommand.h"
+
+struct SimContext;
+
+class DivisionArcherAI {
+public:
+    enum class State : u8 {
+        IDLE = 0,
+        MOVING = 1,
+        FACING_TARGET = 2,
+        COMBAT_WAIT = 3,
+        ENGAGING = 4,
+        SHOOTING = 5,
+    };
+
+    enum class Event : u8 {
+        NOP = 0,
+        IDLED = 1,
+        ARRIVED = 2,
+        OUT_OF_RANGE = 3,
+        DEAD_TARGET = 4,
+        GOTO_CMD = 5,
+        REFORM_CMD = 6,
+        ATTACK_CMD = 7,
+        ENGAGE_CMD = 8,
+    };
+
+    // Share of the living soldiers standing formed (or idle) for a move to count as done.
+    static constexpr float FORMED_RATIO = 0.8f;
+    // Every living soldier idle: the volley has stopped.
+    static constexpr float ALL_IDLE_RATIO = 1.0f;
+    // How far short of the target's centre an approach stops, as a share of the range.
+    static constexpr float APPROACH_SHARE = 0.7f;
+
+    // IDLE, no pending order, no target; `range` is that of the soldiers' ranged weapon.
+    explicit DivisionArcherAI(float range);
+
+    // IDLE → IDLE, MOVING → MOVING, FACING_TARGET, COMBAT_WAIT and ENGAGING → ENGAGING,
+    // SHOOTING → IN_COMBAT; an unknown state → IDLE.
+    DivisionStatus GetStatus() const;
+
+    // Reform → REFORM_CMD; go-to → GOTO_CMD, or ENGAGE_CMD with its target taken when it carries one;
+    // attack → ATTACK_CMD with its target taken. A newer order overwrites one no step has taken. An
+    // agent order logs "MOD WARN: %s: %d: Unhandled command\n".
+    void OnCommand(SimContext& ctx, ecs::entity self, const SimCommand& cmd);
+
+    // One transition on NextEvent. A pair the table does not handle logs
+    // "SERVER WARN: %s:%i: Unhandled case: {%s, %s}\n" and keeps the state.
+    void Step(SimContext& ctx, ecs::entity self);
+
+    // What the counters of the own division (and, where the state needs it, the target) say now.
+    Event ComputeEvent(SimContext& ctx, ecs::entity self) const;
+    // The pending order's event when there is one, else ComputeEvent.
+    Event NextEvent(SimContext& ctx, ecs::entity self) const;
+
+    // "Division Archer AI", "State      : %s", "Pending CMD: %s", "Last event : %s", "Null target: %s".
+    void DrawImGui() const;
+
+    // "State::IDLE" …, "Unknown State" for any other value.
+    static const char* StateName(State state);
+    // "Event::NOP" …, "Unknown Event" for any other value.
+    static const char* EventName(Event event);
+
+    State m_state = State::IDLE;
+    Event m_pending_cmd = Event::NOP; // left by the last executed order, not yet taken by a step
+    Event m_last_event = Event::NOP;  // the last event other than NOP that a step took
+    ecs::entity m_target = ecs::null; // the division being shot at; null when none
+    float m_range = 0.0f;             // the soldiers' weapon range
+};

@@ -1,0 +1,168 @@
+#include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionInfantryAI.h"
+
+#include <imgui.h>
+
+#include <type_traits>
+
+#include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/SimCommandManager.h"
+#include "Simulation/FieldSim/Server/SimContext.h"
+
+namespace {
+
+using AI = DivisionInfantryAI;
+
+float Ratio(i32 count, i32 alive) { return static_cast<float>(count) / static_cast<float>(alive); }
+
+// Every living soldier formed or idle enough to call a move done (a division with none left has
+// arrived wherever it was going).
+bool Arrived(const Division& own)
+{
+    const i32 alive = own.GetAliveCount();
+    return alive == 0 || Ratio(own.GetInFormationCount(), alive) >= AI::ARRIVED_RATIO ||
+           Ratio(own.GetIdleCount(), alive) >= AI::ARRIVED_RATIO;
+}
+
+// One cell of the transition table: what happens to `ai` in state S on event E. Cells are picked by
+// overload resolution on the two types; the catch-all template is every cell the events never reach.
+struct Transitions {
+    AI& ai;
+    SimContext& ctx;
+    ecs::entity self;
+    const Division& own;
+
+    // Orders: the same in every state.
+    AI::State operator()(auto, AI::E_GOTO_CMD) const { return AI::S_MOVING{}; }
+    AI::State operator()(auto, AI::E_REFORM_CMD) const { return AI::S_MOVING{}; }
+    AI::State operator()(auto, AI::E_ATTACK_CMD) const { return AI::S_FACING_TARGET{}; }
+
+    // The target died: a division still on its way to it walks on, any other stops.
+    template <class S>
+    AI::State operator()(S, AI::E_DEAD_TARGET) const
+    {
+        ai.m_target = ecs::null;
+        if constexpr (std::is_same_v<S, AI::S_FACING_TARGET> || std::is_same_v<S, AI::S_ENGAGING>) {
+            return AI::S_MOVING{};
+        } else {
+            return AI::S_IDLE{};
+        }
+    }
+
+    // Losses: close the ranks on the current front.
+    AI::State operator()(AI::S_IDLE, AI::E_REFORM) const
+    {
+        ctx.cmds.Push(SimCommandDivisionReform{self, own.GetFormation().GetSegment()});
+        return AI::S_MOVING{};
+    }
+
+    AI::State operator()(AI::S_MOVING, AI::E_ARRIVED) const { return AI::S_IDLE{}; }
+
+    // Formed up facing the target: charge so that the front's midpoint lands on the target's centre.
+    // The order carries the target, so its return is not an event.
+    AI::State operator()(AI::S_FACING_TARGET, AI::E_ARRIVED) const
+    {
+        const glm::vec2 goal = ctx.reg.get<Division>(ai.m_target).GetCenterOfMass();
+        ctx.cmds.Push(SimCommandDivisionGoto{self, goal, ai.m_target});
+        return AI::S_ENGAGING{};
+    }
+
+    AI::State operator()(AI::S_ENGAGING, AI::E_ARRIVED) const { return AI::S_COMBAT{}; }
+    AI::State operator()(AI::S_COMBAT, AI::E_DISENGAGED) const { return AI::S_IDLE{}; }
+
+    template <class S, class E>
+    AI::State operator()(S, E) const
+    {
+        Log("MOD WARN: %s: %d: Unhandled case {%s, %s}\n", __FILE__, __LINE__, S::name, E::name);
+        return AI::S_IDLE{};
+    }
+};
+
+} // namespace
+
+DivisionStatus DivisionInfantryAI::GetStatus() const
+{
+    switch (m_state.index()) {
+    case 0: return DivisionStatus::IDLE;
+    case 1: return DivisionStatus::MOVING;
+    case 2:
+    case 3: return DivisionStatus::ENGAGING;
+    default: return DivisionStatus::IN_COMBAT;
+    }
+}
+
+void DivisionInfantryAI::OnCommand(SimContext&, ecs::entity, const SimCommand& cmd)
+{
+    if (std::holds_alternative<SimCommandDivisionReform>(cmd)) {
+        m_pending_event = E_REFORM_CMD{};
+    } else if (const auto* go = std::get_if<SimCommandDivisionGoto>(&cmd)) {
+        // A go-to with a target is this machine's own charge: the machine already waits in S_ENGAGING.
+        if (ecs::is_null(go->target)) {
+            m_pending_event = E_GOTO_CMD{};
+        } else {
+            m_pending_event = E_NOP{};
+        }
+    } else if (const auto* attack = std::get_if<SimCommandDivisionAttack>(&cmd)) {
+        m_pending_event = E_ATTACK_CMD{};
+        m_target = attack->target;
+    } else {
+        Log("MOD WARN: %s: %d: Unhandled command\n", __FILE__, __LINE__);
+    }
+}
+
+DivisionInfantryAI::Event DivisionInfantryAI::ComputeEvent(SimContext& ctx, ecs::entity, const Division& own) const
+{
+    if (!std::holds_alternative<E_NOP>(m_pending_event)) return m_pending_event;
+
+    if (!ecs::is_null(m_target)) {
+        const auto* target = ctx.reg.try_get<Division>(m_target);
+        if (target && target->IsDead()) return E_DEAD_TARGET{};
+    }
+
+    const i32 alive = own.GetAliveCount();
+    switch (m_state.index()) {
+    case 0: { // S_IDLE
+        if (alive > 0 && Ratio(own.GetIdleCount(), alive) < ARRIVED_RATIO) return E_NOP{};
+        const i32 size = own.GetFormation().GetSize();
+        if (size != 0 && Ratio(alive, size) <= REFORM_RATIO) return E_REFORM{};
+        return E_NOP{};
+    }
+    case 1:   // S_MOVING
+    case 2:   // S_FACING_TARGET
+    case 3:   // S_ENGAGING
+        return Arrived(own) ? Event{E_ARRIVED{}} : Event{E_NOP{}};
+    default:  // S_COMBAT
+        if (alive > 0 && Ratio(own.GetInCombatCount(), alive) < DISENGAGED_RATIO) return E_DISENGAGED{};
+        return E_NOP{};
+    }
+}
+
+void DivisionInfantryAI::Step(SimContext& ctx, ecs::entity self)
+{
+    const Division& own = ctx.reg.get<Division>(self);
+    const Event event = ComputeEvent(ctx, self, own);
+    if (std::holds_alternative<E_NOP>(event)) return;
+
+    const State next = std::visit(Transitions{*this, ctx, self, own}, m_state, event);
+    m_state = next;
+    m_pending_event = E_NOP{};
+    m_last_event = event;
+}
+
+void DivisionInfantryAI::DrawImGui() const
+{
+    ImGui::Text("Division AI");
+    ImGui::Text("State     : %s", StateName(m_state));
+    ImGui::Text("Last event: %s", EventName(m_last_event));
+    ImGui::Text("Dead target: %s", ecs::is_null(m_target) ? "TRUE" : "FALSE");
+}
+
+const char* DivisionInfantryAI::StateName(const State& state)
+{
+    return std::visit([](const auto& s) { return s.name; }, state);
+}
+
+const char* DivisionInfantryAI::EventName(const Event& event)
+{
+    return std::visit([](const auto& e) { return e.name; }, event);
+}

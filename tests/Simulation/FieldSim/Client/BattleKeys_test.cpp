@@ -1,0 +1,107 @@
+#include "Simulation/FieldSim/Client/BattleKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "Engine/Camera.h"
+
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+TEST(BattleKeys, F12TogglesTheDebugMenuOncePerPress) {
+    // Each inner list is one frame's events; the menu starts open.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<SDL_Event>> frames;
+        std::vector<bool> menu_after;
+    };
+    const Case cases[] = {
+        {"press, hold with repeats, release, press again",
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12)},
+          {Key(SDL_KEYDOWN, SDL_SCANCODE_F12, 1), Key(SDL_KEYDOWN, SDL_SCANCODE_F12, 1)},
+          {Key(SDL_KEYUP, SDL_SCANCODE_F12)},
+          {},
+          {Key(SDL_KEYDOWN, SDL_SCANCODE_F12)},
+          {Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
+         {false, false, false, false, true, true}},
+        {"two presses within one frame",
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12), Key(SDL_KEYUP, SDL_SCANCODE_F12), Key(SDL_KEYDOWN, SDL_SCANCODE_F12)}},
+         {true}},
+        {"other keys do nothing",
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F11), Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
+         {true}},
+    };
+    for (const Case& c : cases) {
+        bool menu = true;
+        BattleKeyEdges edges;
+        for (std::size_t f = 0; f < c.frames.size(); ++f) {
+            edges.Clear();
+            for (const SDL_Event& e : c.frames[f]) edges.Collect(e);
+            if (edges.toggle_debug_menu) menu = !menu;
+            EXPECT_EQ(menu, c.menu_after[f]) << c.name << ", frame " << f;
+        }
+    }
+}
+
+TEST(BattleKeys, EscapeIsOneEdgePerPress) {
+    BattleKeyEdges edges;
+    edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+    EXPECT_TRUE(edges.cancel_drag);
+    EXPECT_FALSE(edges.toggle_debug_menu);
+    edges.Clear();
+    edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1));
+    edges.Collect(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+    EXPECT_FALSE(edges.cancel_drag);
+}
+
+TEST(BattleKeys, SpaceShowsMarkersAndRebuildsThemOnlyWhenTheyAppear) {
+    std::array<u8, SDL_NUM_SCANCODES> keys{};
+    const std::vector<bool> space{false, true, true, true, false, true};
+    const std::vector<bool> rebuild{false, true, false, false, false, true};
+    const std::vector<bool> shown{false, true, true, true, false, true};
+    bool show = false;
+    for (std::size_t f = 0; f < space.size(); ++f) {
+        keys[SDL_SCANCODE_SPACE] = space[f] ? 1 : 0;
+        EXPECT_EQ(UpdateMarkerVisibility(IsShowMarkersHeld(keys.data()), show), rebuild[f]) << "frame " << f;
+        EXPECT_EQ(show, shown[f]) << "frame " << f;
+    }
+}
+
+TEST(BattleKeys, PanningKeysUnlessTheGuiHasTheKeyboard) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Scancode> held;
+        bool gui;
+        glm::vec2 moved;
+    };
+    // View 400 wide, 1000 ms: a quarter of the width.
+    const Case cases[] = {
+        {"W", {SDL_SCANCODE_W}, false, {0, -100}},
+        {"Up", {SDL_SCANCODE_UP}, false, {0, -100}},
+        {"D and Down", {SDL_SCANCODE_D, SDL_SCANCODE_DOWN}, false, {100, 100}},
+        {"A and Left count once", {SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, false, {-100, 0}},
+        {"W and S cancel", {SDL_SCANCODE_W, SDL_SCANCODE_S}, false, {0, 0}},
+        {"GUI has the keyboard", {SDL_SCANCODE_W}, true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::array<u8, SDL_NUM_SCANCODES> keys{};
+        for (const SDL_Scancode k : c.held) keys[k] = 1;
+        Camera camera({0, 0, 0}, 800, 600);
+        camera.SetViewSize({400, 300});
+        PanWithKeys(camera, 1000.0f, keys.data(), c.gui);
+        EXPECT_FLOAT_EQ(camera.GetPosition().x, c.moved.x) << c.name;
+        EXPECT_FLOAT_EQ(camera.GetPosition().y, c.moved.y) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "ArmyFixtures.h"
+#include "Simulation/FieldSim/Server/Entities/Army/Army.h"
+#include "Simulation/FieldSim/Server/SimTestWorld.h"
+
+namespace {
+
+TEST(ArmyAIAttackClock, OneTryPerDivisionPer200Ticks)
+{
+    ArmyAI ai;
+    const ecs::entity a = ecs::make_entity(1, 0);
+    const ecs::entity b = ecs::make_entity(2, 0);
+    // (division, tick, try allowed), in order.
+    const std::vector<std::tuple<ecs::entity, u64, bool>> steps = {
+        {a, 0, true},   {a, 1, false},   {b, 1, true},   {a, 199, false}, {a, 200, true},
+        {a, 399, false}, {b, 200, false}, {b, 201, true}, {a, 400, true},
+    };
+    for (const auto& [division, tick, allowed] : steps)
+        EXPECT_EQ(ai.TakeAttackTry(division, tick), allowed) << ecs::to_integral(division) << " at " << tick;
+    EXPECT_EQ(ai.GetLastAttackOrders().at(a), 400u);
+    EXPECT_EQ(ai.GetLastAttackOrders().at(b), 201u);
+}
+
+TEST(ArmyAIPlanClock, ANewAIHasNeverPlanned)
+{
+    const ArmyAI ai;
+    EXPECT_EQ(ai.GetLastPlanTick(), 0u);
+    EXPECT_TRUE(ai.IsPlanDue(0));
+    EXPECT_TRUE(ai.IsPlanDue(1));
+}
+
+} // namespace
+
+// --- The AI in a battle ---------------------------------------------------------------------------
+
+namespace {
+
+using armytest::SoundBank;
+using armytest::Template;
+
+class ArmyAITest : public ::testing::Test {
+protected:
+    // A division of one soldier standing at `at`.
+    ecs::entity Division1(glm::vec2 at, i32 team)
+    {
+        DivisionBuilder builder = Template(sounds, 1);
+        builder.SetTeam(team);
+        const ecs::entity d = builder.Build(world.reg, sounds.audio);
+        world.reg.get<Division>(d).Deploy(world.reg, Segment(at - glm::vec2(0.5f), at + glm::vec2(0.5f, -0.5f)));
+        return d;
+    }
+
+    ecs::entity AddArmy(std::vector<ecs::entity> divisions, i32 team, const Segment& front, bool ai = true)
+    {
+        const ecs::entity e = world.reg.create();
+        world.reg.emplace<Army>(e, std::move(divisions), front, glm::vec2(0.0f), team);
+        if (ai) world.reg.emplace<ArmyAI>(e);
+        return e;
+    }
+
+    // One battle-AI tick: every army updated, the divisions tree rebuilt, then every army AI.
+    // `before_ai` runs between the tree and the AIs.
+    void Tick(u64 tick, const std::function<void()>& before_ai = {})
+    {
+        SimContext ctx = world.Context(tick);
+        for (const ecs::entity e : world.reg.view<Army>()) world.reg.get<Army>(e).Update(ctx);
+        armytest::BuildDivisionsTree(world.reg, world.divisions_tree);
+        if (before_ai) before_ai();
+        for (const ecs::entity e : world.reg.view<Army, ArmyAI>()) world.reg.get<ArmyAI>(e).Update(ctx, e, world.reg.get<Army>(e));
+    }
+
+    // Orders pushed so far of one kind, in push order.
+    template <class Kind>
+    std::vector<Kind> Pushed() const
+    {
+        std::vector<SimCommandEntry> entries = world.cmds.Snapshot();
+        std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return x.id < y.id; });
+        std::vector<Kind> out;
+        for (const SimCommandEntry& entry : entries)
+            if (const auto* k = std::get_if<Kind>(&entry.command)) out.push_back(*k);
+        return out;
+    }
+
+    void SetState(ecs::entity division, DivisionInfantryAI::State state)
+    {
+        std::get<DivisionInfantryAI>(world.reg.get<Division>(division).GetAI().AsVariant()).m_state = state;
+    }
+
+    const ArmyAI& AI(ecs::entity army) const { return world.reg.get<ArmyAI>(army); }
+
+    SoundBank sounds;
+    SimTestWorld world;
+};
+
+TEST_F(ArmyAITest, PlansWhenIdleAndAtMostOncePer1001Ticks)
+{
+    const ecs::entity own = Division1({0, 0}, 0);
+    const ecs::entity army = AddArmy({own}, 0, Segment({-1, 0}, {1, 0}));
+    // (tick, the division's state, last plan tick afterwards); with no enemy a plan only records its tick.
+    const std::vector<std::tuple<u64, DivisionInfantryAI::State, u64>> steps = {
+        {0, DivisionInfantryAI::S_IDLE{}, 0},        // planned at 0 ...
+        {1, DivisionInfantryAI::S_IDLE{}, 1},        // ... which counts as never
+        {2, DivisionInfantryAI::S_IDLE{}, 1},
+        {1001, DivisionInfantryAI::S_MOVING{}, 1},   // 1000 ticks later: not yet
+        {1002, DivisionInfantryAI::S_MOVING{}, 1002},
+        {3000, DivisionInfantryAI::S_COMBAT{}, 1002}, // due, but the army is busy
+        {3001, DivisionInfantryAI::S_ENGAGING{}, 1002},
+        {3002, DivisionInfantryAI::S_IDLE{}, 3002},
+    };
+    for (const auto& [tick, state, planned] : steps) {
+        SetState(own, state);
+        Tick(tick);
+        EXPECT_EQ(AI(army).GetLastPlanTick(), planned) << "tick " << tick;
+    }
+}
+
+TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadOrBehindAndTurnsToOneAtTheSide)
+{
+    struct Case {
+        const char* what;
+        glm::vec2 enemy;
+        Segment front; // the army's front after planning
+    };
+    // Two soldiers at (0, 0) and (10, 0) on a front along +x: centre (5, 0), ranks along +y. Turning
+    // gives a front as wide as two soldiers need (0.5) through the centre, ranks away from the enemy.
+    const std::vector<Case> cases = {
+        {"ahead", {5, -100}, Segment({0, -100}, {10, -100})},
+        {"behind", {5, 100}, Segment({0, 100}, {10, 100})},
+        {"ahead within |cos| 0.8", {65, -100}, Segment({60, -100}, {70, -100})},
+        {"at the side", {100, 0}, Segment({5, -0.25f}, {5, 0.25f})},
+        {"off the diagonal", {-95, -80}, Segment({}, {})},
+    };
+    for (const Case& c : cases) {
+        SimTestWorld& w = world;
+        w.reg = ecs::registry();
+        ReserveSimulationStorages(w.reg);
+        const ecs::entity army = AddArmy({Division1({0, 0}, 0), Division1({10, 0}, 0)}, 0, Segment({0, 0}, {10, 0}));
+        AddArmy({Division1(c.enemy, 1)}, 1, Segment(c.enemy, c.enemy + glm::vec2(1, 0)), false);
+        const std::size_t before = Pushed<SimCommandDivisionReform>().size();
+        Tick(7);
+        EXPECT_EQ(AI(army).GetLastPlanTick(), 7u) << c.what;
+        EXPECT_EQ(Pushed<SimCommandDivisionReform>().size(), before + 2) << c.what;
+        const Army& a = w.reg.get<Army>(army);
+        if (c.front.LengthSquared() == 0.0f) {
+            // Turning: a front through the centre whose ranks extend away from the enemy.
+            const Segment expected = a.GetFacingSegment(c.enemy, Army::FrontWidthFor(2));
+            EXPECT_EQ(a.GetFront().a, expected.a) << c.what;
+            EXPECT_EQ(a.GetFront().b, expected.b) << c.what;
+            EXPECT_NEAR(a.GetFront().Midpoint().x, 5.0f, 1e-5f);
+            continue;
+        }
+        EXPECT_NEAR(a.GetFront().a.x, c.front.a.x, 1e-4f) << c.what;
+        EXPECT_NEAR(a.GetFront().a.y, c.front.a.y, 1e-4f) << c.what;
+        EXPECT_NEAR(a.GetFront().b.x, c.front.b.x, 1e-4f) << c.what;
+        EXPECT_NEAR(a.GetFront().b.y, c.front.b.y, 1e-4f) << c.what;
+    }
+}
+
+TEST_F(ArmyAITest, SendsEachIdleDivisionAgainstTheNearestEnemyWithin20)
+{
+    struct Placed {
+        glm::vec2 at;
+        i32 team;
+        bool dies_after_the_tree = false;
+    };
+    struct Case {
+        const char* what;
+        DivisionInfantryAI::State own_state;
+        std::vector<Placed> others;
+        int target; // index into others, or -1 for no order
+    };
+    const std::vector<Case> cases = {
+        {"exactly 20 away", DivisionInfantryAI::S_IDLE{}, {{{20, 0}, 1}}, -1},
+        {"just inside", DivisionInfantryAI::S_IDLE{}, {{{19.5f, 0}, 1}}, 0},
+        {"the nearer of two", DivisionInfantryAI::S_MOVING{}, {{{0, 10}, 1}, {{-5, 0}, 2}}, 1},
+        {"friends are no target", DivisionInfantryAI::S_IDLE{}, {{{3, 0}, 0}, {{15, 0}, 1}}, 1},
+        {"the dead are no target", DivisionInfantryAI::S_IDLE{}, {{{3, 0}, 1, true}, {{0, 12}, 1}}, 1},
+        {"busy divisions get no order", DivisionInfantryAI::S_ENGAGING{}, {{{3, 0}, 1}}, -1},
+        {"nor fighting ones", DivisionInfantryAI::S_COMBAT{}, {{{3, 0}, 1}}, -1},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const std::size_t before = Pushed<SimCommandDivisionAttack>().size();
+        const ecs::entity own = Division1({0, 0}, 0);
+        AddArmy({own}, 0, Segment({-1, 0}, {1, 0}));
+        std::vector<ecs::entity> others;
+        for (const Placed& p : c.others) others.push_back(Division1(p.at, p.team));
+        SetState(own, c.own_state);
+        Tick(1); // an idle army plans first (no enemy army: nothing to order)
+        Tick(2, [&] {
+            for (std::size_t i = 0; i < c.others.size(); ++i)
+                if (c.others[i].dies_after_the_tree) armytest::Wipe(world.reg, others[i]);
+        });
+        const std::vector<SimCommandDivisionAttack> attacks = Pushed<SimCommandDivisionAttack>();
+        if (c.target < 0) {
+            EXPECT_EQ(attacks.size(), before) << c.what;
+            continue;
+        }
+        ASSERT_EQ(attacks.size(), before + 1) << c.what;
+        EXPECT_EQ(attacks.back().id, own) << c.what;
+        EXPECT_EQ(attacks.back().target, others[static_cast<std::size_t>(c.target)]) << c.what;
+    }
+}
+
+TEST_F(ArmyAITest, ADivisionThatFoundNoTargetWaits200Ticks)
+{
+    const ecs::entity own = Division1({0, 0}, 0);
+    const ecs::entity army = AddArmy({own}, 0, Segment({-1, 0}, {1, 0}));
+    Tick(1); // plans
+    Tick(2); // tries: nothing within reach
+    EXPECT_EQ(AI(army).GetLastAttackOrders().at(own), 2u);
+    Division1({5, 0}, 1);
+    for (u64 t = 3; t <= 201; ++t) Tick(t);
+    EXPECT_TRUE(Pushed<SimCommandDivisionAttack>().empty());
+    Tick(202);
+    EXPECT_EQ(Pushed<SimCommandDivisionAttack>().size(), 1u);
+    // The order does not run here, so the division stays idle and tries again 200 ticks later.
+    for (u64 t = 203; t <= 401; ++t) Tick(t);
+    EXPECT_EQ(Pushed<SimCommandDivisionAttack>().size(), 1u);
+    Tick(402);
+    EXPECT_EQ(Pushed<SimCommandDivisionAttack>().size(), 2u);
+}
+
+TEST_F(ArmyAITest, ADeadArmyDoesNothing)
+{
+    const ecs::entity own = Division1({0, 0}, 0);
+    const ecs::entity army = AddArmy({own}, 0, Segment({-1, 0}, {1, 0}));
+    Division1({3, 0}, 1);
+    AddArmy({Division1({0, 50}, 1)}, 1, Segment({0, 50}, {1, 50}), false);
+    armytest::Wipe(world.reg, own);
+    for (u64 t = 1; t <= 3; ++t) Tick(t);
+    EXPECT_TRUE(world.reg.get<Army>(army).IsDead());
+    EXPECT_EQ(AI(army).GetLastPlanTick(), 0u);
+    EXPECT_TRUE(AI(army).GetLastAttackOrders().empty());
+    EXPECT_TRUE(world.cmds.Snapshot().empty());
+}
+
+} // namespace

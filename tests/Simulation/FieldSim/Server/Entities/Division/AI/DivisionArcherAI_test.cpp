@@ -1,0 +1,330 @@
+#include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionArcherAI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionFixtures.h"
+#include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/SimCommandManager.h"
+#include "Simulation/FieldSim/Server/SimTestWorld.h"
+
+namespace {
+
+using namespace divtest;
+using AI = DivisionArcherAI;
+using State = AI::State;
+using Event = AI::Event;
+
+std::vector<SimCommand> Pushed(const SimTestWorld& w)
+{
+    std::vector<SimCommand> out;
+    for (const SimCommandEntry& e : w.cmds.Snapshot()) out.push_back(e.command);
+    return out;
+}
+
+// Ten archers with their centre of mass at (0, 0.5) (slots at x = -4.5 … 4.5, y = 0.5, so the mean is
+// exact), and a one-soldier enemy whose centre is wherever PlaceEnemy puts it.
+struct ArcherWorld {
+    explicit ArcherWorld(float range)
+    {
+        own = MakeDivision(w.reg, {.agents = 10, .front = {{-5, 0}, {5, 0}}, .ai = DivisionArcherAI(range)});
+        enemy = MakeDivision(w.reg, {.agents = 1, .team = 1, .front = {{0, -30}, {1, -30}}});
+        Arrange(w.reg, own, {.alive = 10, .idle = 0, .in_formation = 10});
+    }
+    AI& ai() { return std::get<DivisionArcherAI>(w.reg.get<Division>(own).GetAI()); }
+    Division& division() { return w.reg.get<Division>(own); }
+    void PlaceEnemy(glm::vec2 p)
+    {
+        Division& e = w.reg.get<Division>(enemy);
+        auto& pos = w.reg.get<component::position>(e.GetAgents()[0]);
+        pos.x = p.x;
+        pos.y = p.y;
+        e.UpdateStats(w.reg);
+    }
+    void KillEnemy()
+    {
+        Kill(w.reg, w.reg.get<Division>(enemy).GetAgents()[0]);
+        w.reg.get<Division>(enemy).UpdateStats(w.reg);
+    }
+    void Step()
+    {
+        SimContext ctx = w.Context();
+        division().GetAI().Step(ctx, own);
+    }
+    void Order(const SimCommand& cmd)
+    {
+        SimContext ctx = w.Context();
+        division().GetAI().OnCommand(ctx, own, cmd);
+    }
+
+    SimTestWorld w;
+    ecs::entity own;
+    ecs::entity enemy;
+};
+
+// --- The transition table -------------------------------------------------------------------------
+
+// Every (state, event) pair, reached by leaving the event pending, with the target 10 away and the
+// range 60. Codes: the new state (I idle, M moving, F facing, W combat wait, E engaging, S shooting);
+// "w" a logged pair that keeps the state; "+a" pushes the attack order again; "x" forgets the target.
+TEST(DivisionArcherAI, TransitionTable)
+{
+    //                    IDLED   ARRIVED  OUT_OF_RANGE DEAD  GOTO  REFORM ATTACK ENGAGE
+    const char* table[6][8] = {
+        /* IDLE          */ {"w", "w", "w", "w", "M", "M", "F", "E"},
+        /* MOVING        */ {"I", "I", "w", "w", "M", "M", "F", "w"},
+        /* FACING_TARGET */ {"E", "E", "w", "Mx", "Mx", "Mx", "w", "w"},
+        /* COMBAT_WAIT   */ {"w", "w", "w", "Mx", "Mx", "Mx", "F", "E"},
+        /* ENGAGING      */ {"W+a", "S", "w", "Mx", "Mx", "Mx", "F", "w"},
+        /* SHOOTING      */ {"W+a", "w", "W+a", "Mx", "Mx", "Mx", "F", "w"},
+    };
+    const std::string codes = "IMFWES";
+    for (u8 s = 0; s < 6; ++s) {
+        for (u8 e = 1; e <= 8; ++e) {
+            const std::string code = table[s][e - 1];
+            const State state = static_cast<State>(s);
+            const Event event = static_cast<Event>(e);
+            SCOPED_TRACE(std::string(AI::StateName(state)) + " on " + AI::EventName(event) + ": " + code);
+            ArcherWorld world(60.0f);
+            world.PlaceEnemy({10.0f, 0.5f});
+            AI& ai = world.ai();
+            ai.m_state = state;
+            ai.m_target = world.enemy;
+            ai.m_pending_cmd = event;
+
+            LogCapture log;
+            world.Step();
+
+            const bool warned = code == "w";
+            EXPECT_EQ(log.Contains("SERVER WARN: "), warned) << log.Text();
+            if (warned) {
+                EXPECT_TRUE(log.Contains(std::string(":") + " Unhandled case: {" + AI::StateName(state) + ", " +
+                                         AI::EventName(event) + "}\n"))
+                    << log.Text();
+            }
+            EXPECT_EQ(ai.m_state, warned ? state : static_cast<State>(codes.find(code[0])));
+            EXPECT_EQ(ai.m_last_event, event);
+            EXPECT_EQ(ai.m_pending_cmd, Event::NOP);
+            EXPECT_EQ(ecs::is_null(ai.m_target), code.find('x') != std::string::npos);
+
+            const std::vector<SimCommand> pushed = Pushed(world.w);
+            if (code.find("+a") != std::string::npos) {
+                ASSERT_EQ(pushed.size(), 1u);
+                const auto& attack = std::get<SimCommandDivisionAttack>(pushed[0]);
+                EXPECT_EQ(attack.id, world.own);
+                EXPECT_EQ(attack.target, world.enemy);
+            } else {
+                EXPECT_TRUE(pushed.empty());
+            }
+        }
+    }
+}
+
+TEST(DivisionArcherAI, NothingHappensWithoutAnEvent)
+{
+    for (u8 s = 0; s < 6; ++s) {
+        const State state = static_cast<State>(s);
+        SCOPED_TRACE(AI::StateName(state));
+        // Nobody formed, nobody idle, the target alive and in range (the soldiers sent away from their
+        // slots drag the centre off, hence the long range): no state computes an event.
+        ArcherWorld world(5000.0f);
+        world.PlaceEnemy({10.0f, 0.5f});
+        Arrange(world.w.reg, world.own, {.alive = 10, .idle = 0, .in_formation = 0});
+        AI& ai = world.ai();
+        ai.m_state = state;
+        ai.m_target = world.enemy;
+        ai.m_last_event = Event::GOTO_CMD;
+        LogCapture log;
+        world.Step();
+        EXPECT_EQ(ai.m_state, state);
+        EXPECT_EQ(ai.m_last_event, Event::GOTO_CMD);
+        EXPECT_TRUE(log.Text().empty());
+        EXPECT_TRUE(Pushed(world.w).empty());
+    }
+}
+
+// --- Events from the counters and the range -------------------------------------------------------
+
+TEST(DivisionArcherAI, EventsFromTheCountersAndTheRange)
+{
+    struct Case {
+        const char* name;
+        State state;
+        float range;
+        glm::vec2 enemy_at;
+        bool enemy_dead;
+        Activity activity;
+        Event expected;
+    };
+    const Case cases[] = {
+        {"moving, 80% formed", State::MOVING, 20, {10, 0.5f}, false, {10, 0, 0, 8}, Event::IDLED},
+        {"moving, 80% idle", State::MOVING, 20, {10, 0.5f}, false, {10, 8, 0, 0}, Event::IDLED},
+        {"moving, 70% of each", State::MOVING, 20, {10, 0.5f}, false, {10, 7, 0, 7}, Event::NOP},
+        {"moving, nobody left", State::MOVING, 20, {10, 0.5f}, false, {0, 0, 0, 0}, Event::IDLED},
+        {"moving, target dead is not looked at", State::MOVING, 20, {10, 0.5f}, true, {10, 0, 0, 0}, Event::NOP},
+        {"facing, formed", State::FACING_TARGET, 20, {10, 0.5f}, false, {10, 0, 0, 8}, Event::ARRIVED},
+        {"facing, idle but not formed", State::FACING_TARGET, 20, {10, 0.5f}, false, {10, 8, 0, 0}, Event::IDLED},
+        {"facing, nobody left", State::FACING_TARGET, 20, {10, 0.5f}, false, {0, 0, 0, 0}, Event::ARRIVED},
+        {"facing, target dead", State::FACING_TARGET, 20, {10, 0.5f}, true, {10, 0, 0, 8}, Event::DEAD_TARGET},
+        {"engaging, target dead", State::ENGAGING, 20, {10, 0.5f}, true, {10, 0, 0, 8}, Event::DEAD_TARGET},
+        {"shooting, target exactly at the range", State::SHOOTING, 20, {20, 0.5f}, false, {10, 0, 10, 10}, Event::NOP},
+        {"shooting, target just beyond", State::SHOOTING, 20, {20.01f, 0.5f}, false, {10, 0, 10, 10},
+         Event::OUT_OF_RANGE},
+        {"shooting, 9 of 10 idle", State::SHOOTING, 20, {10, 0.5f}, false, {10, 9, 0, 10}, Event::NOP},
+        {"shooting, all idle", State::SHOOTING, 20, {10, 0.5f}, false, {10, 10, 0, 10}, Event::IDLED},
+        {"shooting, target dead", State::SHOOTING, 20, {30, 0.5f}, true, {10, 10, 0, 10}, Event::DEAD_TARGET},
+        {"combat wait, target dead", State::COMBAT_WAIT, 20, {10, 0.5f}, true, {10, 10, 0, 10}, Event::NOP},
+        {"idle, target dead", State::IDLE, 20, {10, 0.5f}, true, {10, 10, 0, 10}, Event::NOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArcherWorld world(c.range);
+        world.PlaceEnemy(c.enemy_at);
+        if (c.enemy_dead) world.KillEnemy();
+        Arrange(world.w.reg, world.own, c.activity);
+        AI& ai = world.ai();
+        ai.m_state = c.state;
+        ai.m_target = world.enemy;
+        SimContext ctx = world.w.Context();
+        EXPECT_EQ(AI::EventName(ai.ComputeEvent(ctx, world.own)), std::string(AI::EventName(c.expected)));
+    }
+}
+
+// --- Whole sequences ----------------------------------------------------------------------------
+
+TEST(DivisionArcherAI, OutOfRangeTheDivisionClosesToSeventyPercentOfItsRange)
+{
+    ArcherWorld world(20.0f);
+    world.PlaceEnemy({50.0f, 0.5f});
+    world.Order(SimCommandDivisionAttack{world.own, world.enemy});
+    world.Step();
+    ASSERT_EQ(world.ai().m_state, State::FACING_TARGET);
+
+    world.Step(); // formed: the target is 50 away, beyond the range of 20
+    EXPECT_EQ(world.ai().m_state, State::COMBAT_WAIT);
+    const std::vector<SimCommand> pushed = Pushed(world.w);
+    ASSERT_EQ(pushed.size(), 1u);
+    const auto& go = std::get<SimCommandDivisionGoto>(pushed[0]);
+    EXPECT_EQ(go.id, world.own);
+    EXPECT_EQ(go.target, world.enemy);
+    EXPECT_NEAR(go.goal.x, 36.0f, 1e-4f);
+    EXPECT_NEAR(go.goal.y, 0.5f, 1e-4f);
+
+    world.Order(go); // the go-to comes back carrying the target
+    world.Step();
+    EXPECT_EQ(world.ai().m_state, State::ENGAGING);
+    EXPECT_EQ(world.ai().m_last_event, Event::ENGAGE_CMD);
+}
+
+TEST(DivisionArcherAI, InRangeTheDivisionEngagesWhereItStands)
+{
+    struct Case {
+        const char* name;
+        float range;
+        glm::vec2 enemy_at;
+    };
+    const Case cases[] = {{"range 60, target 50 away", 60, {50, 0.5f}}, {"target exactly at the range", 20, {20, 0.5f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArcherWorld world(c.range);
+        world.PlaceEnemy(c.enemy_at);
+        world.Order(SimCommandDivisionAttack{world.own, world.enemy});
+        world.Step();
+        world.Step();
+        EXPECT_EQ(world.ai().m_state, State::ENGAGING);
+        EXPECT_TRUE(Pushed(world.w).empty());
+    }
+}
+
+TEST(DivisionArcherAI, ShootingUntilEverySoldierStandsIdle)
+{
+    ArcherWorld world(20.0f);
+    world.PlaceEnemy({10.0f, 0.5f});
+    world.ai().m_state = State::SHOOTING;
+    world.ai().m_target = world.enemy;
+
+    Arrange(world.w.reg, world.own, {.alive = 10, .idle = 9, .in_formation = 10});
+    world.Step();
+    EXPECT_EQ(world.ai().m_state, State::SHOOTING);
+    EXPECT_TRUE(Pushed(world.w).empty());
+
+    Arrange(world.w.reg, world.own, {.alive = 10, .idle = 10, .in_formation = 10});
+    world.Step();
+    EXPECT_EQ(world.ai().m_state, State::COMBAT_WAIT);
+    ASSERT_EQ(Pushed(world.w).size(), 1u);
+    EXPECT_EQ(std::get<SimCommandDivisionAttack>(Pushed(world.w)[0]).target, world.enemy);
+}
+
+TEST(DivisionArcherAI, OrdersTheTableDoesNotHandleAreLoggedButKeepTheirTarget)
+{
+    struct Case {
+        const char* name;
+        State state;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"second attack while facing", State::FACING_TARGET, "Unhandled case: {State::FACING_TARGET, Event::ATTACK_CMD}\n"},
+        {"go-to with a target while moving", State::MOVING, "Unhandled case: {State::MOVING, Event::ENGAGE_CMD}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArcherWorld world(20.0f);
+        const ecs::entity other = MakeDivision(world.w.reg, {.agents = 1, .team = 2, .front = {{40, 40}, {41, 40}}});
+        world.ai().m_state = c.state;
+        world.ai().m_target = world.enemy;
+        if (c.state == State::FACING_TARGET) {
+            world.Order(SimCommandDivisionAttack{world.own, other});
+        } else {
+            world.Order(SimCommandDivisionGoto{world.own, {40, 40}, other});
+        }
+        LogCapture log;
+        world.Step();
+        EXPECT_TRUE(log.Contains("SERVER WARN: ")) << log.Text();
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_EQ(world.ai().m_state, c.state);
+        EXPECT_EQ(world.ai().m_target, other);
+    }
+}
+
+TEST(DivisionArcherAI, AnAgentOrderIsReportedAndChangesNothing)
+{
+    ArcherWorld world(20.0f);
+    world.Order(SimCommandDivisionReform{world.own, {}});
+    LogCapture log;
+    world.Order(SimCommandAgentGoTo{world.own, {3, 3}});
+    EXPECT_TRUE(log.Contains("MOD WARN: ")) << log.Text();
+    EXPECT_TRUE(log.Contains(": Unhandled command\n")) << log.Text();
+    EXPECT_EQ(world.ai().m_pending_cmd, Event::REFORM_CMD);
+}
+
+TEST(DivisionArcherAI, StatusAndNames)
+{
+    struct Case {
+        u8 state;
+        DivisionStatus status;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, DivisionStatus::IDLE, "State::IDLE"},           {1, DivisionStatus::MOVING, "State::MOVING"},
+        {2, DivisionStatus::ENGAGING, "State::FACING_TARGET"}, {3, DivisionStatus::ENGAGING, "State::COMBAT_WAIT"},
+        {4, DivisionStatus::ENGAGING, "State::ENGAGING"},   {5, DivisionStatus::IN_COMBAT, "State::SHOOTING"},
+        {6, DivisionStatus::IDLE, "Unknown State"},         {200, DivisionStatus::IDLE, "Unknown State"},
+    };
+    for (const Case& c : cases) {
+        AI ai(10.0f);
+        ai.m_state = static_cast<State>(c.state);
+        EXPECT_EQ(ai.GetStatus(), c.status) << c.name;
+        EXPECT_EQ(DivisionAI(ai).GetStatus(), c.status) << c.name;
+        EXPECT_STREQ(AI::StateName(ai.m_state), c.name);
+    }
+    const char* events[] = {"Event::NOP",         "Event::IDLED",      "Event::ARRIVED",
+                            "Event::OUT_OF_RANGE", "Event::DEAD_TARGET", "Event::GOTO_CMD",
+                            "Event::REFORM_CMD",  "Event::ATTACK_CMD", "Event::ENGAGE_CMD"};
+    for (u8 e = 0; e < 9; ++e) EXPECT_STREQ(AI::EventName(static_cast<Event>(e)), events[e]);
+    EXPECT_STREQ(AI::EventName(static_cast<Event>(9)), "Unknown Event");
+}
+
+} // namespace

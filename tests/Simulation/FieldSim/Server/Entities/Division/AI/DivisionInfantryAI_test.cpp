@@ -1,0 +1,366 @@
+#include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionInfantryAI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionFixtures.h"
+#include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/SimCommandManager.h"
+#include "Simulation/FieldSim/Server/SimTestWorld.h"
+
+namespace {
+
+using namespace divtest;
+using AI = DivisionInfantryAI;
+
+DivisionInfantryAI& Machine(ecs::registry& reg, ecs::entity division)
+{
+    return std::get<DivisionInfantryAI>(reg.get<Division>(division).GetAI());
+}
+
+std::vector<SimCommand> Pushed(const SimTestWorld& w)
+{
+    std::vector<SimCommand> out;
+    for (const SimCommandEntry& e : w.cmds.Snapshot()) out.push_back(e.command);
+    return out;
+}
+
+// An infantry division of `agents` soldiers and an enemy division it can be told to attack.
+struct InfantryWorld {
+    explicit InfantryWorld(i32 agents = 10)
+    {
+        own = MakeDivision(w.reg, {.agents = agents, .front = {{0, 0}, {10, 0}}});
+        enemy = MakeDivision(w.reg, {.agents = 4, .team = 1, .front = {{0, -30}, {4, -30}}});
+    }
+    AI& ai() { return Machine(w.reg, own); }
+    Division& division() { return w.reg.get<Division>(own); }
+    void Step(u64 tick = 0)
+    {
+        SimContext ctx = w.Context(tick);
+        division().GetAI().Step(ctx, own);
+    }
+    void Order(const SimCommand& cmd)
+    {
+        SimContext ctx = w.Context();
+        division().GetAI().OnCommand(ctx, own, cmd);
+    }
+    void KillEnemy()
+    {
+        for (ecs::entity a : w.reg.get<Division>(enemy).GetAgents()) Kill(w.reg, a);
+        w.reg.get<Division>(enemy).UpdateStats(w.reg);
+    }
+
+    SimTestWorld w;
+    ecs::entity own;
+    ecs::entity enemy;
+};
+
+AI::State StateOf(std::size_t index)
+{
+    const AI::State all[] = {AI::S_IDLE{}, AI::S_MOVING{}, AI::S_FACING_TARGET{}, AI::S_ENGAGING{}, AI::S_COMBAT{}};
+    return all[index];
+}
+
+AI::Event EventOf(std::size_t index)
+{
+    const AI::Event all[] = {AI::E_NOP{},        AI::E_TIMEOUT{},     AI::E_REFORM{},  AI::E_ARRIVED{},
+                             AI::E_ENGAGED{},    AI::E_DISENGAGED{},  AI::E_DEAD_TARGET{}, AI::E_GOTO_CMD{},
+                             AI::E_REFORM_CMD{}, AI::E_ATTACK_CMD{}};
+    return all[index];
+}
+
+// --- The transition table -------------------------------------------------------------------------
+
+// Every cell, reached by leaving its event pending. Codes: the new state's initial (I, M, F, E, C);
+// "w" a warned cell (→ S_IDLE); "+r" pushes a re-form on the current front, "+g" the charge onto the
+// target; "x" forgets the target.
+TEST(DivisionInfantryAI, TransitionTable)
+{
+    //                       TIMEOUT REFORM  ARRIVED ENGAGED DISENG  DEAD    GOTO  REFORM_CMD ATTACK_CMD
+    const char* table[5][9] = {
+        /* S_IDLE          */ {"w", "M+r", "w", "w", "w", "Ix", "M", "M", "F"},
+        /* S_MOVING        */ {"w", "w", "I", "w", "w", "Ix", "M", "M", "F"},
+        /* S_FACING_TARGET */ {"w", "w", "E+g", "w", "w", "Mx", "M", "M", "F"},
+        /* S_ENGAGING      */ {"w", "w", "C", "w", "w", "Mx", "M", "M", "F"},
+        /* S_COMBAT        */ {"w", "w", "w", "w", "I", "Ix", "M", "M", "F"},
+    };
+    const std::string initials = "IMFEC";
+    for (std::size_t s = 0; s < 5; ++s) {
+        for (std::size_t e = 1; e < 10; ++e) {
+            const std::string code = table[s][e - 1];
+            const AI::Event event = EventOf(e);
+            SCOPED_TRACE(std::string(AI::StateName(StateOf(s))) + " on " + AI::EventName(event) + ": " + code);
+            InfantryWorld world;
+            AI& ai = world.ai();
+            ai.m_state = StateOf(s);
+            ai.m_target = world.enemy;
+            ai.m_pending_event = event;
+
+            LogCapture log;
+            world.Step();
+
+            const bool warned = code == "w";
+            EXPECT_EQ(log.Contains("MOD WARN: "), warned) << log.Text();
+            if (warned) {
+                EXPECT_TRUE(log.Contains(std::string("Unhandled case {") + AI::StateName(StateOf(s)) + ", " +
+                                         AI::EventName(event) + "}\n"))
+                    << log.Text();
+            }
+            const std::size_t next = warned ? 0 : initials.find(code[0]);
+            EXPECT_EQ(ai.m_state.index(), next);
+            EXPECT_EQ(ai.m_last_event.index(), e);
+            EXPECT_TRUE(std::holds_alternative<AI::E_NOP>(ai.m_pending_event));
+            EXPECT_EQ(ecs::is_null(ai.m_target), code.find('x') != std::string::npos);
+
+            const std::vector<SimCommand> pushed = Pushed(world.w);
+            if (code.find("+r") != std::string::npos) {
+                ASSERT_EQ(pushed.size(), 1u);
+                const auto& reform = std::get<SimCommandDivisionReform>(pushed[0]);
+                EXPECT_EQ(reform.id, world.own);
+                EXPECT_EQ(reform.formation.a, world.division().GetFormation().GetSegment().a);
+                EXPECT_EQ(reform.formation.b, world.division().GetFormation().GetSegment().b);
+            } else if (code.find("+g") != std::string::npos) {
+                ASSERT_EQ(pushed.size(), 1u);
+                const auto& charge = std::get<SimCommandDivisionGoto>(pushed[0]);
+                EXPECT_EQ(charge.id, world.own);
+                EXPECT_EQ(charge.goal, world.w.reg.get<Division>(world.enemy).GetCenterOfMass());
+                EXPECT_EQ(charge.target, world.enemy);
+            } else {
+                EXPECT_TRUE(pushed.empty());
+            }
+        }
+    }
+}
+
+TEST(DivisionInfantryAI, NoEventChangesNothing)
+{
+    InfantryWorld world;
+    Arrange(world.w.reg, world.own, {.alive = 10, .idle = 10, .in_formation = 10});
+    AI& ai = world.ai();
+    ai.m_state = AI::S_COMBAT{};
+    ai.m_last_event = AI::E_ARRIVED{};
+    MakeFighting(world.w.reg, world.division().GetAgents()[0]);
+    world.division().UpdateStats(world.w.reg); // one of ten still fighting: not below a tenth
+
+    world.Step();
+
+    EXPECT_TRUE(std::holds_alternative<AI::S_COMBAT>(ai.m_state));
+    EXPECT_TRUE(std::holds_alternative<AI::E_ARRIVED>(ai.m_last_event));
+    EXPECT_TRUE(Pushed(world.w).empty());
+}
+
+// --- Events from the counters ---------------------------------------------------------------------
+
+TEST(DivisionInfantryAI, EventsFromTheCounters)
+{
+    struct Case {
+        const char* name;
+        std::size_t state;
+        Activity activity; // of a division of 100 whose formation was made for 100
+        i32 formation_size;
+        bool target_dead;
+        std::size_t event;
+    };
+    constexpr std::size_t NOP = 0, REFORM = 2, ARRIVED = 3, DISENGAGED = 5, DEAD_TARGET = 6;
+    const Case cases[] = {
+        {"80 of 100 left, idle: re-form", 0, {80, 80, 0, 80}, 100, false, REFORM},
+        {"81 of 100 left: not yet", 0, {81, 81, 0, 81}, 100, false, NOP},
+        {"80 left but too few idle", 0, {80, 63, 0, 80}, 100, false, NOP},
+        {"80 left, exactly 80% of them idle", 0, {80, 64, 0, 80}, 100, false, REFORM},
+        {"after a re-form to 80: 64 left", 0, {64, 64, 0, 64}, 80, false, REFORM},
+        {"after a re-form to 80: 65 left", 0, {65, 65, 0, 65}, 80, false, NOP},
+        {"formation of size 0", 0, {0, 0, 0, 0}, 0, false, NOP},
+        {"nobody alive, formation still sized", 0, {0, 0, 0, 0}, 100, false, REFORM},
+        {"moving, 80% formed", 1, {100, 0, 0, 80}, 100, false, ARRIVED},
+        {"moving, 79% formed and 79% idle", 1, {100, 79, 0, 79}, 100, false, NOP},
+        {"moving, 80% idle out of formation", 1, {100, 80, 0, 0}, 100, false, ARRIVED},
+        {"moving, nobody alive", 1, {0, 0, 0, 0}, 100, false, ARRIVED},
+        {"facing the target, formed", 2, {50, 0, 0, 40}, 100, false, ARRIVED},
+        {"engaging, still on the way", 3, {50, 10, 0, 10}, 100, false, NOP},
+        {"combat, a tenth still fighting", 4, {100, 0, 10, 100}, 100, false, NOP},
+        {"combat, fewer than a tenth fighting", 4, {100, 0, 9, 100}, 100, false, DISENGAGED},
+        {"combat, nobody alive", 4, {0, 0, 0, 0}, 100, false, NOP},
+        {"combat, target dead", 4, {100, 0, 50, 100}, 100, true, DEAD_TARGET},
+        {"moving, target dead", 1, {100, 0, 0, 0}, 100, true, DEAD_TARGET},
+        {"idle, target dead", 0, {100, 100, 0, 100}, 100, true, DEAD_TARGET},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryWorld world(100);
+        Arrange(world.w.reg, world.own, c.activity);
+        world.division().GetFormation().SetSize(c.formation_size);
+        AI& ai = world.ai();
+        ai.m_state = StateOf(c.state);
+        ai.m_target = world.enemy;
+        if (c.target_dead) world.KillEnemy();
+
+        SimContext ctx = world.w.Context();
+        EXPECT_EQ(ai.ComputeEvent(ctx, world.own, world.division()).index(), c.event);
+    }
+}
+
+TEST(DivisionInfantryAI, APendingOrderComesBeforeEverythingElse)
+{
+    InfantryWorld world;
+    world.KillEnemy();
+    AI& ai = world.ai();
+    ai.m_target = world.enemy;
+    ai.m_pending_event = AI::E_GOTO_CMD{};
+    SimContext ctx = world.w.Context();
+    EXPECT_TRUE(std::holds_alternative<AI::E_GOTO_CMD>(ai.ComputeEvent(ctx, world.own, world.division())));
+}
+
+// --- Orders -----------------------------------------------------------------------------------------
+
+TEST(DivisionInfantryAI, OnlyTheLastOfTwoOrdersBetweenStepsCounts)
+{
+    struct Case {
+        const char* name;
+        std::vector<SimCommand> orders; // own division and enemy filled in below
+        std::size_t state;
+        std::size_t last_event;
+        bool has_target;
+    };
+    InfantryWorld probe;
+    const ecs::entity own = probe.own, enemy = probe.enemy;
+    const Case cases[] = {
+        {"re-form, then attack", {SimCommandDivisionReform{own, {}}, SimCommandDivisionAttack{own, enemy}}, 2, 9, true},
+        {"attack, then re-form", {SimCommandDivisionAttack{own, enemy}, SimCommandDivisionReform{own, {}}}, 1, 8, true},
+        {"attack, then go-to", {SimCommandDivisionAttack{own, enemy}, SimCommandDivisionGoto{own, {1, 1}, ecs::null}}, 1, 7,
+         true},
+        // The charge coming back drops the pending re-form: nothing happens in the step.
+        {"re-form, then go-to with target", {SimCommandDivisionReform{own, {}}, SimCommandDivisionGoto{own, {1, 1}, enemy}},
+         0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryWorld world;
+        Arrange(world.w.reg, world.own, {.alive = 10, .idle = 10, .in_formation = 10});
+        for (const SimCommand& cmd : c.orders) world.Order(cmd);
+        world.Step();
+        EXPECT_EQ(world.ai().m_state.index(), c.state);
+        EXPECT_EQ(world.ai().m_last_event.index(), c.last_event);
+        EXPECT_EQ(!ecs::is_null(world.ai().m_target), c.has_target);
+        EXPECT_TRUE(Pushed(world.w).empty());
+    }
+}
+
+TEST(DivisionInfantryAI, AnAgentOrderIsReportedAndChangesNothing)
+{
+    InfantryWorld world;
+    world.Order(SimCommandDivisionReform{world.own, {}});
+    LogCapture log;
+    world.Order(SimCommandAgentGoTo{world.own, {3, 3}});
+    EXPECT_TRUE(log.Contains("MOD WARN: ")) << log.Text();
+    EXPECT_TRUE(log.Contains(": Unhandled command\n")) << log.Text();
+    EXPECT_TRUE(std::holds_alternative<AI::E_REFORM_CMD>(world.ai().m_pending_event));
+}
+
+TEST(DivisionInfantryAI, AMovingDivisionForgetsADeadTargetWhateverItsAgentsDo)
+{
+    InfantryWorld world;
+    Arrange(world.w.reg, world.own, {.alive = 10, .idle = 0, .fighting = 0, .in_formation = 0});
+    AI& ai = world.ai();
+    world.Order(SimCommandDivisionAttack{world.own, world.enemy});
+    world.Order(SimCommandDivisionGoto{world.own, {50, 50}, ecs::null});
+    world.Step();
+    ASSERT_TRUE(std::holds_alternative<AI::S_MOVING>(ai.m_state));
+    ASSERT_EQ(ai.m_target, world.enemy);
+
+    world.Step();
+    EXPECT_TRUE(std::holds_alternative<AI::S_MOVING>(ai.m_state)) << "still walking";
+    world.KillEnemy();
+    world.Step();
+    EXPECT_TRUE(std::holds_alternative<AI::S_IDLE>(ai.m_state));
+    EXPECT_TRUE(ecs::is_null(ai.m_target));
+}
+
+// --- Re-forming after losses, through the queue ---------------------------------------------------
+
+TEST(DivisionInfantryAI, ReFormsAfterEachFifthOfItsSoldiersIsLost)
+{
+    InfantryWorld world(100);
+    AI& ai = world.ai();
+    u64 tick = 0;
+    auto run_orders = [&] {
+        for (int i = 0; i < 16; ++i) {
+            ++tick;
+            SimContext ctx = world.w.Context(tick);
+            world.w.cmds.Execute(ctx);
+        }
+    };
+
+    Arrange(world.w.reg, world.own, {.alive = 81, .idle = 81, .in_formation = 81});
+    world.Step(tick);
+    EXPECT_TRUE(Pushed(world.w).empty());
+
+    Arrange(world.w.reg, world.own, {.alive = 80, .idle = 80, .in_formation = 80});
+    const Segment front = world.division().GetFormation().GetSegment();
+    world.Step(tick);
+    ASSERT_EQ(Pushed(world.w).size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<AI::S_MOVING>(ai.m_state));
+    run_orders();
+    EXPECT_EQ(world.division().GetFormation().GetSize(), 80);
+    EXPECT_EQ(world.division().GetFormation().GetSegment().a, front.a);
+
+    world.Step(tick); // the re-form's own event
+    Arrange(world.w.reg, world.own, {.alive = 80, .idle = 80, .in_formation = 80});
+    world.Step(tick); // arrived
+    ASSERT_TRUE(std::holds_alternative<AI::S_IDLE>(ai.m_state));
+
+    Arrange(world.w.reg, world.own, {.alive = 65, .idle = 65, .in_formation = 65});
+    world.Step(tick);
+    EXPECT_TRUE(Pushed(world.w).empty());
+    Arrange(world.w.reg, world.own, {.alive = 64, .idle = 64, .in_formation = 64});
+    world.Step(tick);
+    EXPECT_EQ(Pushed(world.w).size(), 1u);
+}
+
+// A division wiped out while idle asks for one re-form, which sizes its formation to nobody; after
+// that it never asks again.
+TEST(DivisionInfantryAI, AWipedOutDivisionReFormsOnceAndThenRests)
+{
+    InfantryWorld world;
+    AI& ai = world.ai();
+    ai.m_state = AI::S_MOVING{};
+    Arrange(world.w.reg, world.own, {.alive = 0});
+
+    world.Step(0);
+    EXPECT_TRUE(std::holds_alternative<AI::S_IDLE>(ai.m_state)) << "nobody left counts as arrived";
+    world.Step(0);
+    ASSERT_EQ(Pushed(world.w).size(), 1u);
+    for (u64 tick = 1; tick <= 40; ++tick) {
+        SimContext ctx = world.w.Context(tick);
+        world.w.cmds.Execute(ctx);
+        world.Step(tick);
+    }
+    EXPECT_EQ(world.division().GetFormation().GetSize(), 0);
+    EXPECT_TRUE(Pushed(world.w).empty());
+    EXPECT_TRUE(std::holds_alternative<AI::S_IDLE>(ai.m_state));
+}
+
+TEST(DivisionInfantryAI, StatusOfEachState)
+{
+    const DivisionStatus expected[] = {DivisionStatus::IDLE, DivisionStatus::MOVING, DivisionStatus::ENGAGING,
+                                       DivisionStatus::ENGAGING, DivisionStatus::IN_COMBAT};
+    for (std::size_t s = 0; s < 5; ++s) {
+        AI ai;
+        ai.m_state = StateOf(s);
+        EXPECT_EQ(ai.GetStatus(), expected[s]) << AI::StateName(ai.m_state);
+        EXPECT_EQ(DivisionAI(ai).GetStatus(), expected[s]);
+    }
+}
+
+TEST(DivisionInfantryAI, NamesAreTheTypeNames)
+{
+    const char* states[] = {"S_IDLE", "S_MOVING", "S_FACING_TARGET", "S_ENGAGING", "S_COMBAT"};
+    for (std::size_t s = 0; s < 5; ++s) EXPECT_STREQ(AI::StateName(StateOf(s)), states[s]);
+    const char* events[] = {"E_NOP",         "E_TIMEOUT",   "E_REFORM",   "E_ARRIVED",    "E_ENGAGED",
+                            "E_DISENGAGED",  "E_DEAD_TARGET", "E_GOTO_CMD", "E_REFORM_CMD", "E_ATTACK_CMD"};
+    for (std::size_t e = 0; e < 10; ++e) EXPECT_STREQ(AI::EventName(EventOf(e)), events[e]);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "Simulation/FieldSim/Server/Systems/AI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include <oneapi/tbb/global_control.h>
+
+#include "Simulation/FieldSim/Server/Entities/Agent/AgentTestWorld.h"
+#include "Simulation/FieldSim/Server/SimTestWorld.h"
+#include "Simulation/FieldSim/Server/Systems/Borders.h"
+#include "Simulation/FieldSim/Server/Systems/Health.h"
+#include "Simulation/FieldSim/Server/Systems/Physics.h"
+#include "Simulation/FieldSim/Server/Systems/Projectiles.h"
+#include "Simulation/FieldSim/Server/Systems/StaticObstacleAvoidance.h"
+
+namespace {
+
+TEST(AISystem, RunsTheLivingAndLeavesTheDeadAlone)
+{
+    AgentTestWorld w;
+    const ecs::entity alive = w.Add({0.0f, 0.0f}, 0);
+    const ecs::entity dead = w.Add({5.0f, 0.0f}, 0);
+    w.RebuildTree();
+    w.AI(alive).GoTo({0.0f, 10.0f});
+    w.AI(dead).GoTo({0.0f, 10.0f});
+    w.Kill(dead);
+    const AITask::AnimationState untouched = w.AI(dead).GetAnimationState();
+
+    systems::AI ai;
+    ai.step(w.reg, w.tree, 1, AgentTestWorld::DT);
+
+    EXPECT_EQ(w.AI(alive).GetAnimationState(), (AITask::AnimationState{0, Animation::WALK, Direction::DOWN, 4}));
+    EXPECT_NE(w.Body(alive).force, glm::vec2(0.0f));
+    EXPECT_EQ(w.AI(dead).GetAnimationState(), untouched);
+    EXPECT_EQ(w.AI(dead).m_tasks.size(), 2u);
+    EXPECT_EQ(w.Body(dead).force, glm::vec2(0.0f));
+}
+
+TEST(AISystem, AnEmptyBattleStillTimesItsStep)
+{
+    SimTestWorld sim;
+    SimContext ctx = sim.Context(0);
+    systems::AI ai;
+    ai.m_step_ms = -1.0f;
+    ai.step(ctx);
+    EXPECT_GE(ai.m_step_ms, 0.0f);
+    ai.m_step_ms = 1.5f;
+    EXPECT_EQ(ai.FormatTiming(), "AI step: 1.500000ms");
+}
+
+// --- A headless skirmish ------------------------------------------------------------------------
+//
+// Two groups of melee soldiers built by AgentBuilder, ordered at each other, fought out by the battle
+// tick's systems in their order (obstacle avoidance, physics, projectiles, melee damage, borders); the
+// harness stands in for the command queue and the division AI (orders) and for the death system.
+
+struct Skirmish {
+    SimTestWorld sim;
+    systems::AI ai;
+    systems::StaticObstacleAvoidance avoidance;
+    systems::Physics physics;
+    systems::Projectiles projectiles;
+    systems::Health health;
+    systems::Borders borders;
+    std::vector<ecs::entity> agents;
+    u64 tick = 0;
+
+    // Two blocks four files deep, 8 units apart, in the middle of the field.
+    Skirmish(int first, int second)
+    {
+        const int sizes[2] = {first, second};
+        for (int team = 0; team < 2; ++team)
+            for (int i = 0; i < sizes[team]; ++i) {
+                AgentBuilder soldier = AgentTestWorld::Soldier(team);
+                soldier.SetPosition({500.0f + float(i % 4) * 0.8f + float(team) * 8.0f, 500.0f + float(i / 4) * 0.8f, 0.0f});
+                agents.push_back(soldier.Build(sim.reg));
+            }
+        sim.CollectAndBuildTree();
+    }
+
+    const ecs::registry& Reg() const { return sim.reg; }
+
+    int Alive(i32 team) const
+    {
+        int n = 0;
+        for (ecs::entity e : agents)
+            if (Reg().get<const component::Team>(e).team == team && !Reg().get<const component::Health>(e).IsDead()) ++n;
+        return n;
+    }
+
+    glm::vec2 CentreOf(i32 team) const
+    {
+        glm::vec2 sum(0.0f);
+        int n = 0;
+        for (ecs::entity e : agents)
+            if (Reg().get<const component::Team>(e).team == team && !Reg().get<const component::Health>(e).IsDead()) {
+                const auto& p = Reg().get<const component::position>(e);
+                sum += glm::vec2(p.x, p.y);
+                ++n;
+            }
+        return n ? sum / float(n) : sum;
+    }
+
+    // What a division would do: send idle soldiers at the enemy every two seconds.
+    void Orders()
+    {
+        if (tick % 60 != 0) return;
+        const glm::vec2 centre[2] = {CentreOf(0), CentreOf(1)};
+        for (ecs::entity e : agents) {
+            if (sim.reg.get<component::Health>(e).IsDead()) continue;
+            auto& mind = sim.reg.get<component::AgentAI>(e);
+            if (tick == 0 || mind.IsIdle()) mind.GoTo(centre[1 - sim.reg.get<component::Team>(e).team]);
+        }
+    }
+
+    void Step()
+    {
+        if (tick > 0) sim.agents_tree.Build(sim.agents_tree.m_points.data(), sim.agents_tree.m_points.size());
+        Orders();
+        SimContext ctx = sim.Context(tick);
+        ai.step(ctx);
+        avoidance.step(ctx);
+        physics.step(ctx);
+        projectiles.step(ctx);
+        health.step(ctx);
+        borders.step(ctx);
+        sim.dead_agents.clear();
+        ++tick;
+    }
+
+    bool AllFinite() const
+    {
+        for (ecs::entity e : agents) {
+            const auto& p = Reg().get<const component::position>(e);
+            const auto& b = Reg().get<const component::physics>(e);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(b.velocity.x) ||
+                !std::isfinite(b.velocity.y))
+                return false;
+        }
+        return true;
+    }
+
+    // Every bit of every agent that the tick sequence decides.
+    std::vector<u32> Fingerprint() const
+    {
+        std::vector<u32> bits;
+        auto add = [&](float f) {
+            u32 u;
+            std::memcpy(&u, &f, sizeof u);
+            bits.push_back(u);
+        };
+        for (ecs::entity e : agents) {
+            const auto& p = Reg().get<const component::position>(e);
+            const auto& b = Reg().get<const component::physics>(e);
+            add(p.x), add(p.y), add(b.velocity.x), add(b.velocity.y), add(b.acceleration.x), add(b.acceleration.y);
+            const auto& h = Reg().get<const component::Health>(e);
+            bits.push_back(static_cast<u32>(h.GetHP()));
+            bits.push_back(static_cast<u32>(h.GetDeathTick()));
+            const auto& mind = Reg().get<const component::AgentAI>(e);
+            bits.push_back(static_cast<u32>(mind.m_tasks.size()));
+            const AITask::AnimationState& a = mind.GetAnimationState();
+            bits.insert(bits.end(), {static_cast<u32>(a.start_tick), static_cast<u32>(a.animation),
+                                     static_cast<u32>(a.direction), static_cast<u32>(a.speed)});
+        }
+        bits.push_back(static_cast<u32>(tick));
+        return bits;
+    }
+
+    // Fights until one side is gone (or max_ticks), checking for NaN on the way.
+    void FightItOut(u64 max_ticks)
+    {
+        while (tick < max_ticks && Alive(0) > 0 && Alive(1) > 0) {
+            Step();
+            ASSERT_TRUE(AllFinite()) << "tick " << tick;
+        }
+    }
+};
+
+TEST(Skirmish, TwoMeleeGroupsFightUntilOneSideIsDead)
+{
+    Skirmish s(12, 9);
+    s.FightItOut(9000);
+    EXPECT_EQ(s.Alive(1), 0) << "at tick " << s.tick;
+    EXPECT_GT(s.Alive(0), 0) << "the larger group wins, at tick " << s.tick;
+
+    // The fallen stop thinking: their stacks and animation states stay as they were.
+    struct Fallen {
+        ecs::entity e;
+        size_t tasks;
+        AITask::AnimationState shown;
+    };
+    std::vector<Fallen> fallen;
+    for (ecs::entity e : s.agents)
+        if (s.Reg().get<const component::Health>(e).IsDead())
+            fallen.push_back({e, s.Reg().get<const component::AgentAI>(e).m_tasks.size(),
+                              s.Reg().get<const component::AgentAI>(e).GetAnimationState()});
+    ASSERT_FALSE(fallen.empty());
+    for (int i = 0; i < 60; ++i) s.Step();
+    for (const Fallen& f : fallen) {
+        EXPECT_EQ(s.Reg().get<const component::AgentAI>(f.e).m_tasks.size(), f.tasks);
+        EXPECT_EQ(s.Reg().get<const component::AgentAI>(f.e).GetAnimationState(), f.shown);
+    }
+}
+
+TEST(SkirmishThreads, BitIdenticalOnOneAndEightThreads)
+{
+    auto run = [](size_t threads) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        Skirmish s(80, 64);
+        s.FightItOut(9000);
+        return s.Fingerprint();
+    };
+    const std::vector<u32> serial = run(1);
+    const std::vector<u32> parallel = run(8);
+    EXPECT_EQ(serial, parallel);
+}
+
+} // namespace
