@@ -75,14 +75,32 @@ std::optional<std::string> Module::LoadDivisions() {
             const std::string march_path = read.String("/sounds/march");
             const std::string combat_path = read.String("/sounds/combat");
             if (read.Error()) return ParsingError(key, *read.Error());
-            (void)name, (void)type_name, (void)size, (void)separation, (void)max_files;
+
+            DivisionBuilder division;
+            division.SetID(std::string(key));
+            division.SetName(name).SetSize(size).SetSeparation(separation).SetMaxFiles(max_files);
 
             const auto agent = m_agents.find(agent_key);
             if (agent == m_agents.end()) return "Loading Division " + key + ": could not find " + agent_key;
-            for (const std::string* sound : {&march_path, &combat_path})
-                if (!m_sounds.count(*sound)) return "Loading Division " + key + ": could not find sound " + *sound;
 
-            m_divisions[key] = DivisionBuilder{};
+            const i32 type = DivisionTypeFromName(type_name);
+            division.SetType(type);
+            // Archers keep their distance at what the soldier's bow reaches; everything else closes in.
+            if (type == DivisionType::ARCHERS)
+                division.SetAI(DivisionAI(DivisionArcherAI(agent->second.GetRangedWeaponRange())));
+            else
+                division.SetAI(DivisionAI(DivisionInfantryAI()));
+
+            u32 sound_ids[2] = {};
+            const std::string* sound_paths[2] = {&march_path, &combat_path};
+            for (int i = 0; i < 2; ++i) {
+                const auto sound = m_sounds.find(*sound_paths[i]);
+                if (sound == m_sounds.end()) return "Loading Division " + key + ": could not find sound " + *sound_paths[i];
+                sound_ids[i] = sound->second;
+            }
+            division.SetSounds(sound_ids[0], sound_ids[1]);
+            division.m_agent = agent->second;
+            m_divisions[key] = division;
             return std::nullopt;
         });
 }

@@ -167,9 +167,31 @@ TEST_F(ModuleTest, FixtureLoadsEveryRecordUnderItsKey) {
                               &forest.GetObstaclesSheet()})
         EXPECT_EQ(*sheet, forest.GetTilesSheet());
 
-    // Divisions, keyed like every record.
-    EXPECT_EQ(m.GetDivisions().count("Divisions/soldiers.json"), 1u);
-    EXPECT_EQ(m.GetDivisions().count("Divisions/archers.json"), 1u);
+    // Divisions, keyed like every record; the key is also the identifier their divisions carry. Each
+    // holds its own copy of its agent, the module's sound ids, and the machine its type asks for: archers
+    // keep the distance their soldier's bow reaches.
+    ASSERT_EQ(m.GetDivisions().count("Divisions/soldiers.json"), 1u);
+    ASSERT_EQ(m.GetDivisions().count("Divisions/archers.json"), 1u);
+    const DivisionBuilder& soldiers = m.GetDivisions().at("Divisions/soldiers.json");
+    EXPECT_EQ(soldiers.GetID(), "Divisions/soldiers.json");
+    EXPECT_EQ(soldiers.GetName(), "Soldiers");
+    EXPECT_EQ(soldiers.GetType(), DivisionType::INFANTRY);
+    EXPECT_EQ(soldiers.GetSize(), 12);
+    EXPECT_FLOAT_EQ(soldiers.GetSeparation(), 1.5f);
+    EXPECT_EQ(soldiers.GetMaxFiles(), 6);
+    EXPECT_TRUE(std::holds_alternative<DivisionInfantryAI>(soldiers.GetAI()));
+    EXPECT_EQ(soldiers.GetMarchSound(), m.GetSounds().at("Audio/march.wav"));
+    EXPECT_EQ(soldiers.GetCombatSound(), m.GetSounds().at("Audio/combat.wav"));
+    EXPECT_NE(soldiers.GetMarchSound(), soldiers.GetCombatSound());
+    EXPECT_EQ(soldiers.GetAgentBuilder().m_hp, foot.m_hp);
+    EXPECT_EQ(soldiers.GetAgentBuilder().m_sprite_sheet, foot.m_sprite_sheet);
+    const DivisionBuilder& archers = m.GetDivisions().at("Divisions/archers.json");
+    EXPECT_EQ(archers.GetID(), "Divisions/archers.json");
+    EXPECT_EQ(archers.GetType(), DivisionType::ARCHERS);
+    EXPECT_EQ(archers.GetSize(), 8);
+    ASSERT_TRUE(std::holds_alternative<DivisionArcherAI>(archers.GetAI()));
+    EXPECT_FLOAT_EQ(std::get<DivisionArcherAI>(archers.GetAI()).m_range, 40.0f);
+    EXPECT_TRUE(archers.GetAgentBuilder().m_has_ranged_weapon);
 
     // Sounds: music shared by playlists and event tracks, loaded once per file.
     EXPECT_EQ(m.GetSounds().size(), 2u);
@@ -185,6 +207,41 @@ TEST_F(ModuleTest, FixtureLoadsEveryRecordUnderItsKey) {
     EXPECT_EQ(menu.event_tracks.at("start_field_battle_horn"), battle.event_tracks.at("victory_track"));
     EXPECT_EQ(battle.ambience_sounds.at("default"), m.GetAmbienceTracks().at("Audio/wind.wav"));
     EXPECT_TRUE(menu.ambience_sounds.empty());
+}
+
+// The type text picks the division's type and machine; only "ARCHERS", exactly so, shoots, at the
+// range of its agent's ranged weapon (the template's default one when the agent has none).
+TEST_F(ModuleTest, DivisionTypeChoosesItsMachine) {
+    struct Case {
+        const char* type;
+        const char* agent;
+        i32 expected_type;
+        std::optional<float> archer_range;  // nothing: an infantry machine
+    };
+    const float default_range = AgentBuilder().GetRangedWeaponRange();
+    const Case cases[] = {
+        {"INFANTRY", "Agents/humans/archer.json", DivisionType::INFANTRY, std::nullopt},
+        {"CAVALRY", "Agents/soldier.json", DivisionType::CAVALRY, std::nullopt},
+        {"ARCHERS", "Agents/humans/archer.json", DivisionType::ARCHERS, 40.0f},
+        {"ARCHERS", "Agents/soldier.json", DivisionType::ARCHERS, default_range},
+        {"archers", "Agents/humans/archer.json", DivisionType::UNKNOWN, std::nullopt},
+        {"ARCHERS ", "Agents/humans/archer.json", DivisionType::UNKNOWN, std::nullopt},
+        {"", "Agents/soldier.json", DivisionType::UNKNOWN, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("type \"") + c.type + "\" with " + c.agent);
+        ModuleFiles files = mtest::ValidModule();
+        files.Patch("Divisions/archers.json", "/type", c.type);
+        files.Patch("Divisions/archers.json", "/agent", c.agent);
+        ASSERT_EQ(LoadFiles(files), std::nullopt) << m_log;
+        const DivisionBuilder& division = m_module->GetDivisions().at("Divisions/archers.json");
+        EXPECT_EQ(division.GetType(), c.expected_type);
+        const auto* archer = std::get_if<DivisionArcherAI>(&division.GetAI());
+        ASSERT_EQ(archer != nullptr, c.archer_range.has_value());
+        if (archer) {
+            EXPECT_FLOAT_EQ(archer->m_range, *c.archer_range);
+        }
+    }
 }
 
 TEST_F(ModuleTest, WalkSkipsWhatIsNotADocumentAndEntersDirectoriesNamedJson) {
