@@ -536,6 +536,122 @@ TEST_F(ModuleTest, EachChangeFailsWithItsText) {
     }
 }
 
+// ---------------------------------------------------------------- changes that load
+
+// Documents a modder may well write that are no error: each loads, and the module shows what it made of
+// them.
+struct Accepted {
+    const char* name;
+    std::function<void(ModuleFiles&)> change;
+    std::function<void(const Module&, const std::string& log)> check;
+};
+
+size_t Count(const std::string& log, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+}
+
+const std::vector<Accepted>& AcceptedChanges() {
+    static const std::vector<Accepted> cases = {
+        {"the same ambience in two activities",
+         Patch(ACTIVITY, "/main_menu/ambience_sounds", {{"default", "Audio/wind.wav"}}),
+         [](const Module& m, const std::string& log) {
+             EXPECT_EQ(Count(log, "MOD INFO: Loading ambience sound Audio/wind.wav\n"), 1u);
+             EXPECT_EQ(m.GetActivitySounds().at("main_menu").ambience_sounds.at("default"),
+                       m.GetActivitySounds().at("field_battle").ambience_sounds.at("default"));
+         }},
+        {"a playlist whose only track fails to load",
+         [](ModuleFiles& f) {
+             f.files["Audio/broken.wav"] = "RIFF....WAVE";
+             f.Patch(ACTIVITY, "/main_menu/music_playlist", {"Audio/broken.wav"});
+         },
+         [](const Module& m, const std::string& log) {
+             EXPECT_TRUE(m.GetActivitySounds().at("main_menu").music_playlist.m_tracks.empty());
+             EXPECT_EQ(Count(log, "MOD ERROR: Failed to load music track Audio/broken.wav\n"), 1u);
+             EXPECT_EQ(m.GetMusicTracks().count("Audio/broken.wav"), 0u);
+         }},
+        {"an extra activity with only an ambience",
+         Patch(ACTIVITY, "/credits", {{"ambience_sounds", {{"night", "Audio/wind.wav"}}}}),
+         [](const Module& m, const std::string& log) {
+             const ActivitySounds& credits = m.GetActivitySounds().at("credits");
+             EXPECT_TRUE(credits.music_playlist.m_tracks.empty());
+             EXPECT_TRUE(credits.event_tracks.empty());
+             EXPECT_EQ(credits.ambience_sounds.at("night"), m.GetAmbienceTracks().at("Audio/wind.wav"));
+             EXPECT_NE(log.find("MOD INFO: Loading sounds for activity: credits\n"), std::string::npos);
+         }},
+        {"a single path and null in place of lists",
+         [](ModuleFiles& f) {
+             f.Patch(ACTIVITY, "/main_menu/music_playlist", "Audio/menu.wav");
+             f.Patch(ACTIVITY, "/field_battle/ambience_sounds", nullptr);
+         },
+         [](const Module& m, const std::string&) {
+             EXPECT_EQ(m.GetActivitySounds().at("main_menu").music_playlist.m_tracks,
+                       std::vector<u32>{m.GetMusicTracks().at("Audio/menu.wav")});
+             EXPECT_TRUE(m.GetActivitySounds().at("field_battle").ambience_sounds.empty());
+         }},
+        {"a sound listed twice and sounds as an object",
+         Text("Audio/sounds.json", R"({"b": "Audio/march.wav", "a": "Audio/combat.wav", "c": "Audio/march.wav"})"),
+         [](const Module& m, const std::string& log) {
+             EXPECT_EQ(Count(log, "MOD INFO: Loaded sound: Audio/march.wav\n"), 2u);
+             EXPECT_EQ(m.GetSounds().size(), 2u);
+         }},
+        {"two projectiles on one image and two bows on one projectile",
+         [](ModuleFiles& f) {
+             json bolt = f.Doc(ARROW);
+             bolt["name"] = "Bolt";
+             f.SetDoc("Items/Projectiles/bolt.json", bolt);
+             f.SetDoc("Items/RangedWeapons/longbow.json", f.Doc(BOW));
+         },
+         [](const Module& m, const std::string& log) {
+             EXPECT_EQ(Count(log, "MOD INFO: Loaded Texture res/arrow.png:"), 1u);
+             const ProjectileTable& p = m.GetProjectiles();
+             EXPECT_EQ(p.Get(*p.FindID(ARROW)).texture, p.Get(*p.FindID("Items/Projectiles/bolt.json")).texture);
+             EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_projectile,
+                       m.GetRangedWeapons().at("Items/RangedWeapons/longbow.json").m_projectile);
+         }},
+        {"numbers written as reals and booleans, and an extra key",
+         [](ModuleFiles& f) {
+             f.Patch(SWORD, "/speed", 12.9);
+             f.Patch(SWORD, "/damage", true);
+             f.Patch(SWORD, "/comment", "sharp");
+             f.Patch(BOW, "/ammo", 65536 + 7);
+             f.Patch(BOW, "/cooldown", false);
+         },
+         [](const Module& m, const std::string&) {
+             EXPECT_EQ(m.GetMeleeWeapons().at(SWORD).m_speed, 12);
+             EXPECT_FLOAT_EQ(m.GetMeleeWeapons().at(SWORD).m_damage, 1.0f);
+             EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_ammo, 7);
+             EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_cooldown, 0);
+         }},
+        {"a tileset on a sprite sheet's image takes the sheet's grid",
+         Patch(FOREST, "/tilesets/obstacles", {{"sheet", mtest::SOLDIER_SHEET_IMAGE}, {"cols", 2}, {"rows", 1}}),
+         [](const Module& m, const std::string&) {
+             const SpriteSheetDB& sheets = m.GetSpriteSheets();
+             const auto& obstacles = m.GetProceduralMaps().at(FOREST).GetObstaclesSheet();
+             EXPECT_EQ(obstacles, sheets.GetSheet(*sheets.FindIndex(SOLDIER_SHEET)));
+             EXPECT_EQ(obstacles->GetColumnCount(), 4);
+         }},
+        {"an empty kind directory",
+         [](ModuleFiles& f) {
+             f.Remove("Maps/Procedural");
+             f.directories.insert("Maps/Procedural");
+         },
+         [](const Module& m, const std::string&) { EXPECT_TRUE(m.GetProceduralMaps().empty()); }},
+    };
+    return cases;
+}
+
+TEST_F(ModuleTest, AcceptedChangesLoadAsWritten) {
+    for (const Accepted& c : AcceptedChanges()) {
+        SCOPED_TRACE(c.name);
+        ModuleFiles files = mtest::ValidModule();
+        c.change(files);
+        ASSERT_EQ(LoadFiles(files), std::nullopt) << m_log;
+        c.check(*m_module, m_log);
+    }
+}
+
 // ---------------------------------------------------------------- the load's log
 
 // The lines of `log` that start with `prefix`, in order.
