@@ -429,6 +429,8 @@ const std::vector<Mutation>& Mutations() {
         {"projectile with backslashes", Patch(BOW, "/projectile", "Items\\Projectiles\\arrow.json"),
          "Parsing Items/RangedWeapons/bow.json: Could not find ID for projectile Items\\Projectiles\\arrow.json"},
         {"ammo real too large", Patch(BOW, "/ammo", 70000.5), "Parsing Items/RangedWeapons/bow.json: /ammo: value out of range"},
+        {"shots that never arrive", Patch(BOW, "/projectile_speed", -24),
+         "Parsing Items/RangedWeapons/bow.json: /projectile_speed: must be greater than 0"},
         {"ranged cooldown negative", Patch(BOW, "/cooldown", -1),
          "Parsing Items/RangedWeapons/bow.json: /cooldown: must be at least 0"},
 
