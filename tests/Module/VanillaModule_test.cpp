@@ -428,6 +428,24 @@ TEST_F(VanillaModule, WeaponTimingsKeepFightsGoing) {
     }
 }
 
+// One soldier of any kind hacking at one of any other kind, unopposed: the duel takes seconds, not a
+// tick, and not the whole battle. Damage lands in whole points, one hit per swing and cooldown.
+TEST_F(VanillaModule, DuelsLastSecondsNotTicks) {
+    for (const auto& [attacker, a] : agents) {
+        const json& weapon = melee.at(a["components"]["melee_weapon"]);
+        const int hit = static_cast<int>(weapon["damage"].get<float>());
+        ASSERT_GE(hit, 1) << attacker;
+        const int ticks_per_hit = weapon["speed"].get<int>() + weapon["cooldown"].get<int>();
+        for (const auto& [defender, d] : agents) {
+            const int hp = d["components"]["health"]["hp"];
+            const int hits = (hp + hit - 1) / hit;
+            const float seconds = static_cast<float>(hits * ticks_per_hit) / 30.0f;
+            EXPECT_GE(seconds, 1.5f) << attacker << " against " << defender;
+            EXPECT_LE(seconds, 60.0f) << attacker << " against " << defender;
+        }
+    }
+}
+
 TEST_F(VanillaModule, AgentsCanReachWhatTheyTouch) {
     float largest = 0.0f;
     for (const auto& [key, doc] : agents) {
