@@ -5,6 +5,8 @@
 #include "Module/Module.h"
 #include "Module/ModuleFieldSpecs.h"
 #include "Module/RecordReader.h"
+#include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionAI.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
 
 using nlohmann::json;
 
@@ -75,14 +77,24 @@ std::optional<std::string> Module::LoadDivisions() {
             const std::string march_path = read.String("/sounds/march");
             const std::string combat_path = read.String("/sounds/combat");
             if (read.Error()) return ParsingError(key, *read.Error());
-            (void)name, (void)type_name, (void)size, (void)separation, (void)max_files;
 
+            DivisionBuilder division;
+            division.SetID(std::string(key));
+            division.SetName(name).SetSize(size).SetSeparation(separation).SetMaxFiles(max_files);
             const auto agent = m_agents.find(agent_key);
             if (agent == m_agents.end()) return "Loading Division " + key + ": could not find " + agent_key;
+            const i32 type = DivisionTypeFromName(type_name);
+            division.SetType(type);
+            if (type == DivisionType::ARCHERS) {
+                division.SetAI(DivisionAI(DivisionArcherAI(agent->second.GetRangedWeaponRange())));
+            } else {
+                division.SetAI(DivisionAI());
+            }
             for (const std::string* sound : {&march_path, &combat_path})
                 if (!m_sounds.count(*sound)) return "Loading Division " + key + ": could not find sound " + *sound;
-
-            m_divisions[key] = DivisionBuilder{};
+            division.SetSounds(m_sounds.at(march_path), m_sounds.at(combat_path));
+            division.m_agent = agent->second;
+            m_divisions[key] = division;
             return std::nullopt;
         });
 }

@@ -167,9 +167,21 @@ TEST_F(ModuleTest, FixtureLoadsEveryRecordUnderItsKey) {
                               &forest.GetObstaclesSheet()})
         EXPECT_EQ(*sheet, forest.GetTilesSheet());
 
-    // Divisions, keyed like every record.
-    EXPECT_EQ(m.GetDivisions().count("Divisions/soldiers.json"), 1u);
-    EXPECT_EQ(m.GetDivisions().count("Divisions/archers.json"), 1u);
+    // Divisions, keyed like every record, each with the document's values and its own agent copy.
+    ASSERT_EQ(m.GetDivisions().count("Divisions/soldiers.json"), 1u);
+    ASSERT_EQ(m.GetDivisions().count("Divisions/archers.json"), 1u);
+    const DivisionBuilder& soldiers = m.GetDivisions().at("Divisions/soldiers.json");
+    EXPECT_EQ(soldiers.GetID(), "Divisions/soldiers.json");
+    EXPECT_EQ(soldiers.GetName(), "Soldiers");
+    EXPECT_EQ(soldiers.GetSize(), 12);
+    EXPECT_FLOAT_EQ(soldiers.GetSeparation(), 1.5f);
+    EXPECT_EQ(soldiers.GetType(), DivisionType::INFANTRY);
+    EXPECT_EQ(soldiers.GetAgentBuilder().m_hp, foot.m_hp);
+    EXPECT_EQ(soldiers.GetAgentBuilder().m_sprite_sheet, foot.m_sprite_sheet);
+    const DivisionBuilder& archers = m.GetDivisions().at("Divisions/archers.json");
+    EXPECT_EQ(archers.GetType(), DivisionType::ARCHERS);
+    EXPECT_EQ(archers.GetSize(), 8);
+    EXPECT_TRUE(archers.GetAgentBuilder().m_has_ranged_weapon);
 
     // Sounds: music shared by playlists and event tracks, loaded once per file.
     EXPECT_EQ(m.GetSounds().size(), 2u);
