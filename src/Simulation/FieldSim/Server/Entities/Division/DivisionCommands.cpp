@@ -1,12 +1,13 @@
 // Pre-steps and handlers of the division orders.
 //
 // Reform and attack orders: the pre-step sizes the formation to the living agents, copies what the
-// slot assignment needs into a DivisionSnapshot and starts Division::ComputeReformSlots on it with
-// std::async; the computation has the whole delay up to the order's tick to finish off the main
-// thread. The handler hands the finished slots to Division::OnCommand. Go-to orders need no slots.
+// slot assignment needs into a DivisionSnapshot and starts Division::ComputeReformSlots on it on the
+// scheduler's workers (parallel::Async: hundreds of divisions planning at once make no thread each);
+// the computation has the whole delay up to the order's tick to finish off the main thread. The handler hands the finished slots to Division::OnCommand. Go-to orders need no slots.
 #include <future>
 #include <utility>
 
+#include "Engine/Parallel.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/SimCommandSteps.h"
 
@@ -15,7 +16,7 @@ namespace {
 std::future<AgentSlots> StartSlotComputation(DivisionSnapshot snapshot, const Segment& front)
 {
     // The task owns its copies: nothing it reads can change under it.
-    return std::async([snapshot = std::move(snapshot), front] { return Division::ComputeReformSlots(snapshot, front); });
+    return parallel::Async([snapshot = std::move(snapshot), front] { return Division::ComputeReformSlots(snapshot, front); });
 }
 
 } // namespace
