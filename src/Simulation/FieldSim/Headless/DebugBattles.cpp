@@ -33,11 +33,11 @@ std::vector<ArmyBuilder> PlayerFirst(std::vector<ArmyBuilder> armies)
 
 } // namespace
 
-std::vector<ArmyBuilder> StressTestArmies(u32 armies)
+std::vector<ArmyBuilder> StressTestArmies(u32 armies, i32 copies)
 {
     std::vector<ArmyBuilder> list(armies);
     for (ArmyBuilder& army : list)
-        for (const std::string& key : StressTestDivisions()) army.AddDivision(key, 2);
+        for (const std::string& key : StressTestDivisions()) army.AddDivision(key, copies);
     return PlayerFirst(std::move(list));
 }
 

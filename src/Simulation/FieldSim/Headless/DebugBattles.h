@@ -16,8 +16,9 @@ class Module;
 // The 17 division keys of the "Stress test", each army listing every one of them twice.
 const std::vector<std::string>& StressTestDivisions();
 
-// `armies` armies of the "Stress test" composition (25 gives the "Stress test" itself).
-std::vector<ArmyBuilder> StressTestArmies(u32 armies = 25);
+// `armies` armies of the "Stress test" composition (25 gives the "Stress test" itself); `copies` of
+// each division instead of 2 give lighter armies of the same mix.
+std::vector<ArmyBuilder> StressTestArmies(u32 armies = 25, i32 copies = 2);
 
 // The number of stress-composition armies for a battle of about `soldiers` soldiers: about 2,000 a
 // army (the "Stress test" puts 53,500 in 25), at least 2.

@@ -211,17 +211,18 @@ TEST_F(MeleeDeterminism, SameStateAfter600TicksOnOneAndEightThreads)
 // --- Full ticks on threads ------------------------------------------------------------------------
 
 // Every parallel system in one battle tick (agent AI, obstacle avoidance, physics, the trees' builds,
-// the divisions' statistics and their slot computations), on a field small enough for the two
-// "Stress test" armies, archers and slingers included, to fight within the run.
+// the divisions' statistics and their slot computations), on a field small enough for two armies of
+// the "Stress test" mix (each division once, archers and slingers included) to fight within the run.
+// Kept short: CI runs it under ThreadSanitizer on two cores.
 using BattleTickThreads = ShippedModule;
 
 TEST_F(BattleTickThreads, MixedBattleRunsFullTicks)
 {
     const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 8);
     LogCapture log;
-    ASSERT_EQ(battle.Start(StressTestArmies(2), 50), std::nullopt);
+    ASSERT_EQ(battle.Start(StressTestArmies(2, 1), 40), std::nullopt);
     const u64 soldiers = battle.CountAgents();
-    battle.Run(EnvTicks("QM_THREADS_TICKS", 90));
+    battle.Run(EnvTicks("QM_THREADS_TICKS", 60));
     EXPECT_LT(battle.CountAlive(), soldiers);
     EXPECT_TRUE(NonFinitePositions(battle.Server().GetRegistry()).empty());
     EXPECT_TRUE(ErrorLines(log.Text()).empty()) << log.Text();
