@@ -5,8 +5,6 @@
 #include "Module/Module.h"
 #include "Module/ModuleFieldSpecs.h"
 #include "Module/RecordReader.h"
-#include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionAI.h"
-#include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
 
 using nlohmann::json;
 
@@ -81,19 +79,28 @@ std::optional<std::string> Module::LoadDivisions() {
             DivisionBuilder division;
             division.SetID(std::string(key));
             division.SetName(name).SetSize(size).SetSeparation(separation).SetMaxFiles(max_files);
+
             const auto agent = m_agents.find(agent_key);
             if (agent == m_agents.end()) return "Loading Division " + key + ": could not find " + agent_key;
             const i32 type = DivisionTypeFromName(type_name);
             division.SetType(type);
-            if (type == DivisionType::ARCHERS) {
+            // Archers keep their distance by their bow's reach; every other kind closes in.
+            if (type == DivisionType::ARCHERS)
                 division.SetAI(DivisionAI(DivisionArcherAI(agent->second.GetRangedWeaponRange())));
-            } else {
-                division.SetAI(DivisionAI());
+            else
+                division.SetAI(DivisionAI(DivisionInfantryAI()));
+
+            u32 sound_ids[2] = {0, 0};
+            const std::string* sound_paths[2] = {&march_path, &combat_path};
+            for (int i = 0; i < 2; ++i) {
+                const auto sound = m_sounds.find(*sound_paths[i]);
+                if (sound == m_sounds.end())
+                    return "Loading Division " + key + ": could not find sound " + *sound_paths[i];
+                sound_ids[i] = sound->second;
             }
-            for (const std::string* sound : {&march_path, &combat_path})
-                if (!m_sounds.count(*sound)) return "Loading Division " + key + ": could not find sound " + *sound;
-            division.SetSounds(m_sounds.at(march_path), m_sounds.at(combat_path));
+            division.SetSounds(sound_ids[0], sound_ids[1]);
             division.m_agent = agent->second;
+
             m_divisions[key] = division;
             return std::nullopt;
         });

@@ -2,8 +2,10 @@
 //
 // Reform and attack orders: the pre-step sizes the formation to the living agents, copies what the
 // slot assignment needs into a DivisionSnapshot and starts Division::ComputeReformSlots on it on the
-// scheduler's workers (parallel::Async: hundreds of divisions planning at once make no thread each);
-// the computation has the whole delay up to the order's tick to finish off the main thread. The handler hands the finished slots to Division::OnCommand. Go-to orders need no slots.
+// scheduler's workers at once (parallel::Async: hundreds of divisions planning in one tick make no
+// thread each); the computation has the whole delay up to the order's tick to finish off the main
+// thread, and only runs at the wait there when no worker was free (a limit of one thread). The
+// handler hands the finished slots to Division::OnCommand. Go-to orders need no slots.
 #include <future>
 #include <utility>
 
