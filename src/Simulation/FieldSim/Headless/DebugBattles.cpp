@@ -2,43 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "Activities/ArmyRoster.h"
 #include "Module/Module.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
 
-const std::vector<std::string>& StressTestDivisions()
-{
-    static const std::vector<std::string> keys = {
-        "Divisions/bears.json",          "Divisions/goblin_slingers.json",
-        "Divisions/goblin.json",         "Divisions/guard_archers.json",
-        "Divisions/human_archers.json",  "Divisions/human_spearman.json",
-        "Divisions/human_swordsman.json", "Divisions/human_two_handed.json",
-        "Divisions/knight.json",         "Divisions/orc_archer.json",
-        "Divisions/orc_champion.json",   "Divisions/orc_soldier_unarmored.json",
-        "Divisions/orc_soldier.json",    "Divisions/orc.json",
-        "Divisions/swordsman.json",      "Divisions/wolfs.json",
-        "Divisions/zombie.json",
-    };
-    return keys;
-}
-
 namespace {
 
-// Army 0 is the player's: the menu turns its AI off before every battle.
-std::vector<ArmyBuilder> PlayerFirst(std::vector<ArmyBuilder> armies)
+// Every army gets the same list of keys, `copies` of each in turn.
+std::vector<ArmyBuilder> ArmiesOf(const std::vector<std::string>& keys, u32 armies, i32 copies)
 {
-    if (!armies.empty()) armies.front().SetAI(false);
-    return armies;
+    std::vector<ArmyBuilder> list(armies);
+    for (ArmyBuilder& army : list)
+        for (const std::string& key : keys) army.AddDivision(key, copies);
+    PrepareArmiesForBattle(list);
+    return list;
 }
 
 } // namespace
 
 std::vector<ArmyBuilder> StressTestArmies(u32 armies, i32 copies)
 {
-    std::vector<ArmyBuilder> list(armies);
-    for (ArmyBuilder& army : list)
-        for (const std::string& key : StressTestDivisions()) army.AddDivision(key, copies);
-    return PlayerFirst(std::move(list));
+    // The menu's composition, each key once, in its order.
+    const std::vector<ArmyBuilder> menu = DebugBattleArmies(DebugBattle::STRESS_TEST);
+    std::vector<std::string> keys;
+    if (!menu.empty())
+        for (const std::string& key : menu.front().GetDivisions())
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    return ArmiesOf(keys, armies, copies);
 }
 
 u32 StressArmiesFor(u32 soldiers)
@@ -57,8 +49,5 @@ std::vector<ArmyBuilder> MeleeArmies(const Module& module, u32 armies, i32 copie
     }
     if (keys.empty()) return {};
     std::sort(keys.begin(), keys.end()); // the table's own order is not fixed
-    std::vector<ArmyBuilder> list(armies);
-    for (ArmyBuilder& army : list)
-        for (const std::string& key : keys) army.AddDivision(key, copies);
-    return PlayerFirst(std::move(list));
+    return ArmiesOf(keys, armies, copies);
 }

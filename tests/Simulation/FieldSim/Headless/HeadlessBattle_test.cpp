@@ -21,11 +21,13 @@
 #include <oneapi/tbb/global_control.h>
 #include <unistd.h>
 
+#include "Activities/ArmyRoster.h"
 #include "Engine/Log.h"
 #include "Engine/ThreadRand.h"
 #include "Simulation/FieldSim/Headless/DebugBattles.h"
 #include "Simulation/FieldSim/Headless/HeadlessBattle.h"
 #include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
 
 namespace {
 
@@ -115,6 +117,34 @@ protected:
     }
     HeadlessBattle battle;
 };
+
+// The battles' armies: the default is exactly the menu's "Stress test"; lighter variants keep its mix;
+// the melee battle holds nothing that shoots.
+TEST_F(ShippedModule, DebugBattleArmiesFollowTheMenuAndTheModule)
+{
+    std::vector<ArmyBuilder> menu = DebugBattleArmies(DebugBattle::STRESS_TEST);
+    PrepareArmiesForBattle(menu);
+    const std::vector<ArmyBuilder> stress = StressTestArmies();
+    ASSERT_EQ(stress.size(), menu.size());
+    for (std::size_t i = 0; i < menu.size(); ++i) {
+        EXPECT_EQ(stress[i].GetDivisions(), menu[i].GetDivisions());
+        EXPECT_EQ(stress[i].m_ai, menu[i].m_ai);
+    }
+    const std::vector<ArmyBuilder> light = StressTestArmies(3, 1);
+    ASSERT_EQ(light.size(), 3u);
+    EXPECT_EQ(light[2].GetDivisions().size() * 2, menu[0].GetDivisions().size());
+    EXPECT_EQ(StressArmiesFor(50000), 25u);
+    EXPECT_EQ(StressArmiesFor(100), 2u);
+
+    const std::vector<ArmyBuilder> melee = MeleeArmies(battle.GetModule(), 2, 1);
+    ASSERT_EQ(melee.size(), 2u);
+    ASSERT_FALSE(melee[0].GetDivisions().empty());
+    for (const std::string& key : melee[0].GetDivisions()) {
+        const DivisionBuilder& division = battle.GetModule().GetDivisions().at(key);
+        EXPECT_EQ(division.GetType(), DivisionType::INFANTRY) << key;
+        EXPECT_FALSE(division.GetAgentBuilder().m_has_ranged_weapon) << key;
+    }
+}
 
 // --- Soak -----------------------------------------------------------------------------------------
 
