@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/task_arena.h>
 
 namespace parallel {
 
@@ -113,6 +114,17 @@ void PoolSubmit(std::function<void()> job) { Pool::Get().Submit(std::move(job));
 void PoolWaitUntil(const std::function<bool()>& done) { Pool::Get().WaitUntil(done); }
 void PoolSignal(const std::function<void()>& update) { Pool::Get().Signal(update); }
 } // namespace detail
+
+// --- Async ----------------------------------------------------------------------------------------
+
+void Enqueue(std::function<void()> job)
+{
+#ifdef QM_PARALLEL_STD_THREADS
+    detail::PoolSubmit(std::move(job));
+#else
+    tbb::this_task_arena::enqueue(std::move(job));
+#endif
+}
 
 // --- TaskGroup ------------------------------------------------------------------------------------
 

@@ -11,10 +11,14 @@
 // is a race in our own code. (That pool's mutex is the one lock outside the command queue; it serves
 // sanitizer builds only.) Both back ends are always compiled, so every build tests both.
 //
-// Sections: ParallelFor · TaskGroup
+// Sections: ParallelFor · TaskGroup · Async
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <future>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -136,5 +140,36 @@ private:
     std::exception_ptr m_error;
     bool m_cancelled = false;
 };
+
+// --- Async ----------------------------------------------------------------------------------------
+
+// Queues job() for the scheduler's workers and returns at once; no thread is created for it.
+void Enqueue(std::function<void()> job);
+
+// fn() in the background, on the scheduler's workers: the future's get() returns its result (or
+// rethrows its exception). When get() comes before any worker has taken fn up (all busy, or a
+// limit of one thread), the waiting thread runs fn itself, so a result is never waited for in vain.
+// fn runs exactly once either way.
+template <class F>
+std::future<std::invoke_result_t<std::decay_t<F>>> Async(F&& fn)
+{
+    using R = std::invoke_result_t<std::decay_t<F>>;
+    struct Job {
+        explicit Job(F&& f) : task(std::forward<F>(f)) {}
+        std::atomic<bool> claimed{false};
+        std::packaged_task<R()> task;
+        void RunOnce()
+        {
+            if (!claimed.exchange(true, std::memory_order_acq_rel)) task();
+        }
+    };
+    auto job = std::make_shared<Job>(std::forward<F>(fn));
+    std::future<R> result = job->task.get_future();
+    Enqueue([job] { job->RunOnce(); });
+    return std::async(std::launch::deferred, [job, result = std::move(result)]() mutable {
+        job->RunOnce();
+        return result.get();
+    });
+}
 
 } // namespace parallel

@@ -72,6 +72,14 @@ UploadedImage UploadSurface(SDL_Surface* surface, const std::string& path) {
     image.height = surface->h;
     image.format_name = source.name;
 
+    // No GL entry points loaded (a headless battle: the tick benchmark, the soak test): the image was
+    // decoded for its size and stays without an upload, id 0, which draws nothing and deletes nothing.
+    if (!GLAD_GL_VERSION_1_0) {
+        if (converted) SDL_FreeSurface(converted);
+        Log("MOD INFO: Loaded Texture %s: width %i, height %i, no OpenGL\n", path.c_str(), image.width, image.height);
+        return image;
+    }
+
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

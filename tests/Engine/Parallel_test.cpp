@@ -118,3 +118,29 @@ INSTANTIATE_TEST_SUITE_P(ParallelThreads, TaskGroupBackends,
                          [](const auto& info) { return info.param == TaskGroup::Backend::TBB ? "Tbb" : "Threads"; });
 
 } // namespace
+
+namespace {
+
+// Background work: results and errors come back through the future, each job runs exactly once, and
+// with a limit of one thread (no worker to take the job up) the waiting thread runs it itself.
+TEST(ParallelThreads, AsyncJobsRunOnceAndAreNeverWaitedForInVain)
+{
+    for (std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+        SCOPED_TRACE(threads);
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        std::atomic<int> runs{0};
+        std::vector<std::future<int>> results;
+        for (int i = 0; i < 64; ++i)
+            results.push_back(parallel::Async([i, &runs] {
+                runs.fetch_add(1);
+                return i * i;
+            }));
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(results[static_cast<std::size_t>(i)].get(), i * i);
+        EXPECT_EQ(runs.load(), 64);
+
+        std::future<int> failing = parallel::Async([]() -> int { throw std::runtime_error("no slots"); });
+        EXPECT_THROW(failing.get(), std::runtime_error);
+    }
+}
+
+} // namespace

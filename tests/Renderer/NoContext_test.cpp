@@ -11,6 +11,8 @@
 #include "Renderer/SpriteBatchRenderer.h"
 #include "Renderer/SpriteRenderer.h"
 #include "Renderer/SpriteSheet.h"
+#include "Renderer/Texture.h"
+#include "Engine/Log.h"
 
 namespace {
 
@@ -60,6 +62,17 @@ TEST(WithoutGLContext, FillingNothingTouchesNoGL) {
     list->SetUsed(5);
     EXPECT_EQ(FillSpriteBatchList(*list, 0, [](SpriteDraw&) { return true; }), 0u);
     EXPECT_EQ(list->GetUsed(), 0u);
+}
+
+// A headless battle loads the module's images without GL: decoded for their size, never uploaded.
+TEST(WithoutGLContext, ImagesLoadWithoutAnUpload) {
+    LogCapture log;
+    const std::shared_ptr<Texture> white = Texture::Load("Modules/Vanilla/res/textures/white.png");
+    ASSERT_NE(white, nullptr) << log.Text();
+    EXPECT_EQ(white->GetID(), 0u);
+    EXPECT_GT(white->GetWidth(), 0);
+    EXPECT_GT(white->GetHeight(), 0);
+    EXPECT_EQ(Texture::Load("Modules/Vanilla/no_such_image.png"), nullptr);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ public:
     template <class Callback>
     void QueryRadius(glm::vec2 centre, float radius, Callback&& callback) const
     {
-        query(0, 0, centre, radius, callback);
+        if (!Live(0)) return;
+        const QueryBall ball{centre, radius * radius, centre - radius, centre + radius};
+        query<0>(0, ball, callback);
     }
 
     // --- Walk -------------------------------------------------------------------------------------
@@ -111,18 +113,30 @@ public:
     std::vector<node> m_points;
 
 private:
-    template <class Callback>
-    void query(u64 i, u64 depth, glm::vec2 c, float r, Callback& callback) const
+    // A node that exists: inside the capacity and not empty.
+    bool Live(u64 i) const { return i < m_capacity && !IsEmpty(m_nodes[i]); }
+
+    // The ball of a radius query with its bounds along both axes (centre -/+ radius).
+    struct QueryBall {
+        glm::vec2 centre;
+        float radius_sq;
+        glm::vec2 low;
+        glm::vec2 high;
+    };
+
+    // Node i is live and splits on Axis. The split axis is a template argument and children are
+    // tested before the call, since every query descends through all of the tree's depth: per-node
+    // work is what a query costs.
+    template <int Axis, class Callback>
+    void query(u64 i, const QueryBall& q, Callback& callback) const
     {
-        if (i >= m_capacity) return;
         const node& n = m_nodes[i];
-        if (IsEmpty(n)) return;
-        if ((c.y - n.y) * (c.y - n.y) + (c.x - n.x) * (c.x - n.x) < r * r) callback(n);
-        const int axis = SplitAxis(depth);
-        const float split = Coord(n, axis);
-        const float at = axis == 0 ? c.x : c.y;
-        if (split > at - r) query(2 * i + 1, depth + 1, c, r, callback);
-        if (at + r > split) query(2 * i + 2, depth + 1, c, r, callback);
+        const glm::vec2 c = q.centre;
+        if ((c.y - n.y) * (c.y - n.y) + (c.x - n.x) * (c.x - n.x) < q.radius_sq) callback(n);
+        const float split = Axis == 0 ? n.x : n.y;
+        const u64 left = 2 * i + 1;
+        if (split > q.low[Axis] && Live(left)) query<1 - Axis>(left, q, callback);
+        if (q.high[Axis] > split && Live(left + 1)) query<1 - Axis>(left + 1, q, callback);
     }
 
     template <class Visit>

@@ -13,6 +13,10 @@
 #include "Simulation/FieldSim/Server/SimContext.h"
 #include "Simulation/FieldSim/Server/Steering.h"
 
+namespace {
+constexpr float BOX_MARGIN = 0.01f;
+} // namespace
+
 ObstacleProbeHit ObstacleProbe(const KdTree& obstacles, glm::vec2 start, glm::vec2 dir, float length,
                                float obstacle_radius, float agent_radius)
 {
@@ -21,10 +25,17 @@ ObstacleProbeHit ObstacleProbe(const KdTree& obstacles, glm::vec2 start, glm::ve
     const glm::vec2 low = glm::min(start, end) - width;
     const glm::vec2 high = glm::max(start, end) + width;
 
+    // Most nodes on the way down lie outside the widened box and so cannot be within `width` of the
+    // probe: a box test skips their distance computation. The margin keeps rounding from ever
+    // skipping a node the exact test would accept.
+    const glm::vec2 near_low = low - BOX_MARGIN;
+    const glm::vec2 near_high = high + BOX_MARGIN;
+
     ObstacleProbeHit hit;
     obstacles.Walk([&](const KdTree::node& n, u64 depth) {
         const glm::vec2 p(n.x, n.y);
-        if (const auto q = ClosestPointWithinRadius(start, end, p, width)) {
+        const bool near = p.x >= near_low.x && p.x <= near_high.x && p.y >= near_low.y && p.y <= near_high.y;
+        if (const auto q = near ? ClosestPointWithinRadius(start, end, p, width) : std::nullopt) {
             const glm::vec2 to_best = start - glm::vec2(hit.obstacle.x, hit.obstacle.y);
             const glm::vec2 to_node = start - p;
             if (glm::dot(to_best, to_best) > glm::dot(to_node, to_node)) {
