@@ -14,11 +14,11 @@ struct DragInput {
     bool held = false;                   // the button is down (also in the frame it went down)
     bool released = false;               // the button went up this frame
     bool ctrl = false;                   // either Ctrl key
-    bool escape = false;                 // Escape was pressed this frame
+    bool escape = false;                 // Escape was pressed this frame (BattleKeyEdges::cancel_drag)
     bool gui_wants_mouse = false;        // the pointer is over, or owned by, a GUI window
     float dt = 0.0f;                     // seconds since the previous frame
 };
 
 // The record for `button` (ImGuiMouseButton) from the GUI's input state of the current frame; the
-// world point comes from the camera. `escape` is the frame's Escape press (from the SDL key events).
+// world point comes from the camera. `escape` is the frame's Escape press (BattleKeyEdges::cancel_drag).
 DragInput ReadDragInput(int button, const Camera& camera, bool escape);

@@ -47,6 +47,7 @@ struct OrderPreview {
     std::vector<CircleInstance> rings;    // their slots, at most as many as the divisions' formation sizes together
 };
 
-// `zones` are the deployment zones by team; while `deployment` is set every division's team must have
-// one (a broken battle set-up aborts).
+// The battle screen passes the running arrow (DragArrow::GetArrow), PreviewDivisionsOf(m_selected_divs),
+// FieldSimServer::GetDeploymentZones and m_show_deployment. `zones` are the deployment zones by team;
+// while `deployment` is set every division's team must have one (a broken battle set-up aborts).
 OrderPreview BuildOrderPreview(const Segment& arrow, std::span<const PreviewDivision> divisions, std::span<const Rect> zones, bool deployment);

@@ -12,10 +12,10 @@
 #include "Simulation/FieldSim/Client/OrderPreview.h"
 
 struct OrderPreviewKey {
-    Segment arrow;
-    std::vector<ecs::entity> selection;
+    Segment arrow;                        // the running arrow
+    std::vector<ecs::entity> selection;   // m_selected_div_ids
     u64 divisions_version = 0;  // bumped whenever the selected divisions' copies are refreshed
-    bool deployment = false;
+    bool deployment = false;              // m_show_deployment
 
     bool operator==(const OrderPreviewKey& other) const {
         return arrow.a == other.arrow.a && arrow.b == other.arrow.b && selection == other.selection &&

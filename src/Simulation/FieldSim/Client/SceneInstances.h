@@ -19,7 +19,7 @@ inline constexpr float ARCHER_RING_INNER = 0.99f;
 inline constexpr float MARKER_ARROW_WIDTH = 4.0f;
 inline constexpr float MARKER_ARROW_BANDED = 1.0f;
 
-// One ring per position, at the position (its z included).
+// One ring per position, at the position (its z included); the battle screen passes m_selected_positions.
 std::vector<CircleInstance> SelectedRings(std::span<const glm::vec3> positions);
 
 struct MarkerBatch {
@@ -28,6 +28,8 @@ struct MarkerBatch {
     std::vector<CircleInstance> circles;   // a ring around each archer division
 };
 
+// The battle screen passes m_markers while m_show_markers is set: lines to its line renderer, arrows and
+// circles to its instance buffers.
 MarkerBatch BuildMarkerBatch(std::span<const DivisionMarker> markers);
 
 // The four edges of a formation as lines at z 0.

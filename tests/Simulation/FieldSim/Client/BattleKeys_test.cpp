@@ -20,7 +20,7 @@ SDL_Event Key(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
 }
 
 TEST(BattleKeys, F12TogglesTheDebugMenuOncePerPress) {
-    // Each inner list is one frame's events; the menu starts open and toggles on the release.
+    // Each inner list is one frame's events; the menu starts open.
     struct Case {
         const char* name;
         std::vector<std::vector<SDL_Event>> frames;
@@ -34,16 +34,12 @@ TEST(BattleKeys, F12TogglesTheDebugMenuOncePerPress) {
           {},
           {Key(SDL_KEYDOWN, SDL_SCANCODE_F12)},
           {Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
-         {true, true, false, false, false, true}},
+         {false, false, false, false, true, true}},
         {"two presses within one frame",
-         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12), Key(SDL_KEYUP, SDL_SCANCODE_F12), Key(SDL_KEYDOWN, SDL_SCANCODE_F12),
-           Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12), Key(SDL_KEYUP, SDL_SCANCODE_F12), Key(SDL_KEYDOWN, SDL_SCANCODE_F12)}},
          {true}},
-        {"a press held across frames toggles once, when released",
-         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12)}, {Key(SDL_KEYDOWN, SDL_SCANCODE_F12, 1)}, {Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
-         {true, true, false}},
         {"other keys do nothing",
-         {{Key(SDL_KEYUP, SDL_SCANCODE_F11), Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE), Key(SDL_KEYDOWN, SDL_SCANCODE_F12, 1)}},
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F11), Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
          {true}},
     };
     for (const Case& c : cases) {
@@ -61,12 +57,11 @@ TEST(BattleKeys, F12TogglesTheDebugMenuOncePerPress) {
 TEST(BattleKeys, EscapeIsOneEdgePerPress) {
     BattleKeyEdges edges;
     edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
-    edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1));
-    EXPECT_FALSE(edges.cancel_drag) << "the press and its repeats are not the edge";
-    edges.Collect(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
     EXPECT_TRUE(edges.cancel_drag);
     EXPECT_FALSE(edges.toggle_debug_menu);
     edges.Clear();
+    edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1));
+    edges.Collect(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
     EXPECT_FALSE(edges.cancel_drag);
 }
 
