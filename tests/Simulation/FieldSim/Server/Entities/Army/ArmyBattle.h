@@ -79,7 +79,9 @@ inline AgentBuilder Soldier(float bow_range, i32 sheet, std::shared_ptr<SpriteSh
 // A battle world with its own module (a foot and a bow division record, an arrow), sounds and map.
 class ArmyBattle {
 public:
-    explicit ArmyBattle(const Lineup& lineup)
+    // The sound service is lent for the battle's lifetime. It is made apart because it talks to SDL,
+    // whose per-thread error text would outlive a battle run on a thread of its own.
+    ArmyBattle(const Lineup& lineup, BattleSounds& sound_service) : sounds(sound_service)
     {
         ProjectileRecord arrow;
         arrow.name = "arrow";
@@ -190,7 +192,7 @@ public:
         return bytes;
     }
 
-    BattleSounds sounds;
+    BattleSounds& sounds;
     Module module;
     FieldSimServer server{module};
 };

@@ -20,7 +20,8 @@ using namespace battletest;
 TEST(ArmyBattle, InfantryAndArchersUnderTheArmyAIFightUntilOneArmyIsDead)
 {
     LogCapture log;
-    ArmyBattle battle({{FOOT, BOWS, FOOT, FOOT}, {FOOT, BOWS, FOOT}});
+    BattleSounds sounds;
+    ArmyBattle battle({{FOOT, BOWS, FOOT, FOOT}, {FOOT, BOWS, FOOT}}, sounds);
     log.Clear(); // the sound service has no device; from here on nothing may fail
     ASSERT_EQ(battle.Armies().size(), 2u);
     for (const ecs::entity a : battle.Armies()) ASSERT_TRUE(battle.Reg().all_of<ArmyAI>(a));
