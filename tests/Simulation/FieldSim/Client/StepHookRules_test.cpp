@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
@@ -83,7 +84,7 @@ TEST_F(HookWorld, BattleEndDecisionTable) {
             for (i32 i = 0; i < a.divisions; ++i) divisions.push_back(AddDivision(a.team, 3, a.dead ? 3 : 1));
             AddArmy(a.team, divisions);
         }
-        EXPECT_EQ(DecideBattleEnd(w.reg), c.expected);
+        EXPECT_EQ(DecideBattleEnd(std::as_const(w.reg)), c.expected);
     }
 }
 
@@ -148,7 +149,7 @@ TEST_F(HookWorld, MarkersForLivingDivisionsWithArcherRings) {
     AddDivision(1, 3, 3, {50.0f, 50.0f});  // dead: no marker
     AddDivision(2, 6, 0, {80.0f, 20.0f}, true);
     std::vector<DivisionMarker> markers(5);
-    BuildDivisionMarkers(markers, w.reg);
+    BuildDivisionMarkers(markers, std::as_const(w.reg));  // the hooks see a const registry
     ASSERT_EQ(markers.size(), 2u);
     int archers = 0;
     for (const DivisionMarker& m : markers) {
