@@ -4,7 +4,8 @@
 // battle world that ticks on every Step without drawing. Both armies are under the army AI.
 //
 // Needs nothing but the library: the division sounds are copies of two of the game module's effects,
-// played by a sound service without a device.
+// played by a sound service without a device, which it reports: build the battle inside a
+// LogCapture.
 #include <SDL.h>
 
 #include <cmath>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "Audio/Audio.h"
-#include "Engine/Log.h"
 #include "Module/Module.h"
 #include "Renderer/SpriteSheet.h"
 #include "Simulation/FieldSim/Server/Components.h"
@@ -38,7 +38,6 @@ struct BattleSounds {
         // The loopback engine needs no output back end; probing the sound server would only start
         // threads of its own.
         setenv("ALSOFT_DRIVERS", "null", 0);
-        LogCapture quiet; // the missing device is reported
         audio.Init();
         march = *audio.LoadSound(QM_SOURCE_DIR "/Modules/Vanilla/Audio/Effects/human_spearman_march.flac");
         combat = *audio.LoadSound(QM_SOURCE_DIR "/Modules/Vanilla/Audio/Effects/human_spearman_combat.flac");
@@ -80,7 +79,9 @@ inline AgentBuilder Soldier(float bow_range, i32 sheet, std::shared_ptr<SpriteSh
 // A battle world with its own module (a foot and a bow division record, an arrow), sounds and map.
 class ArmyBattle {
 public:
-    explicit ArmyBattle(const Lineup& lineup)
+    // The sound service is lent for the battle's lifetime. It is made apart because it talks to SDL,
+    // whose per-thread error text would outlive a battle run on a thread of its own.
+    ArmyBattle(const Lineup& lineup, BattleSounds& sound_service) : sounds(sound_service)
     {
         ProjectileRecord arrow;
         arrow.name = "arrow";
@@ -191,7 +192,7 @@ public:
         return bytes;
     }
 
-    BattleSounds sounds;
+    BattleSounds& sounds;
     Module module;
     FieldSimServer server{module};
 };

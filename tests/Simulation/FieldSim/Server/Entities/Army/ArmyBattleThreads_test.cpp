@@ -17,14 +17,15 @@ using namespace battletest;
 // copies, and no draw of chance is involved, so the thread count changes nothing, bit for bit.
 TEST(ArmyBattleThreads, MeleeBattleIsBitIdenticalOnOneAndEightThreads)
 {
-    auto run = [](std::size_t threads) {
+    LogCapture log;
+    BattleSounds sounds;
+    auto run = [&sounds](std::size_t threads) {
         std::vector<std::vector<unsigned char>> states;
         u64 ticks = 0;
         OnFreshThread([&] {
             const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
             ReseedThreadRand(1);
-            LogCapture log;
-            ArmyBattle battle({{FOOT, FOOT, FOOT}, {FOOT, FOOT}});
+            ArmyBattle battle({{FOOT, FOOT, FOOT}, {FOOT, FOOT}}, sounds);
             while (battle.server.GetTick() < 30 * 60 * 10 && battle.Living(0) > 0 && battle.Living(1) > 0) {
                 battle.server.Step();
                 if (battle.server.GetTick() % 150 == 0) states.push_back(battle.State());

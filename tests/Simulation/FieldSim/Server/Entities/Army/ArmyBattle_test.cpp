@@ -19,8 +19,10 @@ using namespace battletest;
 // to their range and shoot. Within a bounded time one army has nobody left, and nothing went NaN.
 TEST(ArmyBattle, InfantryAndArchersUnderTheArmyAIFightUntilOneArmyIsDead)
 {
-    ArmyBattle battle({{FOOT, BOWS, FOOT, FOOT}, {FOOT, BOWS, FOOT}});
     LogCapture log;
+    BattleSounds sounds;
+    ArmyBattle battle({{FOOT, BOWS, FOOT, FOOT}, {FOOT, BOWS, FOOT}}, sounds);
+    log.Clear(); // the sound service has no device; from here on nothing may fail
     ASSERT_EQ(battle.Armies().size(), 2u);
     for (const ecs::entity a : battle.Armies()) ASSERT_TRUE(battle.Reg().all_of<ArmyAI>(a));
     ASSERT_EQ(battle.Living(0), 3 * 30 + 16);
