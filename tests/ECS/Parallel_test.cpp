@@ -5,9 +5,9 @@
 #include <atomic>
 #include <vector>
 
-#include <oneapi/tbb/parallel_for.h>
 
 #include "ECS/Registry.h"
+#include "Engine/Parallel.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Mass {
 struct Dead {};
 
 // Every other entity has a Mass, every fifth is Dead; each reads its "neighbour" (index + 1).
-struct ParallelFixture : ::testing::Test {
+struct EcsParallelThreads : ::testing::Test {
     static constexpr int count = 20000;
     ecs::registry reg;
     std::vector<ecs::entity> es;
@@ -44,7 +44,7 @@ struct ParallelFixture : ::testing::Test {
     }
 };
 
-TEST_F(ParallelFixture, ParallelEachMatchesTheSerialWalk)
+TEST_F(EcsParallelThreads, ParallelEachMatchesTheSerialWalk)
 {
     const auto view = reg.view<Body, const Mass>(ecs::exclude<Dead>);
     std::atomic<int> visited{0};
@@ -62,10 +62,10 @@ TEST_F(ParallelFixture, ParallelEachMatchesTheSerialWalk)
     for (int i = 0; i < count; ++i) ASSERT_EQ(reg.get<Body>(es[i]).force, 0.0f);
 }
 
-TEST_F(ParallelFixture, ConcurrentReadsSeeTheSameAnswersAsSerialOnes)
+TEST_F(EcsParallelThreads, ConcurrentReadsSeeTheSameAnswersAsSerialOnes)
 {
     const ecs::registry& cr = reg;
-    std::vector<int> serial(count), parallel(count);
+    std::vector<int> serial(count), concurrent(count);
     auto probe = [&](int i) {
         const ecs::entity e = es[i];
         int bits = 0;
@@ -77,8 +77,11 @@ TEST_F(ParallelFixture, ConcurrentReadsSeeTheSameAnswersAsSerialOnes)
         return bits;
     };
     for (int i = 0; i < count; ++i) serial[i] = probe(i);
-    tbb::parallel_for(0, count, [&](int i) { parallel[i] = probe(i); });
-    EXPECT_EQ(serial, parallel);
+    // Through the project's parallel layer, which the sanitizer build runs on threads it can see into.
+    parallel::ParallelFor(static_cast<std::size_t>(count), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) concurrent[i] = probe(static_cast<int>(i));
+    });
+    EXPECT_EQ(serial, concurrent);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Engine/IActivity.h"
 #include "Engine/KeyPress.h"
@@ -76,12 +77,124 @@ TEST(Engine, StartsRunsAndShutsDownWithTheLogLines) {
     EXPECT_NE(text.find("Core Profile", at), std::string::npos);
 }
 
+TEST(Engine, WindowSizeFromTheDesktopMode) {
+    struct Case {
+        int w, h;
+        u32 width, height;
+    };
+    const Case cases[] = {{1920, 1080, 1824, 1026}, {1366, 768, 1297, 729}, {3840, 2160, 3648, 2052}, {1024, 600, 972, 570}};
+    // 2160 x 0.95 in double is just below 2052: the single-precision product rounds up to it.
+    for (const Case& c : cases) {
+        SDL_DisplayMode mode{};
+        mode.w = c.w;
+        mode.h = c.h;
+        EXPECT_EQ(WindowSizeForDesktop(&mode, 1900, 1000), std::make_pair(c.width, c.height)) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(WindowSizeForDesktop(nullptr, 1900, 1000), std::make_pair(1900u, 1000u)) << "no readable desktop mode";
+}
+
+// The window is 95% of display 0's desktop mode, truncated; after the first viewport update the
+// engine holds the drawable size instead.
+TEST(Engine, WindowIsSizedFromTheDesktopOfTheFirstDisplay) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    LogCapture log;
+    Engine engine("Quillmarch", 1900, 1000);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+    const int w = static_cast<int>(static_cast<float>(desktop.w) * 0.95f);
+    const int h = static_cast<int>(static_cast<float>(desktop.h) * 0.95f);
+    if (desktop.w == 1920 && desktop.h == 1080) {
+        EXPECT_EQ(w, 1824);
+        EXPECT_EQ(h, 1026);
+    }
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("ENGINE INFO: Creating window: {name: Quillmarch, width: " + std::to_string(w) +
+                        ", height: " + std::to_string(h) + "}\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ENGINE INFO: Display 0 resolution  : " + std::to_string(desktop.w) + "x" +
+                        std::to_string(desktop.h) + "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ENGINE INFO: Display 0 name        : "), std::string::npos);
+    int drawable_w = 0;
+    int drawable_h = 0;
+    SDL_GL_GetDrawableSize(engine.GetWindow(), &drawable_w, &drawable_h);
+    EXPECT_EQ(engine.GetWidth(), static_cast<u32>(drawable_w));
+    EXPECT_EQ(engine.GetHeight(), static_cast<u32>(drawable_h));
+    engine.Run([](Engine&) -> IActivity* { return nullptr; });
+}
+
+// Records its calls in a shared journal; a script decides what it does in its Update.
+class JournalActivity : public IActivity {
+public:
+    JournalActivity(Engine* engine, std::string name, std::vector<std::string>* journal, std::function<void(JournalActivity&)> on_update = {})
+        : IActivity(engine), m_name(std::move(name)), m_journal(journal), m_on_update(std::move(on_update)) {}
+    ~JournalActivity() override { Record("delete"); }
+    void Update() override {
+        Record("Update");
+        if (m_on_update) m_on_update(*this);
+    }
+    void ProcessInputAndUI() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) m_engine->ForwardEvent(event);
+    }
+    void Render() override { Record("Render"); }
+    void OnResume() override { Record("OnResume"); }
+    void OnExit() override { Record("OnExit"); }
+
+private:
+    void Record(const char* what) { m_journal->push_back(m_name + "." + what); }
+    std::string m_name;
+    std::vector<std::string>* m_journal;
+    std::function<void(JournalActivity&)> m_on_update;
+};
+
+// The frame loop's own wiring of the stack rules: a menu opens a screen, the screen ends itself and
+// the menu resumes; then the menu opens another screen that ends itself and quits in the same frame.
+TEST(Engine, RunsPushesPopsAndQuitsThroughTheStack) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    std::vector<std::string> journal;
+    int frames = 0;
+    {
+        Engine engine("Quillmarch", 1900, 1000);
+        engine.Run(
+            [&journal](Engine& e) -> IActivity* {
+                return new JournalActivity(&e, "menu", &journal, [&journal, opened = 0](JournalActivity& self) mutable {
+                    if (opened == 0) {
+                        self.m_engine->PushActivity(new JournalActivity(self.m_engine, "battle", &journal,
+                                                                        [](JournalActivity& b) { b.m_flags |= ACTIVITY_FINISHED; }));
+                    } else if (opened == 1) {
+                        self.m_engine->PushActivity(new JournalActivity(self.m_engine, "tool", &journal, [](JournalActivity& t) {
+                            t.m_flags |= ACTIVITY_FINISHED;
+                            t.m_engine->Quit();
+                        }));
+                    }
+                    ++opened;
+                });
+            },
+            [&frames](Engine&, IActivity*) { ++frames; });
+    }
+    const std::vector<std::string> expected = {
+        "menu.Update",   "menu.Render",  "battle.Update", "battle.Render", "battle.OnExit", "battle.delete",
+        "menu.OnResume", "menu.Update",  "menu.Render",   "tool.Update",   "tool.Render",   "tool.OnExit",
+        "tool.delete",   "menu.OnExit",  "menu.delete",
+    };
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(frames, 4);
+}
+
 TEST(Engine, NoFirstActivityStillShutsDown) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     LogCapture log;
     {
         Engine engine("Quillmarch", 1900, 1000);
+        ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
+        ASSERT_NE(engine.GetAudio().GetMixer(), nullptr);
         engine.Run([](Engine&) -> IActivity* { return nullptr; });
+        EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the GUI is shut down";
+        EXPECT_EQ(engine.GetAudio().GetMixer(), nullptr) << "the sound service is shut down";
+        EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is shut down";
     }
     const std::string text = log.Text();
     const auto start = text.find("ENGINE INFO: Start main loop\n");

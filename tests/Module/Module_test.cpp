@@ -19,6 +19,9 @@
 #include "Audio/Audio.h"
 #include "Engine/Log.h"
 #include "Module/ModuleFixture.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
 #include "support/GLContext.h"
 
 namespace fs = std::filesystem;
@@ -167,31 +170,45 @@ TEST_F(ModuleTest, FixtureLoadsEveryRecordUnderItsKey) {
                               &forest.GetObstaclesSheet()})
         EXPECT_EQ(*sheet, forest.GetTilesSheet());
 
-    // Divisions, keyed like every record; the key is also the identifier their divisions carry. Each
-    // holds its own copy of its agent, the module's sound ids, and the machine its type asks for: archers
-    // keep the distance their soldier's bow reaches.
+    // Divisions, keyed like every record, each carrying its key, its document's numbers, a copy of its
+    // agent and a state machine by its type; what they build has its own copies of the two sounds.
     ASSERT_EQ(m.GetDivisions().count("Divisions/soldiers.json"), 1u);
     ASSERT_EQ(m.GetDivisions().count("Divisions/archers.json"), 1u);
     const DivisionBuilder& soldiers = m.GetDivisions().at("Divisions/soldiers.json");
+    const DivisionBuilder& archers = m.GetDivisions().at("Divisions/archers.json");
     EXPECT_EQ(soldiers.GetID(), "Divisions/soldiers.json");
     EXPECT_EQ(soldiers.GetName(), "Soldiers");
-    EXPECT_EQ(soldiers.GetType(), DivisionType::INFANTRY);
     EXPECT_EQ(soldiers.GetSize(), 12);
     EXPECT_FLOAT_EQ(soldiers.GetSeparation(), 1.5f);
+    EXPECT_EQ(soldiers.GetType(), DivisionType::INFANTRY);
+    EXPECT_EQ(soldiers.GetAgentBuilder().m_hp, foot.m_hp);
     EXPECT_EQ(soldiers.GetMaxFiles(), 6);
     EXPECT_TRUE(std::holds_alternative<DivisionInfantryAI>(soldiers.GetAI()));
     EXPECT_EQ(soldiers.GetMarchSound(), m.GetSounds().at("Audio/march.wav"));
     EXPECT_EQ(soldiers.GetCombatSound(), m.GetSounds().at("Audio/combat.wav"));
-    EXPECT_NE(soldiers.GetMarchSound(), soldiers.GetCombatSound());
-    EXPECT_EQ(soldiers.GetAgentBuilder().m_hp, foot.m_hp);
     EXPECT_EQ(soldiers.GetAgentBuilder().m_sprite_sheet, foot.m_sprite_sheet);
-    const DivisionBuilder& archers = m.GetDivisions().at("Divisions/archers.json");
     EXPECT_EQ(archers.GetID(), "Divisions/archers.json");
     EXPECT_EQ(archers.GetType(), DivisionType::ARCHERS);
     EXPECT_EQ(archers.GetSize(), 8);
-    ASSERT_TRUE(std::holds_alternative<DivisionArcherAI>(archers.GetAI()));
-    EXPECT_FLOAT_EQ(std::get<DivisionArcherAI>(archers.GetAI()).m_range, 40.0f);
     EXPECT_TRUE(archers.GetAgentBuilder().m_has_ranged_weapon);
+    {
+        ecs::registry reg;
+        const u64 sounds_before = m_audio.GetSoundCount();
+        const ecs::entity built_soldiers = soldiers.Build(reg, m_audio);
+        const ecs::entity built_archers = archers.Build(reg, m_audio);
+        EXPECT_EQ(reg.get<Division>(built_soldiers).GetAgents().size(), 12u);
+        EXPECT_TRUE(std::holds_alternative<DivisionInfantryAI>(reg.get<Division>(built_soldiers).GetAI()));
+        const auto* archer_ai = std::get_if<DivisionArcherAI>(&reg.get<Division>(built_archers).GetAI());
+        ASSERT_NE(archer_ai, nullptr);
+        EXPECT_FLOAT_EQ(archer_ai->m_range, 40.0f) << "the bow's reach";
+        EXPECT_EQ(reg.get<DivisionBuilderID>(built_archers).m_id, "Divisions/archers.json");
+        ASSERT_TRUE(reg.all_of<DivisionSounds>(built_soldiers));
+        EXPECT_EQ(m_audio.GetSoundCount(), sounds_before + 4u);
+        for (ecs::entity d : {built_soldiers, built_archers}) {
+            m_audio.FreeSound(reg.get<DivisionSounds>(d).m_march_sound);
+            m_audio.FreeSound(reg.get<DivisionSounds>(d).m_combat_sound);
+        }
+    }
 
     // Sounds: music shared by playlists and event tracks, loaded once per file.
     EXPECT_EQ(m.GetSounds().size(), 2u);

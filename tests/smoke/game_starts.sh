@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the game, waits for its main loop, closes it the way a window manager would (SDL turns
 # SIGTERM into a quit event) and checks the log and the exit status.
+# Usage: game_starts.sh <game> [extended regex that some log line must match]...
 set -u
 game=$1
+shift
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 "$game" > "$log" 2>&1 &
@@ -17,8 +19,21 @@ kill -TERM "$pid" 2>/dev/null
 wait "$pid"
 status=$?
 cat "$log"
-grep -Eq "^ENGINE INFO: Commit: [0-9a-f]{40}$" "$log" || { echo "no commit line"; exit 1; }
-grep -q "^ENGINE INFO: Creating window: {name: Quillmarch, " "$log" || { echo "no window line"; exit 1; }
-grep -q "^ENGINE INFO: Start main loop$" "$log" || { echo "no main loop"; exit 1; }
-[ "$(tail -n 1 "$log")" = "ENGINE INFO: Terminating" ] || { echo "did not end with Terminating"; exit 1; }
-[ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }
+fail() { echo "SMOKE FAILED: $1"; exit 1; }
+grep -Eq "^ENGINE INFO: Commit: [0-9a-f]{40}$" "$log" || fail "no commit line"
+grep -q "^ENGINE INFO: Available displays$" "$log" || fail "no display list"
+grep -Eq "^ENGINE INFO: Display 0 resolution  : [0-9]+x[0-9]+$" "$log" || fail "display 0 not listed"
+grep -q "^ENGINE INFO: Creating window: {name: Quillmarch, " "$log" || fail "no window line"
+version=$(sed -n 's/^ENGINE INFO:     Version: \([0-9]*\)\.\([0-9]*\).*Core Profile.*/\1 \2/p' "$log")
+[ -n "$version" ] || fail "no core-profile OpenGL version in the banner"
+read -r major minor <<< "$version"
+[ $((major * 100 + minor)) -ge 404 ] || fail "OpenGL $major.$minor is older than 4.4"
+grep -q "^ENGINE INFO: Finished Audio Init$" "$log" || fail "audio start-up did not finish"
+grep -q "^ENGINE INFO: Start main loop$" "$log" || fail "no main loop"
+grep -q "^ENGINE ERROR: Failed to create base activity$" "$log" && fail "no first activity"
+for pattern in "$@"; do
+  grep -Eq "$pattern" "$log" || fail "no line matching: $pattern"
+done
+[ "$(tail -n 1 "$log")" = "ENGINE INFO: Terminating" ] || fail "did not end with Terminating"
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "SMOKE PASSED"

@@ -8,52 +8,15 @@
 #include <tuple>
 #include <vector>
 
-#include <oneapi/tbb/parallel_for.h>
-
 #include "Engine/Camera.h"
 #include "Renderer/LineRenderer.h"
 #include "Renderer/RenderTestSupport.h"
+#include "Simulation/FieldSim/Server/KdTreeTestPoints.h"
 #include "support/GLContext.h"
 
 namespace {
 
-using node = KdTree::node;
-
-std::vector<u32> Ids(std::vector<node> nodes)
-{
-    std::vector<u32> ids;
-    for (const node& n : nodes) ids.push_back(n.id);
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
-std::vector<u32> Query(const KdTree& tree, glm::vec2 c, float r)
-{
-    std::vector<node> found;
-    tree.QueryRadius(c, r, [&](const node& n) { found.push_back(n); });
-    return Ids(found);
-}
-
-// The points a query must report: every stored point strictly inside the radius, by the same float test.
-std::vector<u32> BruteForce(const std::vector<node>& points, glm::vec2 c, float r)
-{
-    std::vector<node> found;
-    for (const node& n : points)
-        if ((c.y - n.y) * (c.y - n.y) + (c.x - n.x) * (c.x - n.x) < r * r) found.push_back(n);
-    return Ids(found);
-}
-
-void BuildFrom(KdTree& tree, std::vector<node> points)
-{
-    tree.m_points = std::move(points);
-    tree.Build(tree.m_points.data(), tree.m_points.size());
-}
-
-bool SameNodes(const KdTree& a, const KdTree& b)
-{
-    return a.GetCapacity() == b.GetCapacity() &&
-           std::memcmp(a.Nodes().data(), b.Nodes().data(), a.Nodes().size_bytes()) == 0;
-}
+using namespace kdtest;
 
 TEST(KdTree, CapacityIsTheSmallestFullTreeInSixtyFourBits)
 {
@@ -157,25 +120,6 @@ TEST(KdTree, MorePointsThanCapacityKeepsOnlyStoredOnes)
     EXPECT_EQ(Query(tree, {10, 1}, 100.0f), Ids(stored));
 }
 
-// Random point sets that stress the comparisons: duplicates, shared x or y, negatives, integer grids on
-// which many points lie exactly on the query radius.
-std::vector<node> MakePoints(int kind, u32 n, std::mt19937& rng)
-{
-    std::vector<node> pts;
-    std::uniform_real_distribution<float> wide(-50.0f, 50.0f);
-    std::uniform_int_distribution<int> small(-4, 4);
-    for (u32 i = 0; i < n; ++i) {
-        switch (kind) {
-        case 0: pts.push_back({wide(rng), wide(rng), i}); break;                          // uniform
-        case 1: pts.push_back({float(small(rng)), float(small(rng)), i}); break;          // grid, many duplicates
-        case 2: pts.push_back({1.5f, wide(rng), i}); break;                               // all on one x
-        case 3: pts.push_back({float(small(rng)) * 0.5f, wide(rng) * 0.01f, i}); break;   // few x, clustered y
-        default: pts.push_back({0.0f, 0.0f, i}); break;                                   // all coincident
-        }
-    }
-    return pts;
-}
-
 TEST(KdTree, QueryRadiusEqualsBruteForce)
 {
     std::mt19937 rng(1234);
@@ -192,42 +136,6 @@ TEST(KdTree, QueryRadiusEqualsBruteForce)
                     ASSERT_EQ(Query(tree, c, r), BruteForce(points, c, r)) << c.x << "," << c.y << " r " << r;
         }
     }
-}
-
-TEST(KdTree, SerialAndParallelBuildsGiveIdenticalNodes)
-{
-    std::mt19937 rng(99);
-    for (int kind : {0, 1, 3}) {
-        const std::vector<node> points = MakePoints(kind, 50000, rng);
-        KdTree serial(60000), parallel(60000), deep(60000), by_hand(60000);
-        serial.SetSplitDepth(0);
-        deep.SetSplitDepth(10);
-        BuildFrom(serial, points);
-        BuildFrom(parallel, points);
-        BuildFrom(deep, points);
-        std::vector<node> copy = points;
-        by_hand.build_serial(copy.data(), copy.size(), 0, 0);
-        EXPECT_TRUE(SameNodes(serial, parallel)) << kind;
-        EXPECT_TRUE(SameNodes(serial, deep)) << kind;
-        EXPECT_TRUE(SameNodes(serial, by_hand)) << kind;
-    }
-}
-
-TEST(KdTree, RepeatedParallelBuildsAndConcurrentQueries)
-{
-    std::mt19937 rng(5);
-    KdTree tree(20000);
-    std::vector<node> points;
-    for (int round = 0; round < 20; ++round) {
-        points = MakePoints(round % 2 == 0 ? 0 : 1, 15000, rng);
-        BuildFrom(tree, points);
-    }
-    std::vector<std::vector<u32>> serial(points.size()), parallel(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) serial[i] = Query(tree, {points[i].x, points[i].y}, 0.6f);
-    tbb::parallel_for(std::size_t{0}, points.size(),
-                      [&](std::size_t i) { parallel[i] = Query(tree, {points[i].x, points[i].y}, 0.6f); });
-    EXPECT_EQ(serial, parallel);
-    EXPECT_EQ(serial[0], BruteForce(points, {points[0].x, points[0].y}, 0.6f));
 }
 
 TEST(KdTree, WalkStopsAtTheCapacity)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -176,7 +177,11 @@ TEST_F(CommandQueue, SnapshotSortsACopyAndExecuteStillPreparesNewOrders)
     EXPECT_EQ(steps.events[2].tag, 3u);
 }
 
-TEST_F(CommandQueue, SlotComputationRunsDuringTheDelayAndItsResultReachesTheHandler)
+// The slot computations run on threads of their own, and the queue's lock is what the pushers and
+// the tick share: these also run under ThreadSanitizer.
+using CommandQueueThreads = CommandQueue;
+
+TEST_F(CommandQueueThreads, SlotComputationRunsDuringTheDelayAndItsResultReachesTheHandler)
 {
     steps.compute_ms = 40; // still running at its stamp: the handler waits for it
     SimCommandManager m(2, steps);
@@ -193,6 +198,40 @@ TEST_F(CommandQueue, SlotComputationRunsDuringTheDelayAndItsResultReachesTheHand
     EXPECT_EQ(ran.slots[0].first, E(7));
     EXPECT_EQ(ran.slots[0].second, glm::vec2(7, 0));
     EXPECT_TRUE(steps.events[3].slots.empty());
+}
+
+TEST_F(CommandQueueThreads, OrdersPushedFromSeveralThreadsWhileTicksRunAreEachStampedOnce)
+{
+    SimCommandManager m(15, steps);
+    constexpr u32 PUSHERS = 4, EACH = 500;
+    std::vector<std::thread> pushers;
+    for (u32 t = 0; t < PUSHERS; ++t)
+        pushers.emplace_back([&m, t] {
+            for (u32 i = 0; i < EACH; ++i) m.Push(Go(t * EACH + i));
+        });
+    for (u64 tick = 0; tick < 10; ++tick) {
+        Execute(m, tick);
+        (void)m.Snapshot();
+    }
+    for (std::thread& p : pushers) p.join();
+
+    const std::vector<SimCommandEntry> queue = m.Snapshot();
+    ASSERT_EQ(queue.size(), PUSHERS * EACH);
+    std::vector<bool> id_seen(queue.size(), false), tag_seen(queue.size(), false);
+    for (const SimCommandEntry& e : queue) {
+        ASSERT_LT(e.id, queue.size());
+        EXPECT_FALSE(id_seen[e.id]) << "id " << e.id << " handed out twice";
+        id_seen[e.id] = true;
+        tag_seen[TagOf(e.command)] = true;
+        EXPECT_GE(e.exec_tick, 15u);
+        EXPECT_LE(e.exec_tick, 24u);
+    }
+    EXPECT_EQ(std::count(tag_seen.begin(), tag_seen.end(), true), static_cast<long>(queue.size()));
+    // Within one stamp the queue runs in push order, that is by id.
+    for (std::size_t i = 1; i < queue.size(); ++i)
+        if (queue[i].exec_tick == queue[i - 1].exec_tick) {
+            EXPECT_LT(queue[i].id, queue[i - 1].id);
+        }
 }
 
 TEST_F(CommandQueue, AFailedComputationLeavesExecuteAndTheQueueStaysUsable)

@@ -55,9 +55,10 @@ TEST(AISystem, AnEmptyBattleStillTimesItsStep)
 
 // --- A headless skirmish ------------------------------------------------------------------------
 //
-// Two groups of melee soldiers built by AgentBuilder, ordered at each other, fought out by the battle
-// tick's systems in their order (obstacle avoidance, physics, projectiles, melee damage, borders); the
-// harness stands in for the command queue and the division AI (orders) and for the death system.
+// Two groups of melee soldiers built by AgentBuilder (with archers behind them, if asked), ordered at
+// each other, fought out by the battle tick's systems in their order (obstacle avoidance, physics,
+// projectiles, melee damage, borders); the harness stands in for the command queue and the division AI
+// (orders) and for the death system.
 
 struct Skirmish {
     SimTestWorld sim;
@@ -68,18 +69,36 @@ struct Skirmish {
     systems::Health health;
     systems::Borders borders;
     std::vector<ecs::entity> agents;
+    std::vector<ecs::entity> archers;
+    u64 shots = 0; // released by the archers so far
     u64 tick = 0;
 
-    // Two blocks four files deep, 8 units apart, in the middle of the field.
-    Skirmish(int first, int second)
+    static constexpr float BOW_RANGE = 20.0f;
+
+    // Two blocks four files deep, 8 units apart, in the middle of the field; each side's archers (if
+    // any) stand in a line 6 units behind its block and hold their place.
+    Skirmish(int first, int second, int archers_per_side = 0)
     {
         const int sizes[2] = {first, second};
-        for (int team = 0; team < 2; ++team)
+        for (int team = 0; team < 2; ++team) {
             for (int i = 0; i < sizes[team]; ++i) {
                 AgentBuilder soldier = AgentTestWorld::Soldier(team);
                 soldier.SetPosition({500.0f + float(i % 4) * 0.8f + float(team) * 8.0f, 500.0f + float(i / 4) * 0.8f, 0.0f});
                 agents.push_back(soldier.Build(sim.reg));
             }
+            for (int i = 0; i < archers_per_side; ++i) {
+                AgentBuilder archer = AgentTestWorld::Soldier(team, BOW_RANGE);
+                archer.SetPosition({team == 0 ? 494.0f : 516.4f, 500.0f + float(i) * 0.8f, 0.0f});
+                const ecs::entity e = archer.Build(sim.reg);
+                agents.push_back(e);
+                archers.push_back(e);
+            }
+        }
+        ProjectileRecord arrow;
+        arrow.name = "Arrow";
+        arrow.weight = 0.5f; // 10 points at the bow's 20 units a second
+        arrow.draw_landed = true;
+        sim.module.Projectiles().Add("Items/Projectiles/arrow.json", arrow);
         sim.CollectAndBuildTree();
     }
 
@@ -113,6 +132,7 @@ struct Skirmish {
         const glm::vec2 centre[2] = {CentreOf(0), CentreOf(1)};
         for (ecs::entity e : agents) {
             if (sim.reg.get<component::Health>(e).IsDead()) continue;
+            if (std::find(archers.begin(), archers.end(), e) != archers.end()) continue;
             auto& mind = sim.reg.get<component::AgentAI>(e);
             if (tick == 0 || mind.IsIdle()) mind.GoTo(centre[1 - sim.reg.get<component::Team>(e).team]);
         }
@@ -124,6 +144,7 @@ struct Skirmish {
         Orders();
         SimContext ctx = sim.Context(tick);
         ai.step(ctx);
+        for (ecs::entity e : archers) shots += sim.reg.get<component::ProjectileBuffer>(e).projectiles.size();
         avoidance.step(ctx);
         physics.step(ctx);
         projectiles.step(ctx);
@@ -205,6 +226,31 @@ TEST(Skirmish, TwoMeleeGroupsFightUntilOneSideIsDead)
         EXPECT_EQ(s.Reg().get<const component::AgentAI>(f.e).m_tasks.size(), f.tasks);
         EXPECT_EQ(s.Reg().get<const component::AgentAI>(f.e).GetAnimationState(), f.shown);
     }
+}
+
+TEST(Skirmish, MeleeAndArchersFightUntilOneSideIsDead)
+{
+    Skirmish s(12, 9, 6);
+    s.FightItOut(12000);
+    EXPECT_TRUE(s.Alive(0) == 0 || s.Alive(1) == 0) << "at tick " << s.tick;
+    EXPECT_GT(s.shots, 10u);
+    // Every shot has landed, on somebody or on the ground.
+    const u64 on_the_ground = s.projectiles.GetLanded().size();
+    const u64 in_the_air = s.projectiles.GetFlying().size();
+    EXPECT_LE(on_the_ground + in_the_air, s.shots);
+    EXPECT_GT(s.shots - on_the_ground - in_the_air, 0u) << "some arrows struck";
+    for (const LandedProjectile& l : s.projectiles.GetLanded())
+        ASSERT_TRUE(std::isfinite(l.x) && std::isfinite(l.y) && std::isfinite(l.angle));
+}
+
+// Archers draw from each worker's own generator, so their battle differs with the split of the work;
+// what must hold on any number of threads is that it runs clean.
+TEST(SkirmishThreads, MeleeAndArchersOnEightThreads)
+{
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 8);
+    Skirmish s(40, 32, 12);
+    s.FightItOut(3000);
+    EXPECT_GT(s.shots, 0u);
 }
 
 TEST(SkirmishThreads, BitIdenticalOnOneAndEightThreads)

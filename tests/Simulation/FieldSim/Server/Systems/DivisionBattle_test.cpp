@@ -187,7 +187,7 @@ TEST(DivisionBattle, ReFormThenFightUntilOneDivisionIsDead)
 
 // The parallel parts of a tick (agent AI, avoidance, physics, borders, statistics) write only their own
 // entity, and the slot assignment is a pure function: the thread count changes nothing.
-TEST(DivisionBattle, MeleeIsBitIdenticalOnOneAndEightThreads)
+TEST(DivisionBattleThreads, MeleeIsBitIdenticalOnOneAndEightThreads)
 {
     auto run = [](std::size_t threads) {
         const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);

@@ -2,8 +2,9 @@
 //
 // Reform and attack orders: the pre-step sizes the formation to the living agents, copies what the
 // slot assignment needs into a DivisionSnapshot and starts Division::ComputeReformSlots on it with
-// std::async; the computation has the whole delay up to the order's tick to finish off the main
-// thread. The handler hands the finished slots to Division::OnCommand. Go-to orders need no slots.
+// std::async (always on a thread of its own); the computation has the whole delay up to the order's
+// tick to finish off the main thread. The handler hands the finished slots to Division::OnCommand.
+// Go-to orders need no slots.
 #include <future>
 #include <utility>
 
@@ -14,8 +15,10 @@ namespace {
 
 std::future<AgentSlots> StartSlotComputation(DivisionSnapshot snapshot, const Segment& front)
 {
-    // The task owns its copies: nothing it reads can change under it.
-    return std::async([snapshot = std::move(snapshot), front] { return Division::ComputeReformSlots(snapshot, front); });
+    // The task owns its copies: nothing it reads can change under it. Launched on its own thread at
+    // once, so that the work is done by the order's tick rather than deferred to the wait there.
+    return std::async(std::launch::async,
+                      [snapshot = std::move(snapshot), front] { return Division::ComputeReformSlots(snapshot, front); });
 }
 
 } // namespace

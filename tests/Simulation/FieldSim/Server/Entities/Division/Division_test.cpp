@@ -498,6 +498,26 @@ TEST(Division, DebugViewShowsCountersWithTheirShares)
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
+// The view shows whichever machine the division holds: here the ranged one, in the middle of a fight.
+TEST(Division, DebugViewOfAnArcherDivisionShowsTheRangedMachine)
+{
+    SimTestWorld w;
+    const ecs::entity div = MakeDivision(w.reg, {.agents = 4, .ai = DivisionArcherAI(30.0f)});
+    const ecs::entity enemy = MakeDivision(w.reg, {.agents = 1, .team = 1});
+    auto& ai = std::get<DivisionArcherAI>(w.reg.get<Division>(div).GetAI());
+    ai.m_state = DivisionArcherAI::State::SHOOTING;
+    ai.m_pending_cmd = DivisionArcherAI::Event::REFORM_CMD;
+    ai.m_last_event = DivisionArcherAI::Event::ARRIVED;
+    ai.m_target = enemy;
+
+    const std::string text = CaptureGui([&] { w.reg.get<Division>(div).DrawImGui(); });
+
+    const char* expected = "Division Archer AI\nState      : State::SHOOTING\nPending CMD: Event::REFORM_CMD\n"
+                           "Last event : Event::ARRIVED\nNull target: FALSE\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    EXPECT_EQ(text.find("Division AI\n"), std::string::npos) << text;
+}
+
 TEST(Division, DebugViewOfADivisionWithNobodyLeftPrintsNoNaN)
 {
     SimTestWorld w;

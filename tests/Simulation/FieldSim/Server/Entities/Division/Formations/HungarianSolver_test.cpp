@@ -115,6 +115,30 @@ TEST(HungarianSolver, MatchesBruteForceOnSmallProblems) {
     }
 }
 
+// Ties go to the lower column at every step: with nothing to choose between, each row keeps its own
+// column, and a row whose two cheapest columns tie takes the lower one.
+TEST(HungarianSolver, TiesGoToTheLowestColumn) {
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(testing::Message() << "n " << n);
+        Pairs pairs;
+        const i64 total = MakeSolver(Matrix(n, std::vector<i64>(n, 4))).Solve(pairs);
+        Pairs identity;
+        for (int k = 0; k < n; ++k) identity.emplace_back(k, k);
+        EXPECT_EQ(pairs, identity);
+        EXPECT_EQ(total, 4 * n);
+    }
+    const SolveCase cases[] = {
+        {"row 0 ties on columns 1 and 2", {{9, 2, 2}, {1, 9, 9}, {9, 9, 9}}, {{1, 0}, {0, 1}, {2, 2}}, 12},
+        {"two rows tie on the same pair of columns", {{5, 1, 1}, {5, 1, 1}, {0, 9, 9}}, {{2, 0}, {0, 1}, {1, 2}}, 2},
+    };
+    for (const SolveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pairs out;
+        EXPECT_EQ(MakeSolver(c.costs).Solve(out), c.total);
+        EXPECT_EQ(out, c.pairs);
+    }
+}
+
 TEST(HungarianSolver, AgreesWithReferenceOnFormationCosts) {
     std::mt19937 rng(777);
     const int sizes[] = {2, 9, 64, 200};
