@@ -32,20 +32,24 @@ namespace {
 constexpr int WINDOW_WIDTH = 1280;
 constexpr int WINDOW_HEIGHT = 720;
 constexpr int ZOOM_IN_NOTCHES = 25;
+constexpr int FAST_WINDOW_WIDTH = 192;
+constexpr int FAST_WINDOW_HEIGHT = 108;
+// The battle screenshot is taken this many ticks after "Done", when the armies are on the move.
+constexpr u64 BATTLE_SHOT_TICKS = 60;
 
 std::vector<u32> Sorted(std::vector<u32> v) {
     std::sort(v.begin(), v.end());
     return v;
 }
 
-// Points down the middle of a window's content, one every half line: where a GuiClick looks for an item.
+// Points down a window's content from its first line, one every half line: where a GuiClick looks for an item.
 std::vector<ImVec2> ColumnOf(const char* window, float x_fraction) {
     std::vector<ImVec2> points;
     const ImGuiWindow* w = ImGui::FindWindowByName(window);
     if (w == nullptr) return points;
     const float step = ImGui::GetFrameHeight() * 0.5f;
     const float x = w->Pos.x + w->Size.x * x_fraction;
-    for (float y = w->Pos.y + step; y < w->Pos.y + w->Size.y; y += step) points.emplace_back(x, y);
+    for (float y = w->DC.CursorStartPos.y + step; y < w->Pos.y + w->Size.y; y += step) points.emplace_back(x, y);
     return points;
 }
 
@@ -58,6 +62,11 @@ void PushWheel(int notches) {
         wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
         SDL_PushEvent(&wheel);
     }
+}
+
+// Puts the pointer over the upper middle of the window, where the battle screen shows only the field.
+void PointAtField(Engine& engine) {
+    SDL_WarpMouseInWindow(engine.GetWindow(), static_cast<int>(engine.GetWidth() / 2), static_cast<int>(engine.GetHeight() / 3));
 }
 
 // True when the music state machine is playing exactly the menu's tracks (in any order).
@@ -114,8 +123,10 @@ int main(int argc, char** argv) {
     run.AddStep("deployment, then \"Done\"", 60, [&](Scenario::Frame& f) {
         auto* battle = dynamic_cast<FieldSimClient*>(f.top);
         if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
-        // Closer in: a livelier picture, and far fewer map tiles for the software renderer.
-        if (f.frame == 0) PushWheel(ZOOM_IN_NOTCHES);
+        // Closer in: a livelier picture, and far fewer map tiles for the software renderer. The wheel
+        // zooms only with the pointer over the field, not over a window.
+        if (f.frame == 0) PointAtField(f.engine);
+        if (f.frame == 1) PushWheel(ZOOM_IN_NOTCHES);
         if (f.frame < 3) return false;
         if (f.frame == 3) {
             run.Check(battle->IsDeploying() && battle->GetServer().TestFlags(SIM_DEPLOYMENT), "the battle opens in deployment");
@@ -138,11 +149,35 @@ int main(int argc, char** argv) {
         auto* battle = dynamic_cast<FieldSimClient*>(f.top);
         if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
         const u64 tick = battle->GetServer().GetTick();
-        if (!battle_shot && tick >= done_tick + 150) {
+        if (!battle_shot && tick >= done_tick + BATTLE_SHOT_TICKS) {
             run.Screenshot(f.engine, "battle");
             battle_shot = true;
+            // Fast forward runs one tick per frame: a small window (and with it a small view of the map)
+            // keeps those frames cheap for the software renderer until the battle is decided.
+            SDL_SetWindowSize(f.engine.GetWindow(), FAST_WINDOW_WIDTH, FAST_WINDOW_HEIGHT);
+        }
+        if (f.frame % 300 == 0) {
+            // Where the two sides stand: living divisions and their mean centre, per team.
+            std::string sides;
+            for (i32 team = 0; team < 2; ++team) {
+                glm::vec2 sum(0.0f);
+                int n = 0;
+                for (const DivisionMarker& m : battle->GetMarkers()) {
+                    if (m.team != team) continue;
+                    sum += m.center;
+                    ++n;
+                }
+                const glm::vec2 mean = n > 0 ? sum / static_cast<float>(n) : glm::vec2(0.0f);
+                char text[96];
+                std::snprintf(text, sizeof(text), " team %d: %d divisions at (%.0f, %.0f);", team, n,
+                              static_cast<double>(mean.x), static_cast<double>(mean.y));
+                sides += text;
+            }
+            std::printf("E2E INFO: tick %llu, %.1f ms per frame;%s\n", static_cast<unsigned long long>(tick),
+                        static_cast<double>(f.engine.GetDeltaTime()), sides.c_str());
         }
         if (!battle->IsBattleOver()) return false;
+        SDL_SetWindowSize(f.engine.GetWindow(), WINDOW_WIDTH, WINDOW_HEIGHT);
         run.Check(battle->GetServer().TestFlags(SIM_PAUSED), "the decision pauses the battle");
         return true;
     });
@@ -150,8 +185,12 @@ int main(int argc, char** argv) {
     run.AddStep("results, then \"Exit\"", 200, [&](Scenario::Frame& f) {
         auto* battle = dynamic_cast<FieldSimClient*>(f.top);
         if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
-        if (f.frame < 3) return false;  // the results window is drawn from the frame after the decision
-        if (f.frame == 3) {
+        // The results window is drawn from the frame after the decision; the window is back to its size
+        // a frame or two later.
+        if (f.frame < 4) return false;
+        if (f.frame == 4) {
+            run.Check(f.engine.GetWidth() == WINDOW_WIDTH && f.engine.GetHeight() == WINDOW_HEIGHT,
+                      "the window is back to its size for the results");
             run.Check(battle->IsResultsMusicPlayed(), "the outcome's track was started");
             std::printf("E2E INFO: the battle ended in %s after %llu ticks\n", battle->IsVictory() ? "VICTORY!" : "DEFEAT!",
                         static_cast<unsigned long long>(battle->GetServer().GetTick()));
