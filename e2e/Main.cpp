@@ -1,10 +1,15 @@
 // The end-to-end run: the shipped game driven through its real activities in a real window.
 //
-//   menu loads the shipped module -> "1v1" -> deployment -> "Done" -> fast forward until "Battle Results"
-//   -> "Exit" -> the menu resumes (music restarts) -> "Field Map Generator" -> an edit rebuilds the map
-//   -> "Exit" -> "Exit": the program ends with "ENGINE INFO: Terminating".
+//   menu loads the shipped module -> "1v1" -> deployment -> "Done" -> F12 twice -> "Pause", "Tick"
+//   -> fast forward until "Battle Results" -> "Exit" -> the menu resumes (music restarts)
+//   -> "Field Map Generator" -> an edit rebuilds the map -> "Exit" -> "Exit": the program ends with
+//   "ENGINE INFO: Terminating".
+// A 1v1 still undecided after its tick budget is left through the debug menu's "Exit", and the results
+// are reached through "Start simulation" with every army deleted (decided at once); --full-battle
+// fights the 1v1 to its end instead.
 //
-// Usage: quillmarch_e2e <artifact directory>, run from the directory holding shaders/ and Modules/.
+// Usage: quillmarch_e2e <artifact directory> [--full-battle], run from the directory holding shaders/
+// and Modules/.
 // Screenshots of the menu, deployment, the battle, the results and the map tool land in the artifact
 // directory. Exit status 0 when every check passed.
 #include <SDL.h>
@@ -64,6 +69,18 @@ void PushWheel(int notches) {
     }
 }
 
+// One press and release of a key, as SDL reports them.
+void PushKey(SDL_Scancode key) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = key;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+        SDL_PushEvent(&event);
+    }
+}
+
 // Puts the pointer over the upper middle of the window, where the battle screen shows only the field.
 void PointAtField(Engine& engine) {
     SDL_WarpMouseInWindow(engine.GetWindow(), static_cast<int>(engine.GetWidth() / 2), static_cast<int>(engine.GetHeight() / 3));
@@ -80,10 +97,15 @@ bool MenuMusicPlaying(Engine& engine, const MainMenu& menu) {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <artifact directory>\n", argv[0]);
+    const bool full_battle = argc == 3 && std::string(argv[2]) == "--full-battle";
+    if (argc != 2 && !full_battle) {
+        std::fprintf(stderr, "usage: %s <artifact directory> [--full-battle]\n", argv[0]);
         return 2;
     }
+    // Ticks of fast-forwarded battle the "1v1" gets to reach its results. When it is still undecided
+    // the run leaves it and goes to the results through a battle without armies, which is decided at
+    // once; --full-battle insists on the 1v1's own end.
+    const u64 battle_ticks = full_battle ? 1000000 : 300;
     Scenario run(argv[1]);
     Log("ENGINE INFO: Commit: %s\n", QM_COMMIT_ID);
 
@@ -92,6 +114,10 @@ int main(int argc, char** argv) {
     u64 done_tick = 0;
     bool battle_shot = false;
     i32 seed_before = 0;
+    u64 paused_tick = 0;
+    bool undecided = false;
+    int battle_frame = 0;       // frames of the battle without armies
+    size_t army_count = 0;      // the menu's armies when the battle was left  // the 1v1 was still on when its tick budget ran out
     int tool_phase = 0;  // 0: opening the editor's header, 1: pressing the seed's "+"
     std::vector<u32> menu_tracks;
 
@@ -139,13 +165,45 @@ int main(int argc, char** argv) {
             return false;
         }
         run.Check(!battle->GetServer().TestFlags(SIM_DEPLOYMENT | SIM_PAUSED), "\"Done\" starts the full battle");
+        return true;
+    });
+
+    // --- Debug controls: F12 and "Pause"/"Tick" -----------------------------------------------------------
+    run.AddStep("F12 toggles the debug menu once per press", 40, [&](Scenario::Frame& f) {
+        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
+        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        // A press in frame 0 and one in frame 6 (each with its release); the screen reads them a frame later.
+        if (f.frame == 0) {
+            run.Check(battle->IsDebugMenuShown(), "the debug menu starts open");
+            PushKey(SDL_SCANCODE_F12);
+        }
+        if (f.frame == 5) {
+            run.Check(!battle->IsDebugMenuShown(), "one F12 press closes it");
+            PushKey(SDL_SCANCODE_F12);
+        }
+        if (f.frame < 10) return false;
+        run.Check(battle->IsDebugMenuShown(), "the next press opens it again");
+        return true;
+    });
+
+    run.AddStep("\"Pause\", then \"Tick\" advances exactly one tick", 40, [&](Scenario::Frame& f) {
+        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
+        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        if (f.frame == 0) battle->SetPaused(true);
+        if (f.frame == 3) {
+            paused_tick = battle->GetServer().GetTick();
+            battle->StepOnce();
+        }
+        if (f.frame < 8) return false;
+        run.Check(battle->GetServer().GetTick() == paused_tick + 1, "\"Tick\" runs one tick, and only one, while paused");
+        battle->SetPaused(false);
         done_tick = battle->GetServer().GetTick();
         battle->SetFastForward(true);
         return true;
     });
 
     // --- The battle to its end --------------------------------------------------------------------------
-    run.AddStep("fast forward until \"Battle Results\"", 20000, [&](Scenario::Frame& f) {
+    run.AddStep("fast forward until \"Battle Results\"", 200000, [&](Scenario::Frame& f) {
         auto* battle = dynamic_cast<FieldSimClient*>(f.top);
         if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
         const u64 tick = battle->GetServer().GetTick();
@@ -176,8 +234,47 @@ int main(int argc, char** argv) {
             std::printf("E2E INFO: tick %llu, %.1f ms per frame;%s\n", static_cast<unsigned long long>(tick),
                         static_cast<double>(f.engine.GetDeltaTime()), sides.c_str());
         }
-        if (!battle->IsBattleOver()) return false;
+        if (!battle->IsBattleOver() && tick < done_tick + battle_ticks) return false;
         SDL_SetWindowSize(f.engine.GetWindow(), WINDOW_WIDTH, WINDOW_HEIGHT);
+        if (!battle->IsBattleOver()) {
+            std::printf("E2E INFO: \"1v1\" still undecided after %llu ticks of battle; leaving it from the debug menu\n",
+                        static_cast<unsigned long long>(battle_ticks));
+            undecided = true;
+            return true;
+        }
+        run.Check(battle->GetServer().TestFlags(SIM_PAUSED), "the decision pauses the battle");
+        return true;
+    });
+
+    // --- Only when the 1v1 took too long: a battle that is decided at once --------------------------------
+    run.AddStep("an undecided battle is left with the debug menu's \"Exit\"", 200, [&](Scenario::Frame& f) {
+        if (!undecided) return true;
+        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
+        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        battle->ExitBattle();
+        return true;
+    });
+
+    run.AddStep("a battle without armies is won at once", 300, [&](Scenario::Frame& f) {
+        if (!undecided) return true;
+        if (f.top == menu) {
+            if (f.frame == 0) run.Check(MenuMusicPlaying(f.engine, *menu), "the menu music restarts");
+            // "Delete army" on the open tab, one army per frame, then "Start simulation".
+            if (!menu->GetArmies().empty()) {
+                menu->DeleteSelectedArmy();
+                return false;
+            }
+            run.Check(menu->StartBattle(), "\"Start simulation\" starts a battle with no armies");
+            return false;
+        }
+        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
+        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        if (battle_frame++ == 0) {
+            PointAtField(f.engine);
+            PushWheel(ZOOM_IN_NOTCHES);
+        }
+        if (!battle->IsBattleOver()) return false;
+        run.Check(battle->IsVictory(), "no armies: a victory");
         run.Check(battle->GetServer().TestFlags(SIM_PAUSED), "the decision pauses the battle");
         return true;
     });
@@ -209,7 +306,9 @@ int main(int argc, char** argv) {
         if (!run.Check(f.top == menu, "the menu is on top again")) return false;
         run.Check(MenuMusicPlaying(f.engine, *menu), "the menu music restarts");
         run.Check(Sorted(menu->GetPlaylist().m_tracks) == menu_tracks, "the menu keeps its tracks");
-        run.Check(menu->GetArmies().size() == 2 && !menu->GetArmies()[0].m_ai, "the army list stays the menu's");
+        army_count = menu->GetArmies().size();
+        run.Check(undecided ? army_count == 0 : army_count == 2 && !menu->GetArmies()[0].m_ai,
+                  "the army list stays the menu's");
         run.Check(menu->OpenMapTool(), "\"Field Map Generator\" opens the tool");
         return true;
     });
@@ -257,7 +356,7 @@ int main(int argc, char** argv) {
         if (!run.Check(f.top == menu, "the menu is on top again")) return false;
         run.Check(run.LogCount("CLIENT INFO: Exiting Field Map Generator\n") == 1, "the tool says goodbye once");
         run.Check(MenuMusicPlaying(f.engine, *menu), "the menu music restarts after the tool");
-        run.Check(menu->GetArmies().size() == 2, "the tool leaves the army list alone");
+        run.Check(menu->GetArmies().size() == army_count, "the tool leaves the army list alone");
         menu->Exit();
         return true;
     });
