@@ -36,7 +36,7 @@ namespace {
 // The harness's window: big enough for every window of the game, small enough for software rendering.
 constexpr int WINDOW_WIDTH = 1280;
 constexpr int WINDOW_HEIGHT = 720;
-constexpr int ZOOM_IN_NOTCHES = 25;
+constexpr int ZOOM_IN_NOTCHES = 30;
 constexpr int FAST_WINDOW_WIDTH = 192;
 constexpr int FAST_WINDOW_HEIGHT = 108;
 // The battle screenshot is taken this many ticks after "Done", when the armies are on the move.
@@ -324,7 +324,12 @@ int main(int argc, char** argv) {
             // Room for the whole editor; the GUI would otherwise keep the window at its first, closed size.
             ImGui::SetWindowPos("Menu", ImVec2(20, 20));
             ImGui::SetWindowSize("Menu", ImVec2(560, 620));
-            click = GuiClick(f.engine.GetWindow(), WindowItemId("Menu", "Map Procedural Builder"), ColumnOf("Menu", 0.3f),
+            // The header is the line after "Exit"; the column scan is the fallback.
+            const ImGuiWindow* w = ImGui::FindWindowByName("Menu");
+            const float line = ImGui::GetFrameHeightWithSpacing();
+            std::vector<ImVec2> points{ImVec2(w->Pos.x + w->Size.x * 0.3f, w->DC.CursorStartPos.y + line + line * 0.5f)};
+            for (const ImVec2& p : ColumnOf("Menu", 0.3f)) points.push_back(p);
+            click = GuiClick(f.engine.GetWindow(), WindowItemId("Menu", "Map Procedural Builder"), points,
                              "the \"Map Procedural Builder\" header");
             return false;
         }
@@ -334,7 +339,11 @@ int main(int argc, char** argv) {
             // The "+" of "Perlin seed" sits at the right end of its item width.
             const ImGuiWindow* w = ImGui::FindWindowByName("Menu");
             const float x = w->DC.CursorStartPos.x + w->ItemWidthDefault - ImGui::GetFrameHeight() * 0.5f;
-            std::vector<ImVec2> points;
+            // Ten lines and a separator below the first one; the column scan is the fallback.
+            const float line = ImGui::GetFrameHeightWithSpacing();
+            const float guess = w->DC.CursorStartPos.y + 10.0f * line + ImGui::GetStyle().ItemSpacing.y +
+                                ImGui::GetFrameHeight() * 0.5f;
+            std::vector<ImVec2> points{ImVec2(x, guess)};
             for (const ImVec2& p : ColumnOf("Menu", 0.0f)) points.emplace_back(x, p.y);
             click = GuiClick(f.engine.GetWindow(), WindowItemId("Menu", "Perlin seed", "+"), points, "the \"+\" of \"Perlin seed\"");
             tool_phase = 1;
