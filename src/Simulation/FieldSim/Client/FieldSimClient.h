@@ -51,6 +51,17 @@ class LineRenderer;
 class MapProceduralBuilder;
 class Module;
 
+// A pointer the end-to-end harness drives in place of the mouse (an SDL button event pushed by a
+// program is not a held button, so a drag cannot be scripted through the event queue): window pixels,
+// the buttons held in this frame and Ctrl. Selection, orders and the "Attack!" tooltip read it exactly
+// as they read the mouse; its presses and releases are the changes from the previous frame.
+struct ScriptedPointer {
+    glm::vec2 screen{0.0f, 0.0f};
+    bool left = false;
+    bool right = false;
+    bool ctrl = false;
+};
+
 class FieldSimClient : public IActivity {
 public:
     // --- Construction and the activity slots --------------------------------------------------------
@@ -103,6 +114,10 @@ public:
     void SetPaused(bool paused);
     void StepOnce();
     void SetFastForward(bool fast_forward);
+
+    // From the next frame on, orders and selection read this pointer instead of the mouse; none gives
+    // the mouse back.
+    void SetScriptedPointer(std::optional<ScriptedPointer> pointer) { m_scripted_pointer = pointer; }
 
     // Ambience volume for the camera's current view: it fades out as the camera zooms out.
     float AmbienceVolume() const;
@@ -217,4 +232,7 @@ private:
 
     std::optional<Rect> m_deck_rect;
     std::optional<Rect> m_minimap_rect;
+
+    std::optional<ScriptedPointer> m_scripted_pointer;
+    ScriptedPointer m_scripted_previous;  // the scripted pointer of the previous frame (edges)
 };

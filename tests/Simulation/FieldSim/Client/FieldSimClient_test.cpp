@@ -2,6 +2,8 @@
 // frame by frame, with its button bodies called between frames as the end-to-end harness calls them.
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -15,6 +17,10 @@
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "Module/Module.h"
+#include "Simulation/FieldSim/Client/DragArrow.h"
+#include "Simulation/FieldSim/Client/OrderRules.h"
+#include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/PackDivisions.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
 
 namespace {
@@ -59,6 +65,7 @@ void RunBattle(const std::vector<std::vector<std::string>>& armies, const Script
             std::vector<ArmyBuilder> builders(armies.size());
             for (std::size_t i = 0; i < armies.size(); ++i)
                 for (const std::string& key : armies[i]) builders[i].AddDivision(key, 1);
+            if (!builders.empty()) builders[0].SetAI(false);  // the player commands army 0, as from the menu
             return new FieldSimClient(e, module, builders, module.GetProceduralMaps().at(FOREST));
         },
         [&, frame = 0](Engine& e, IActivity* top) mutable {
@@ -183,6 +190,26 @@ TEST(FieldSimClient, AnEmptyBattleIsWonOnceAndContinueNeverBringsTheResultsBack)
     EXPECT_EQ(stage, Stage::DONE);
 }
 
+TEST(FieldSimClient, TheQuitEventEndsTheFrameBeforeAnyWindow) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    LogCapture log;
+    int frames = 0;
+    RunBattle({}, [&](Engine&, FieldSimClient& client, int frame) {
+        frames = frame + 1;
+        if (frame == 0) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return;
+        }
+        // The battle is over, yet neither the results nor any other window was drawn.
+        EXPECT_TRUE(client.IsBattleOver());
+        for (const char* title : {"Battle Results", "Debug Menu", "Deployment stage"}) EXPECT_FALSE(WindowShown(title)) << title;
+    });
+    EXPECT_EQ(frames, 2) << "the loop ends after the frame that read the quit event";
+    EXPECT_NE(log.Text().find("ENGINE INFO: Terminating\n"), std::string::npos);
+}
+
 // --- Debug controls ---------------------------------------------------------------------------------
 
 TEST(FieldSimClient, DoneStartsTheBattleAndPauseTickStepsExactlyOnce) {
@@ -256,6 +283,156 @@ TEST(FieldSimClient, DoneStartsTheBattleAndPauseTickStepsExactlyOnce) {
         }
     });
     EXPECT_EQ(step, 7);
+}
+
+// --- Selection and orders through the pointer -------------------------------------------------------
+
+// Where a division's re-form along `arrow` puts its front: the arrow cut to the division's limits and
+// shared out as an order shares it.
+Segment ExpectedFront(const Division& division, ecs::entity id, const Segment& drawn) {
+    const std::vector<Formation> formations{division.GetFormation()};
+    const Segment arrow = ClampArrowLength(drawn, ArrowLimitsFor(formations).min_length, ArrowLimitsFor(formations).max_length);
+    const auto fronts = PackDivisions(arrow, std::vector<Division>{division}, std::vector<ecs::entity>{id});
+    return fronts.at(0).second;
+}
+
+void ExpectFront(const Division& division, const Segment& expected) {
+    const Segment& front = division.GetFormation().GetSegment();
+    EXPECT_NEAR(front.a.x, expected.a.x, 0.01f);
+    EXPECT_NEAR(front.a.y, expected.a.y, 0.01f);
+    EXPECT_GT(glm::dot(front.Direction(), expected.Direction()), 0.999f);
+}
+
+// The queued orders of one kind for one division.
+template <class Command>
+std::vector<std::pair<u64, Command>> Queued(const FieldSimServer& server, ecs::entity division) {
+    std::vector<std::pair<u64, Command>> out;
+    for (const SimCommandEntry& e : server.GetCommandQueue())
+        if (const auto* c = std::get_if<Command>(&e.command); c != nullptr && c->id == division) out.emplace_back(e.exec_tick, *c);
+    return out;
+}
+
+// A world segment moved onto whole window pixels, as a pointer can only point at those.
+Segment OnPixels(const Camera& camera, const Segment& s) {
+    const glm::vec2 a = glm::round(camera.WorldToScreen(s.a));
+    const glm::vec2 b = glm::round(camera.WorldToScreen(s.b));
+    return Segment(camera.ScreenToWorld(static_cast<i64>(a.x), static_cast<i64>(a.y)), camera.ScreenToWorld(static_cast<i64>(b.x), static_cast<i64>(b.y)));
+}
+
+TEST(FieldSimClient, BoxSelectionReformsAndAttackFromThePointer) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    LogCapture log;
+    int step = 0;
+    int hold = 0;
+    float box_half = 0.0f;
+    ecs::entity mine = ecs::null;
+    ecs::entity enemy = ecs::null;
+    Segment drawn;
+    Segment expected;
+    u64 exec_tick = 0;
+    RunBattle({{"Divisions/knight.json"}, {"Divisions/orc_champion.json"}}, [&](Engine&, FieldSimClient& client, int) {
+        const FieldSimServer& server = client.GetServer();
+        const ecs::registry& reg = server.GetRegistry();
+        const Camera& camera = client.GetCamera();
+        const auto screen = [&camera](glm::vec2 world) { return glm::round(camera.WorldToScreen(world)); };
+        // A right-button drag along `drawn`, held long enough to count as a drawn front.
+        const auto drag_right = [&](int at) {
+            if (at == 0) client.SetScriptedPointer(ScriptedPointer{screen(drawn.a), false, true, false});
+            else if (at < 4) client.SetScriptedPointer(ScriptedPointer{screen(drawn.b), false, true, false});
+            else client.SetScriptedPointer(ScriptedPointer{screen(drawn.b), false, false, false});
+            return at >= 4;
+        };
+        switch (step) {
+            case 0: {  // box around the player's division, from one corner to the other
+                mine = server.GetTeamDivisions(0).at(0);
+                enemy = server.GetTeamDivisions(1).at(0);
+                const Division& d = reg.get<Division>(mine);
+                box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
+                const glm::vec2 c = d.GetCenterOfMass();
+                client.SetScriptedPointer(ScriptedPointer{screen(c - glm::vec2(box_half)), true, false, false});
+                drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
+                break;
+            }
+            case 1:
+            case 2: {  // held while moving to the far corner, then released there
+                const glm::vec2 far = reg.get<Division>(mine).GetCenterOfMass() + glm::vec2(box_half);
+                client.SetScriptedPointer(ScriptedPointer{screen(far), step == 1, false, false});
+                break;
+            }
+            case 3:  // the release selected the player's division and its card
+                EXPECT_EQ(client.GetSelectedDivisions(), std::vector<ecs::entity>{mine});
+                ASSERT_EQ(client.GetDeck().size(), 1u);
+                EXPECT_TRUE(client.GetDeck()[0].selected);
+                expected = ExpectedFront(reg.get<Division>(mine), mine, drawn);
+                hold = 0;
+                ++step;
+                [[fallthrough]];
+            case 4:  // during deployment a drawn front re-forms the division at once
+                if (!drag_right(hold++)) return;
+                ++step;
+                return;
+            case 5:
+                ExpectFront(reg.get<Division>(mine), expected);
+                EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
+                EXPECT_EQ(log.Text().find("Unable to instant reform"), std::string::npos);
+                client.FinishDeployment();
+                drawn = OnPixels(camera, Segment(drawn.a + glm::vec2(0.0f, 20.0f), drawn.b + glm::vec2(0.0f, 20.0f)));
+                expected = ExpectedFront(reg.get<Division>(mine), mine, drawn);
+                hold = 0;
+                ++step;
+                [[fallthrough]];
+            case 6:  // in battle the same drag becomes an order, stamped 15 ticks ahead
+                if (!drag_right(hold++)) return;
+                ++step;
+                return;
+            case 7: {
+                const auto reforms = Queued<SimCommandDivisionReform>(server, mine);
+                ASSERT_EQ(reforms.size(), 1u);
+                EXPECT_EQ(reforms[0].second.id, mine);
+                exec_tick = reforms[0].first;
+                EXPECT_GE(exec_tick, server.GetTick() + 14);
+                EXPECT_LE(exec_tick, server.GetTick() + 15);
+                client.SetFastForward(true);
+                ++step;
+                return;
+            }
+            case 8:  // executed at its tick
+                if (server.GetTick() <= exec_tick) return;
+                EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
+                ExpectFront(reg.get<Division>(mine), expected);
+                client.SetFastForward(false);
+                {
+                    const ecs::entity target_agent = reg.get<Division>(enemy).GetAgents().at(0);
+                    const component::position& p = reg.get<component::position>(target_agent);
+                    client.SetScriptedPointer(ScriptedPointer{screen({p.x, p.y}), false, true, false});
+                }
+                ++step;
+                return;
+            case 9: {  // a right click (no drag) on an enemy attacks it
+                const ecs::entity target_agent = reg.get<Division>(enemy).GetAgents().at(0);
+                const component::position& p = reg.get<component::position>(target_agent);
+                client.SetScriptedPointer(ScriptedPointer{screen({p.x, p.y}), false, false, false});
+                ++step;
+                return;
+            }
+            case 10: {
+                const auto attacks = Queued<SimCommandDivisionAttack>(server, mine);
+                ASSERT_EQ(attacks.size(), 1u);
+                EXPECT_EQ(attacks[0].second.id, mine);
+                EXPECT_EQ(attacks[0].second.target, enemy);
+                EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty()) << "a click is never a re-form";
+                client.SetScriptedPointer(std::nullopt);
+                client.ExitBattle();
+                ++step;
+                return;
+            }
+            default:
+                ADD_FAILURE() << "a frame ran after Exit";
+                return;
+        }
+        if (step < 3) ++step;
+    });
+    EXPECT_EQ(step, 11);
 }
 
 }  // namespace
