@@ -66,7 +66,13 @@ void RunBattle(const std::vector<std::vector<std::string>>& armies, const Script
             for (std::size_t i = 0; i < armies.size(); ++i)
                 for (const std::string& key : armies[i]) builders[i].AddDivision(key, 1);
             if (!builders.empty()) builders[0].SetAI(false);  // the player commands army 0, as from the menu
-            return new FieldSimClient(e, module, builders, module.GetProceduralMaps().at(FOREST));
+            // The shipped forest, smaller and sparser: the scene is drawn in software every frame.
+            MapProceduralBuilder map = module.GetProceduralMaps().at(FOREST);
+            map.SetSize(400, 400);
+            map.SetDecorationTileCnt(2000);
+            map.SetDecorationObjectCnt(1000);
+            map.SetObstacleCnt(300);
+            return new FieldSimClient(e, module, builders, map);
         },
         [&, frame = 0](Engine& e, IActivity* top) mutable {
             auto* client = dynamic_cast<FieldSimClient*>(top);
