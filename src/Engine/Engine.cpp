@@ -12,6 +12,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "Engine/GLDebug.h"
 #include "Engine/IActivity.h"
@@ -67,12 +68,9 @@ SDL_Window* Engine::init_SDL() {
     }
 
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        m_width = static_cast<u32>(static_cast<float>(desktop.w) * 0.95f);
-        m_height = static_cast<u32>(static_cast<float>(desktop.h) * 0.95f);
-    } else {
-        Log("ENGINE ERROR: SDL_GetDesktopDisplayMode: %s", SDL_GetError());
-    }
+    const bool have_desktop = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+    if (!have_desktop) Log("ENGINE ERROR: SDL_GetDesktopDisplayMode: %s", SDL_GetError());
+    std::tie(m_width, m_height) = WindowSizeForDesktop(have_desktop ? &desktop : nullptr, m_width, m_height);
 
     Log("ENGINE INFO: Creating window: {name: %s, width: %i, height: %i}\n", m_title.c_str(), static_cast<int>(m_width),
         static_cast<int>(m_height));
@@ -211,6 +209,11 @@ void Engine::UpdateViewport() {
     glViewport(0, 0, w, h);
     m_width = static_cast<u32>(w);
     m_height = static_cast<u32>(h);
+}
+
+std::pair<u32, u32> WindowSizeForDesktop(const SDL_DisplayMode* desktop, u32 fallback_width, u32 fallback_height) {
+    if (!desktop) return {fallback_width, fallback_height};
+    return {static_cast<u32>(static_cast<float>(desktop->w) * 0.95f), static_cast<u32>(static_cast<float>(desktop->h) * 0.95f)};
 }
 
 float Engine::UpdateDeltaTime() {

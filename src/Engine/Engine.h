@@ -19,6 +19,10 @@ class IActivity;
 // Builds the first activity (the main menu); null when none can be made.
 IActivity* CreateBaseActivity(Engine& engine);
 
+// The window size for the desktop mode of the first display: 95% of it, computed in single precision
+// and truncated to whole pixels. Without a readable mode (null), the fallback size.
+std::pair<u32, u32> WindowSizeForDesktop(const SDL_DisplayMode* desktop, u32 fallback_width, u32 fallback_height);
+
 class Engine {
 public:
     using ActivityFactory = std::function<IActivity*(Engine&)>;

@@ -77,6 +77,22 @@ TEST(Engine, StartsRunsAndShutsDownWithTheLogLines) {
     EXPECT_NE(text.find("Core Profile", at), std::string::npos);
 }
 
+TEST(Engine, WindowSizeFromTheDesktopMode) {
+    struct Case {
+        int w, h;
+        u32 width, height;
+    };
+    const Case cases[] = {{1920, 1080, 1824, 1026}, {1366, 768, 1297, 729}, {3840, 2160, 3648, 2052}, {1024, 600, 972, 570}};
+    // 2160 x 0.95 in double is just below 2052: the single-precision product rounds up to it.
+    for (const Case& c : cases) {
+        SDL_DisplayMode mode{};
+        mode.w = c.w;
+        mode.h = c.h;
+        EXPECT_EQ(WindowSizeForDesktop(&mode, 1900, 1000), std::make_pair(c.width, c.height)) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(WindowSizeForDesktop(nullptr, 1900, 1000), std::make_pair(1900u, 1000u)) << "no readable desktop mode";
+}
+
 // The window is 95% of display 0's desktop mode, truncated; after the first viewport update the
 // engine holds the drawable size instead.
 TEST(Engine, WindowIsSizedFromTheDesktopOfTheFirstDisplay) {
@@ -173,7 +189,12 @@ TEST(Engine, NoFirstActivityStillShutsDown) {
     LogCapture log;
     {
         Engine engine("Quillmarch", 1900, 1000);
+        ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
+        ASSERT_NE(engine.GetAudio().GetMixer(), nullptr);
         engine.Run([](Engine&) -> IActivity* { return nullptr; });
+        EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the GUI is shut down";
+        EXPECT_EQ(engine.GetAudio().GetMixer(), nullptr) << "the sound service is shut down";
+        EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is shut down";
     }
     const std::string text = log.Text();
     const auto start = text.find("ENGINE INFO: Start main loop\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "Engine/JsonFields.h"
 #include "Renderer/RenderTestSupport.h"
@@ -186,6 +187,27 @@ TEST_F(SpriteSheetDBLoad, IndicesFollowRegistrationAndFailedImagesStayOut) {
     EXPECT_TRUE(again);
     EXPECT_EQ(again.index, 1);
     EXPECT_EQ(m_db->Size(), 3u);
+}
+
+// The image exists: a document refused for a value read after the image path must still leave the
+// texture cache untouched, so a later valid document decodes the image itself.
+TEST_F(SpriteSheetDBLoad, ARefusedDocumentLeavesNoTextureBehind) {
+    const std::vector<std::pair<const char*, std::function<void(json&)>>> refusals = {
+        {"unknown direction", [](json& d) { d["animations"]["WALK"]["NORTH"] = {{"start", 0}, {"length", 1}}; }},
+        {"length of a string", [](json& d) { d["animations"]["DIE"]["UP"]["length"] = "3"; }},
+        {"zero thumbnail frames", [](json& d) { d["thumbnail"] = {{"padding", 0}, {"start", 0}, {"len", 0}}; }},
+        {"start out of range", [](json& d) { d["animations"]["IDLE"]["LEFT"]["start"] = 1e12; }},
+    };
+    for (const auto& [name, change] : refusals) {
+        json def = Document(m_image);
+        change(def);
+        const SheetLoad result = m_db->Load("x.json", def);
+        EXPECT_EQ(result.status, SheetLoad::Status::BAD_DOCUMENT) << name;
+        EXPECT_TRUE(m_textures.GetTextures().empty()) << name;
+    }
+    EXPECT_EQ(m_db->Size(), 0u);
+    EXPECT_EQ(m_db->Load("x.json", Document(m_image)).index, 0);
+    EXPECT_EQ(m_textures.GetTextures().size(), 1u);
 }
 
 TEST_F(SpriteSheetDBLoad, DocumentsSharingAnImageShareTheFirstSheet) {

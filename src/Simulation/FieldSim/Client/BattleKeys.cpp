@@ -1,11 +1,18 @@
 #include "Simulation/FieldSim/Client/BattleKeys.h"
 
+#include <cmath>
+
 #include "Engine/Camera.h"
-#include "Engine/KeyPress.h"
+
+namespace {
+
+bool IsKeyRelease(const SDL_Event& event, SDL_Scancode key) { return event.type == SDL_KEYUP && event.key.keysym.scancode == key; }
+
+}  // namespace
 
 void BattleKeyEdges::Collect(const SDL_Event& event) {
-    if (IsKeyPress(event, DEBUG_MENU_KEY)) toggle_debug_menu = !toggle_debug_menu;
-    if (IsKeyPress(event, CANCEL_DRAG_KEY)) cancel_drag = true;
+    if (IsKeyRelease(event, DEBUG_MENU_KEY)) toggle_debug_menu = !toggle_debug_menu;
+    if (IsKeyRelease(event, CANCEL_DRAG_KEY)) cancel_drag = true;
 }
 
 bool IsShowMarkersHeld(const u8* key_states) { return key_states[SHOW_MARKERS_KEY] != 0; }
@@ -22,4 +29,10 @@ bool UpdateMarkerVisibility(bool space_held, bool& show_markers) {
 
 void PanWithKeys(Camera& camera, float dt_ms, const u8* key_states, bool gui_wants_keyboard) {
     if (!gui_wants_keyboard) camera.Pan(dt_ms, key_states);
+}
+
+bool ZoomWithWheel(Camera& camera, float wheel, bool gui_wants_mouse) {
+    if (gui_wants_mouse || wheel == 0.0f || std::isnan(wheel)) return false;
+    camera.Zoom(wheel > 0.0f ? -1.0f : 1.0f);
+    return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The battle screen's keys. Edges it acts on (F12 toggles the debug menu, Escape cancels a drag) come
-// from the SDL key events it polls, one per physical press, never from key repeats; held keys (Space
-// shows the division markers, W/A/S/D and the arrows pan) are read from SDL's keyboard state by
-// scancode.
+// from the SDL key events it polls: the key's release, which happens once per physical press whatever
+// the key repeat does; held keys (Space shows the division markers, W/A/S/D and the arrows pan) are read
+// from SDL's keyboard state by scancode.
 #include <SDL.h>
 
 #include "Engine/Types.h"
@@ -13,8 +13,8 @@ inline constexpr SDL_Scancode DEBUG_MENU_KEY = SDL_SCANCODE_F12;
 inline constexpr SDL_Scancode CANCEL_DRAG_KEY = SDL_SCANCODE_ESCAPE;
 inline constexpr SDL_Scancode SHOW_MARKERS_KEY = SDL_SCANCODE_SPACE;
 
-// The key presses of one frame. Clear it before the frame's event loop and Collect every event. Two
-// F12 presses within one frame toggle twice, so the menu ends where it began.
+// The key releases of one frame. Clear it before the frame's event loop and Collect every event. Two
+// F12 presses released within one frame toggle twice, so the menu ends where it began.
 struct BattleKeyEdges {
     bool toggle_debug_menu = false;
     bool cancel_drag = false;
@@ -32,3 +32,8 @@ bool UpdateMarkerVisibility(bool space_held, bool& show_markers);
 
 // W/A/S/D and the arrows pan the camera, unless the GUI has the keyboard (a text field is focused).
 void PanWithKeys(Camera& camera, float dt_ms, const u8* key_states, bool gui_wants_keyboard);
+
+// One mouse-wheel event over the field: a step up zooms in one step, a step down out one step; nothing
+// while the GUI wants the mouse (the wheel scrolls a window then). Returns true when the camera zoomed,
+// and the battle screen then sets the ambience volume for the new view.
+bool ZoomWithWheel(Camera& camera, float wheel, bool gui_wants_mouse);

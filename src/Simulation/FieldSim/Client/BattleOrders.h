@@ -23,19 +23,21 @@ struct ImDrawList;
 
 // The battle screen's state that a frame of orders reads and changes.
 struct OrderState {
-    std::vector<ecs::entity>& selected_divisions;
-    std::vector<ecs::entity>& selected_agents;
-    std::vector<DeckEntry>& deck;
+    std::vector<ecs::entity>& selected_divisions;  // m_selected_div_ids
+    std::vector<ecs::entity>& selected_agents;     // m_selected_agents
+    std::vector<DeckEntry>& deck;                  // m_deck
     // The formations of the selected divisions' copies refreshed after the last tick (either mode).
     std::span<const Formation> selected_formations;
-    bool select_agents = false;    // agent mode
-    bool select_all_divs = false;  // keep enemy divisions in a box selection
-    bool instant_reform = false;   // deployment: re-form at once, inside the zones
+    bool select_agents = false;    // m_select_agents: agent mode
+    bool select_all_divs = false;  // m_select_all_divs: keep enemy divisions in a box selection
+    bool instant_reform = false;   // m_instant_reform: deployment, re-form at once inside the zones
 };
 
 class BattleOrders {
 public:
-    // One frame: `left` and `right` are the frame's input for the two buttons.
+    // One frame: `left` and `right` are the frame's input for the two buttons (ReadDragInput with the
+    // left and right button, the camera and the frame's Escape release); `world` is a ServerOrderWorld
+    // around the battle world.
     void Update(const DragInput& left, const DragInput& right, const Camera& camera, OrderWorld& world, OrderState& state);
 
     // The selection box, the facing marker (on `draw`, normally the foreground list) and the "Attack!"

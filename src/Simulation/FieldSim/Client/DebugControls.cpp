@@ -16,16 +16,16 @@ FlagChanges DrawFlagCheckboxes(u64 flags, std::span<const FlagCheckbox> boxes) {
 
 FlagChanges DrawRunControls(u64 flags, bool& fast_forward) {
     FlagChanges changes;
-    if (flags & FLAG_SIM_PAUSED) {
-        if (ImGui::Button("Unpause")) changes.cleared |= FLAG_SIM_PAUSED;
+    if (flags & SIM_PAUSED) {
+        if (ImGui::Button("Unpause")) changes.cleared |= SIM_PAUSED;
         ImGui::SameLine();
-        if (ImGui::Button("Tick")) changes.set |= FLAG_SIM_STEP_ONCE;
+        if (ImGui::Button("Tick")) changes.set |= SIM_STEP_ONCE;
     } else if (ImGui::Button("Pause")) {
-        changes.set |= FLAG_SIM_PAUSED;
+        changes.set |= SIM_PAUSED;
     }
     if (ImGui::Checkbox("Fast forward >>>", &fast_forward)) {
-        if (fast_forward) changes.set |= FLAG_SIM_FAST_FORWARD;
-        else changes.cleared |= FLAG_SIM_FAST_FORWARD;
+        if (fast_forward) changes.set |= SIM_FAST_FORWARD;
+        else changes.cleared |= SIM_FAST_FORWARD;
     }
     return changes;
 }

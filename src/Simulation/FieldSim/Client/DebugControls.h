@@ -6,11 +6,7 @@
 #include <span>
 
 #include "Engine/Types.h"
-
-// The world's flag bits these controls switch (the battle world's flags word uses the same values).
-inline constexpr u64 FLAG_SIM_PAUSED = 0x1;
-inline constexpr u64 FLAG_SIM_STEP_ONCE = 0x2;
-inline constexpr u64 FLAG_SIM_FAST_FORWARD = 0x200;
+#include "Simulation/FieldSim/Server/SimFlags.h"
 
 struct FlagCheckbox {
     const char* label;
@@ -19,17 +15,17 @@ struct FlagCheckbox {
 
 inline constexpr const char* DRAW_OPTIONS_HEADER = "Draw Options";
 inline constexpr std::array<FlagCheckbox, 11> DRAW_OPTION_CHECKBOXES{{
-    {"Draw sprites", 0x4},
-    {"Draw forces", 0x10},
-    {"Draw grid", 0x20},
-    {"Draw map", 0x1000},
-    {"Draw hitbox", 0x8},
-    {"Draw KdTree agents", 0x40},
-    {"Draw KdTree divisions", 0x80},
-    {"Draw KdTree obstacles", 0x100},
-    {"Draw Army & ArmyAI", 0x400},
-    {"Draw projectiles", 0x800},
-    {"Draw division sounds", 0x2000},
+    {"Draw sprites", DRAW_SPRITES},
+    {"Draw forces", DRAW_FORCES},
+    {"Draw grid", DRAW_GRID},
+    {"Draw map", DRAW_MAP},
+    {"Draw hitbox", DRAW_HITBOX},
+    {"Draw KdTree agents", DRAW_KDTREE_AGENTS},
+    {"Draw KdTree divisions", DRAW_KDTREE_DIVISIONS},
+    {"Draw KdTree obstacles", DRAW_KDTREE_OBSTACLES},
+    {"Draw Army & ArmyAI", DRAW_ARMY},
+    {"Draw projectiles", DRAW_PROJECTILES},
+    {"Draw division sounds", DRAW_DIVISION_SOUNDS},
 }};
 
 struct FlagChanges {

@@ -8,6 +8,7 @@
 
 #include "Engine/Gui/LinePlot.h"
 #include "Simulation/FieldSim/Client/RingBuffer.h"
+#include "Simulation/FieldSim/Server/ServerStats.h"
 
 inline constexpr const char* GRAPHS_HEADER = "Graphs";
 inline constexpr const char* PLOT_SERVER_SYSTEM_STATS = "Server system stats";
@@ -38,6 +39,30 @@ struct GraphLine {
     float Sample::*field;
 };
 
+inline constexpr std::array<GraphLine<ServerStats>, 15> SERVER_SYSTEM_STATS_GRAPH_LINES{{
+    {SERVER_SYSTEM_STATS_LABELS[0], &ServerStats::step},
+    {SERVER_SYSTEM_STATS_LABELS[1], &ServerStats::kdtree_agents},
+    {SERVER_SYSTEM_STATS_LABELS[2], &ServerStats::kdtree_divs},
+    {SERVER_SYSTEM_STATS_LABELS[3], &ServerStats::execute_cmds},
+    {SERVER_SYSTEM_STATS_LABELS[4], &ServerStats::physics},
+    {SERVER_SYSTEM_STATS_LABELS[5], &ServerStats::ai},
+    {SERVER_SYSTEM_STATS_LABELS[6], &ServerStats::borders},
+    {SERVER_SYSTEM_STATS_LABELS[7], &ServerStats::obstacles},
+    {SERVER_SYSTEM_STATS_LABELS[8], &ServerStats::projectiles},
+    {SERVER_SYSTEM_STATS_LABELS[9], &ServerStats::health},
+    {SERVER_SYSTEM_STATS_LABELS[10], &ServerStats::deaths},
+    {SERVER_SYSTEM_STATS_LABELS[11], &ServerStats::divisions},
+    {SERVER_SYSTEM_STATS_LABELS[12], &ServerStats::battle_ai},
+    {SERVER_SYSTEM_STATS_LABELS[13], &ServerStats::audio},
+    {SERVER_SYSTEM_STATS_LABELS[14], &ServerStats::hooks},
+}};
+
+inline constexpr std::array<GraphLine<ServerStats>, 3> SERVER_STATS_GRAPH_LINES{{
+    {SERVER_STATS_LABELS[0], &ServerStats::step},
+    {SERVER_STATS_LABELS[1], &ServerStats::delay},
+    {SERVER_STATS_LABELS[2], &ServerStats::render},
+}};
+
 inline constexpr std::array<GraphLine<FrameSample>, 2> DELTA_GRAPH_LINES{{
     {"dt", &FrameSample::frame_ms},
     {"SDL_GL_SwapWindow", &FrameSample::swap_ms},
@@ -55,3 +80,17 @@ void DrawRingGraph(LinePlot& plot, const RingBuffer<Sample>& ring, std::span<con
     }
     plot.End();
 }
+
+// The plots' own state (the y range the user zoomed to), kept by the battle screen for the battle.
+struct DebugGraphPlots {
+    LinePlot server_system_stats{PLOT_SERVER_SYSTEM_STATS};
+    LinePlot server_stats{PLOT_SERVER_STATS};
+    LinePlot delta{PLOT_DELTA};
+};
+
+// The collapsing header "Graphs" with its three plots, inside the debug window. The battle screen passes
+// its rings of server stats (sampled after every tick) and frame samples, and this frame's
+// Engine::GetFrameTimes: the frame sample is added whether the header is open or not, so frame times are
+// collected exactly in the frames the debug window is open.
+void DrawGraphs(DebugGraphPlots& plots, const RingBuffer<ServerStats>& stats, RingBuffer<FrameSample>& frame_times,
+                std::pair<float, float> this_frame_times);

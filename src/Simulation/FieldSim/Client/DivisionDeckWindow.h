@@ -22,5 +22,7 @@ struct DeckFrame {
 };
 
 // Draws the deck for this frame (inside a GUI frame) and applies the player's clicks and drops to the
-// deck and the selection.
+// deck and the selection. The battle screen passes its cards (m_deck) and its selected divisions
+// (m_selected_div_ids), centres the camera on DeckFrame::centre_on's centre of mass, and hands
+// DeckFrame::window to DrawMinimap in the same frame.
 DeckFrame DrawDivisionDeck(std::vector<DeckEntry>& deck, std::vector<ecs::entity>& selection);

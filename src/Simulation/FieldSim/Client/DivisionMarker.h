@@ -6,14 +6,13 @@
 #include <glm/vec2.hpp>
 
 #include "Engine/Types.h"
+#include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionStatus.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/Formation.h"
 
+class Division;
+
 inline constexpr u32 MARKER_CALM_COLOUR = 0xFFFFFFFFu;     // idle or moving
-inline constexpr u32 MARKER_ENGAGED_COLOUR = 0xFF0000FFu;  // anything else
-// Division statuses that count as calm, and the division type of archers.
-inline constexpr i32 MARKER_STATUS_IDLE = 0;
-inline constexpr i32 MARKER_STATUS_MOVING = 1;
-inline constexpr i32 MARKER_TYPE_ARCHERS = 1;
+inline constexpr u32 MARKER_ENGAGED_COLOUR = 0xFF0000FFu;  // engaging or fighting
 
 struct DivisionMarker {
     Formation formation;
@@ -24,4 +23,8 @@ struct DivisionMarker {
     bool archers = false;
 };
 
+// `type` is a DivisionType.
+DivisionMarker MakeDivisionMarker(const Formation& formation, glm::vec2 center_of_mass, DivisionStatus status, i32 team, i32 type);
+// The same with the status as its number (DivisionAI::GetStatus cast to an integer).
 DivisionMarker MakeDivisionMarker(const Formation& formation, glm::vec2 center_of_mass, i32 status, i32 team, i32 type);
+DivisionMarker DivisionMarkerOf(const Division& division);

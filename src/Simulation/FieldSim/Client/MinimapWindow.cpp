@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "Engine/Camera.h"
+#include "Simulation/FieldSim/Client/BattleKeys.h"
 #include "Simulation/FieldSim/Client/TeamColour.h"
 
 namespace {
@@ -37,9 +38,7 @@ MinimapFrame DrawMinimap(Camera& camera, const MinimapScene& scene, const std::o
     const MinimapTransform map = MakeMinimapTransform({p0.x, p0.y}, pad, *side, scene.map_width);
     if (hovered) {
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) camera.CenterOn(map.ToWorld({io.MousePos.x, io.MousePos.y}));
-        if (io.MouseWheel > 0.0f) camera.Zoom(-1.0f);
-        else if (io.MouseWheel < 0.0f) camera.Zoom(1.0f);
-        out.zoomed = io.MouseWheel != 0.0f;
+        out.zoomed = ZoomWithWheel(camera, io.MouseWheel, false);
     }
 
     draw->PushClipRect(p0, ImVec2(p0.x + canvas.x, p0.y + canvas.y), true);

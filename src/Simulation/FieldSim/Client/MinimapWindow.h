@@ -14,11 +14,12 @@ class Camera;
 inline constexpr u32 MINIMAP_FRAME_COLOUR = 0xFF32FFFFu;  // RGB (255, 255, 50)
 inline constexpr float MINIMAP_ZONE_INSET = 4.0f;         // world units
 
+// What the battle screen shows on the minimap.
 struct MinimapScene {
-    std::span<const DivisionMarker> markers;
-    std::span<const Rect> deployment_zones;
-    bool show_zones = false;  // while the deployment window is shown
-    float map_width = 0.0f;   // world units
+    std::span<const DivisionMarker> markers;   // m_markers
+    std::span<const Rect> deployment_zones;    // FieldSimServer::GetDeploymentZones
+    bool show_zones = false;                   // m_show_deployment
+    float map_width = 0.0f;                    // m_map_width, world units
 };
 
 struct MinimapFrame {
@@ -26,5 +27,7 @@ struct MinimapFrame {
     bool zoomed = false;         // the wheel zoomed the camera: the ambience volume follows
 };
 
-// Draws the minimap for this frame, right of the deck drawn in this frame (none: no deck).
+// Draws the minimap for this frame, right of the deck drawn in this frame (DeckFrame::window of this
+// frame's DrawDivisionDeck; none: no deck). When MinimapFrame::zoomed, the battle screen sets the
+// ambience volume for the new view.
 MinimapFrame DrawMinimap(Camera& camera, const MinimapScene& scene, const std::optional<Rect>& deck_this_frame);

@@ -37,12 +37,15 @@ ArrowLimits ArrowLimitsOf(const std::vector<DivisionLike>& divisions) {
 // The square around the pointer's world position whose divisions count as under the pointer.
 Rect HoverSquare(glm::vec2 mouse_world);
 
-// The divisions found under the pointer that are not of `team`, in the order found.
+// The divisions found under the pointer that are not of `team`, in the order found. Teams are never
+// negative: an entity reported with a negative team is no division and nobody's enemy.
 template <class TeamOf>
 std::vector<ecs::entity> OtherTeamDivisions(std::span<const ecs::entity> found, int team, TeamOf&& team_of) {
     std::vector<ecs::entity> out;
-    for (const ecs::entity e : found)
-        if (team_of(e) != team) out.push_back(e);
+    for (const ecs::entity e : found) {
+        const int other = team_of(e);
+        if (other >= 0 && other != team) out.push_back(e);
+    }
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "Engine/Camera.h"
@@ -19,7 +20,7 @@ SDL_Event Key(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
 }
 
 TEST(BattleKeys, F12TogglesTheDebugMenuOncePerPress) {
-    // Each inner list is one frame's events; the menu starts open.
+    // Each inner list is one frame's events; the menu starts open and toggles on the release.
     struct Case {
         const char* name;
         std::vector<std::vector<SDL_Event>> frames;
@@ -33,12 +34,16 @@ TEST(BattleKeys, F12TogglesTheDebugMenuOncePerPress) {
           {},
           {Key(SDL_KEYDOWN, SDL_SCANCODE_F12)},
           {Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
-         {false, false, false, false, true, true}},
+         {true, true, false, false, false, true}},
         {"two presses within one frame",
-         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12), Key(SDL_KEYUP, SDL_SCANCODE_F12), Key(SDL_KEYDOWN, SDL_SCANCODE_F12)}},
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12), Key(SDL_KEYUP, SDL_SCANCODE_F12), Key(SDL_KEYDOWN, SDL_SCANCODE_F12),
+           Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
          {true}},
+        {"a press held across frames toggles once, when released",
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12)}, {Key(SDL_KEYDOWN, SDL_SCANCODE_F12, 1)}, {Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
+         {true, true, false}},
         {"other keys do nothing",
-         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F11), Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
+         {{Key(SDL_KEYUP, SDL_SCANCODE_F11), Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE), Key(SDL_KEYDOWN, SDL_SCANCODE_F12, 1)}},
          {true}},
     };
     for (const Case& c : cases) {
@@ -56,11 +61,12 @@ TEST(BattleKeys, F12TogglesTheDebugMenuOncePerPress) {
 TEST(BattleKeys, EscapeIsOneEdgePerPress) {
     BattleKeyEdges edges;
     edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+    edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1));
+    EXPECT_FALSE(edges.cancel_drag) << "the press and its repeats are not the edge";
+    edges.Collect(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
     EXPECT_TRUE(edges.cancel_drag);
     EXPECT_FALSE(edges.toggle_debug_menu);
     edges.Clear();
-    edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1));
-    edges.Collect(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
     EXPECT_FALSE(edges.cancel_drag);
 }
 
@@ -101,6 +107,43 @@ TEST(BattleKeys, PanningKeysUnlessTheGuiHasTheKeyboard) {
         PanWithKeys(camera, 1000.0f, keys.data(), c.gui);
         EXPECT_FLOAT_EQ(camera.GetPosition().x, c.moved.x) << c.name;
         EXPECT_FLOAT_EQ(camera.GetPosition().y, c.moved.y) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BattleKeys, WheelZoomsOneStepUnlessTheGuiHasTheMouse) {
+    struct Case {
+        const char* name;
+        float wheel;
+        bool gui;
+        bool zoomed;
+        int narrower;  // +1 the view shrinks (in), -1 it grows (out), 0 unchanged
+    };
+    const Case cases[] = {
+        {"up zooms in", 1.0f, false, true, 1},
+        {"several steps up are still one step", 3.0f, false, true, 1},
+        {"down zooms out", -1.0f, false, true, -1},
+        {"no wheel", 0.0f, false, false, 0},
+        {"over a window", 1.0f, true, false, 0},
+        {"not a number", std::nanf(""), false, false, 0},
+    };
+    Camera reference({0, 0, 0}, 1900, 1000);
+    reference.SetViewSize({400, 210});
+    Camera one_in = reference;
+    one_in.Zoom(-1.0f);
+    for (const Case& c : cases) {
+        Camera camera = reference;
+        EXPECT_EQ(ZoomWithWheel(camera, c.wheel, c.gui), c.zoomed) << c.name;
+        const float h = camera.GetViewSize().y;
+        const float expected = c.narrower > 0 ? one_in.GetViewSize().y : 210.0f;
+        if (c.narrower < 0) {
+            EXPECT_GT(h, 210.0f) << c.name;
+        } else {
+            EXPECT_FLOAT_EQ(h, expected) << c.name;
+        }
     }
 }
 

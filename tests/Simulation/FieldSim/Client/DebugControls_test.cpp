@@ -80,27 +80,27 @@ TEST_F(DebugControlsTest, PauseTickAndFastForward) {
     bool fast = false;
     const float pause_x = ImGui::CalcTextSize("Pause").x / 2 + ImGui::GetStyle().FramePadding.x;
     FlagChanges c = ClickAt(Row(0, pause_x), [&] { return DrawRunControls(0, fast); });
-    EXPECT_EQ(c.set, FLAG_SIM_PAUSED);
+    EXPECT_EQ(c.set, SIM_PAUSED);
     EXPECT_EQ(c.cleared, 0u);
 
     const ImGuiStyle& style = ImGui::GetStyle();
     const float unpause_w = ImGui::CalcTextSize("Unpause").x + 2 * style.FramePadding.x;
-    c = ClickAt(Row(0, unpause_w / 2), [&] { return DrawRunControls(FLAG_SIM_PAUSED, fast); });
-    EXPECT_EQ(c.cleared, FLAG_SIM_PAUSED);
+    c = ClickAt(Row(0, unpause_w / 2), [&] { return DrawRunControls(SIM_PAUSED, fast); });
+    EXPECT_EQ(c.cleared, SIM_PAUSED);
     EXPECT_EQ(c.set, 0u);
 
     // "Tick" sits right of "Unpause" and asks for exactly one tick.
-    c = ClickAt(Row(0, unpause_w + style.ItemSpacing.x + 8), [&] { return DrawRunControls(FLAG_SIM_PAUSED, fast); });
-    EXPECT_EQ(c.set, FLAG_SIM_STEP_ONCE);
+    c = ClickAt(Row(0, unpause_w + style.ItemSpacing.x + 8), [&] { return DrawRunControls(SIM_PAUSED, fast); });
+    EXPECT_EQ(c.set, SIM_STEP_ONCE);
     EXPECT_EQ(c.cleared, 0u);
 
     const float box = ImGui::GetFrameHeight() / 2;
     c = ClickAt(Row(1, box), [&] { return DrawRunControls(0, fast); });
     EXPECT_TRUE(fast);
-    EXPECT_EQ(c.set, FLAG_SIM_FAST_FORWARD);
-    c = ClickAt(Row(1, box), [&] { return DrawRunControls(FLAG_SIM_FAST_FORWARD, fast); });
+    EXPECT_EQ(c.set, SIM_FAST_FORWARD);
+    c = ClickAt(Row(1, box), [&] { return DrawRunControls(SIM_FAST_FORWARD, fast); });
     EXPECT_FALSE(fast);
-    EXPECT_EQ(c.cleared, FLAG_SIM_FAST_FORWARD);
+    EXPECT_EQ(c.cleared, SIM_FAST_FORWARD);
 }
 
 }  // namespace

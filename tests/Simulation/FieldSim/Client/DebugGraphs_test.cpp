@@ -70,3 +70,68 @@ TEST_F(DebugGraphsTest, ThreeGraphsFromRingsOldestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DebugGraphLines, EveryServerLinePlotsItsOwnField) {
+    for (std::size_t i = 0; i < SERVER_SYSTEM_STATS_GRAPH_LINES.size(); ++i) {
+        EXPECT_STREQ(SERVER_SYSTEM_STATS_GRAPH_LINES[i].label, SERVER_SYSTEM_STATS_LABELS[i]);
+        for (std::size_t j = i + 1; j < SERVER_SYSTEM_STATS_GRAPH_LINES.size(); ++j)
+            EXPECT_NE(SERVER_SYSTEM_STATS_GRAPH_LINES[i].field, SERVER_SYSTEM_STATS_GRAPH_LINES[j].field)
+                << SERVER_SYSTEM_STATS_GRAPH_LINES[i].label << " and " << SERVER_SYSTEM_STATS_GRAPH_LINES[j].label;
+    }
+    // Spot checks of the labels whose field has another name.
+    ServerStats s;
+    s.ai = 1;
+    s.battle_ai = 2;
+    s.audio = 3;
+    s.hooks = 4;
+    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_GRAPH_LINES[5].field, 1.0f) << SERVER_SYSTEM_STATS_GRAPH_LINES[5].label;
+    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_GRAPH_LINES[12].field, 2.0f) << SERVER_SYSTEM_STATS_GRAPH_LINES[12].label;
+    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_GRAPH_LINES[13].field, 3.0f) << SERVER_SYSTEM_STATS_GRAPH_LINES[13].label;
+    EXPECT_EQ(s.*SERVER_SYSTEM_STATS_GRAPH_LINES[14].field, 4.0f) << SERVER_SYSTEM_STATS_GRAPH_LINES[14].label;
+    s.delay = 5;
+    s.render = 6;
+    EXPECT_EQ(s.*SERVER_STATS_GRAPH_LINES[1].field, 5.0f);
+    EXPECT_EQ(s.*SERVER_STATS_GRAPH_LINES[2].field, 6.0f);
+}
+
+class DrawGraphsTest : public HeadlessGui {
+protected:
+    void Draw(bool header_open) {
+        Frame([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(600, 1000));
+            ImGui::Begin("Debug Menu");
+            ImGui::SetNextItemOpen(header_open);
+            DrawGraphs(plots, stats, frames, {16.0f, 2.0f});
+            ImGui::End();
+        });
+    }
+
+    DebugGraphPlots plots;
+    RingBuffer<ServerStats> stats{GRAPH_SAMPLES};
+    RingBuffer<FrameSample> frames{GRAPH_SAMPLES};
+};
+
+TEST_F(DrawGraphsTest, FrameTimesAreSampledWhetherTheHeaderIsOpenOrNot) {
+    for (int i = 0; i < 10; ++i) stats.Add(ServerStats{});
+    Draw(false);
+    Draw(false);
+    EXPECT_EQ(frames.Size(), 2);
+    EXPECT_EQ(VerticesOfColour(DrawListOf("Debug Menu"), LinePlotColour(13)).size(), 0u) << "closed: no plot";
+
+    Draw(true);
+    EXPECT_EQ(frames.Size(), 3);
+    EXPECT_EQ(frames.Newest().frame_ms, 16.0f);
+    EXPECT_EQ(frames.Newest().swap_ms, 2.0f);
+    const ImDrawList* list = DrawListOf("Debug Menu");
+    EXPECT_GT(VerticesOfColour(list, LinePlotColour(13)).size(), 0u) << "the system stats plot has its 14th line";
+    EXPECT_EQ(VerticesOfColour(list, LinePlotColour(15)).size(), 0u) << "and no 16th";
+    EXPECT_FLOAT_EQ(plots.server_system_stats.GetXRange().max, 999.0f);
+    EXPECT_FLOAT_EQ(plots.delta.GetYRange().max, 33.0f);
+    EXPECT_LT(plots.server_system_stats.GetFrame().max.y, plots.server_stats.GetFrame().min.y + 1.0f) << "plots stacked in order";
+    EXPECT_LT(plots.server_stats.GetFrame().max.y, plots.delta.GetFrame().min.y + 1.0f);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "Engine/Camera.h"
 #include "HeadlessGui.h"
 #include "Simulation/FieldSim/Client/TeamColour.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         HeadlessGui::SetUp();
         Mouse(ImVec2(10, 10));
-        markers.push_back(MakeDivisionMarker(Formation({{0, 0}, {100, 0}}, 100, 1.0f), {500, 500}, 0, 1, 0));
+        markers.push_back(MakeDivisionMarker(Formation({{0, 0}, {100, 0}}, 100, 1.0f), {500, 500}, DivisionStatus::IDLE, 1, DivisionType::INFANTRY));
     }
 
     MinimapFrame Draw(const std::optional<Rect>& deck) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/PackDivisions.h"
 
 namespace {
@@ -91,6 +93,19 @@ TEST(OrderPreview, RingsNeverExceedTheFormationSizesTogether) {
     const std::vector<PreviewDivision> empty{{Formation({{0, 0}, {3, 0}}, 0, 1.0f), {1, 1}, 0, 0}};
     const OrderPreview q = BuildOrderPreview({{0, 0}, {3, 0}}, empty, {}, false);
     EXPECT_TRUE(q.rings.empty());
+}
+
+TEST(OrderPreview, ReadsTheBattleScreensDivisionCopies) {
+    std::vector<ecs::entity> agents;
+    for (u32 i = 0; i < 6; ++i) agents.push_back(ecs::make_entity(i, 0));
+    const std::vector<Division> copies{Division(agents, 1, DivisionType::INFANTRY, DivisionAI{}, Formation({{0, 0}, {6, 0}}, 6, 1.5f))};
+    const std::vector<PreviewDivision> divisions = PreviewDivisionsOf(copies);
+    ASSERT_EQ(divisions.size(), 1u);
+    EXPECT_EQ(divisions[0].alive, 6);
+    EXPECT_EQ(divisions[0].team, 1);
+    EXPECT_FLOAT_EQ(divisions[0].formation.GetSeparation(), 1.5f);
+    EXPECT_EQ(divisions[0].center_of_mass, copies[0].GetCenterOfMass());
+    EXPECT_EQ(BuildOrderPreview({{0, 0}, {9, 0}}, divisions, {}, false).rings.size(), 6u);
 }
 
 TEST(OrderPreviewDeathTest, DeploymentNeedsAZoneForEveryTeam) {

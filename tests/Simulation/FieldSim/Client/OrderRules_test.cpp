@@ -5,6 +5,9 @@
 #include <map>
 #include <vector>
 
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
+
 namespace {
 
 ecs::entity E(u32 index) { return ecs::make_entity(index, 0); }
@@ -30,6 +33,14 @@ TEST(OrderRules, ArrowLimitsFromTheSelectedFormations) {
         EXPECT_FLOAT_EQ(l.max_length, c.max) << c.name;
         EXPECT_FLOAT_EQ(l.threshold, 1.0f) << c.name;
     }
+    // From the battle screen's division copies.
+    const std::vector<Division> copies{
+        Division({ecs::make_entity(1, 0), ecs::make_entity(2, 0)}, 0, DivisionType::INFANTRY, DivisionAI{}, Formation({{0, 0}, {2, 0}}, 2, 1.0f)),
+        Division({ecs::make_entity(3, 0)}, 0, DivisionType::INFANTRY, DivisionAI{}, Formation({{0, 0}, {1, 0}}, 1, 2.0f))};
+    const ArrowLimits from_copies = ArrowLimitsOf(copies);
+    EXPECT_FLOAT_EQ(from_copies.min_length, 2.0f + 4.0f + 0.001f);
+    EXPECT_FLOAT_EQ(from_copies.max_length, 2.0f + 2.0f + 0.001f);
+
     // Nothing selected: the capped arrow is never longer than the threshold, so no order results.
     const ArrowLimits none = ArrowLimitsFor({});
     EXPECT_LE(ClampArrowLength({{0, 0}, {50, 0}}, none.min_length, none.max_length).Length(), none.threshold);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Simulation/FieldSim/Client/TeamColour.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ TEST(SceneInstances, MarkersGiveEdgesArrowsAndArcherRings) {
     const Formation infantry({{0, 0}, {10, 0}}, 20, 1.0f);  // 10 wide, 2 deep
     const Formation archers({{20, 20}, {20, 24}}, 8, 1.0f); // front along +y, 4 wide, 2 deep
     const DivisionMarker markers[] = {
-        MakeDivisionMarker(infantry, {5, 1}, 0, 1, 0),
-        MakeDivisionMarker(archers, {19, 22}, 2, 9, 1),
+        MakeDivisionMarker(infantry, {5, 1}, DivisionStatus::IDLE, 1, DivisionType::INFANTRY),
+        MakeDivisionMarker(archers, {19, 22}, DivisionStatus::ENGAGING, 9, DivisionType::ARCHERS),
     };
     const MarkerBatch batch = BuildMarkerBatch(markers);
 

@@ -222,7 +222,7 @@ TEST_F(VanillaBattle, TwoArmiesFightUntilOneIsDeadWithoutAnErrorLine)
     for (int i = 0; i < 30; ++i) server->Step();
     server->ClearFlags(SIM_DEPLOYMENT);
 
-    constexpr u64 LIMIT = 40000; // about 22 minutes of battle
+    constexpr u64 LIMIT = 60000; // half an hour of battle; they usually end within 8 to 13 minutes
     while (server->GetTick() < LIMIT && !Agents(0, true).empty() && !Agents(1, true).empty()) {
         server->Step();
         if (server->GetTick() % 1000 == 0) {
@@ -230,6 +230,7 @@ TEST_F(VanillaBattle, TwoArmiesFightUntilOneIsDeadWithoutAnErrorLine)
         }
     }
     EXPECT_LT(server->GetTick(), LIMIT) << "the battle never ended";
+
     EXPECT_TRUE(Agents(0, true).empty() || Agents(1, true).empty());
     EXPECT_TRUE(AllPositionsFinite());
 

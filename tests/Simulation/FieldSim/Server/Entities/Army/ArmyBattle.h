@@ -8,12 +8,14 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Audio/Audio.h"
+#include "Engine/Log.h"
 #include "Module/Module.h"
 #include "Renderer/SpriteSheet.h"
 #include "Simulation/FieldSim/Server/Components.h"
@@ -33,10 +35,17 @@ struct BattleSounds {
     BattleSounds()
     {
         SDL_QuitSubSystem(SDL_INIT_AUDIO); // no device: the engine runs by itself
+        // The loopback engine needs no output back end; probing the sound server would only start
+        // threads of its own.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        LogCapture quiet; // the missing device is reported
         audio.Init();
         march = *audio.LoadSound(QM_SOURCE_DIR "/Modules/Vanilla/Audio/Effects/human_spearman_march.flac");
         combat = *audio.LoadSound(QM_SOURCE_DIR "/Modules/Vanilla/Audio/Effects/human_spearman_combat.flac");
     }
+    ~BattleSounds() { audio.Shutdown(); }
+    BattleSounds(const BattleSounds&) = delete;
+    BattleSounds& operator=(const BattleSounds&) = delete;
     Audio audio;
     u32 march = 0;
     u32 combat = 0;

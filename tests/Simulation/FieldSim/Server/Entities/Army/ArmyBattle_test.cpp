@@ -19,8 +19,8 @@ using namespace battletest;
 // to their range and shoot. Within a bounded time one army has nobody left, and nothing went NaN.
 TEST(ArmyBattle, InfantryAndArchersUnderTheArmyAIFightUntilOneArmyIsDead)
 {
-    LogCapture log; // the division machines and the slice size report as they go
     ArmyBattle battle({{FOOT, BOWS, FOOT, FOOT}, {FOOT, BOWS, FOOT}});
+    LogCapture log;
     ASSERT_EQ(battle.Armies().size(), 2u);
     for (const ecs::entity a : battle.Armies()) ASSERT_TRUE(battle.Reg().all_of<ArmyAI>(a));
     ASSERT_EQ(battle.Living(0), 3 * 30 + 16);
@@ -53,6 +53,9 @@ TEST(ArmyBattle, InfantryAndArchersUnderTheArmyAIFightUntilOneArmyIsDead)
     EXPECT_NE(blue, red) << "one army is left standing";
     EXPECT_GT(shots, 0u);
     EXPECT_TRUE(archers_shooting);
+    // No machine met an order or a case it does not handle, and nothing failed.
+    EXPECT_EQ(log.Text().find(" WARN: "), std::string::npos) << log.Text().substr(0, 4000);
+    EXPECT_EQ(log.Text().find(" ERROR: "), std::string::npos) << log.Text().substr(0, 4000);
 
     // The statistics catch up within one round of the division system (n ticks for n < 32 divisions);
     // then the army update sees the loser dead and the winner alive.

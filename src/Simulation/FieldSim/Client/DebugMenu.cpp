@@ -1,0 +1,74 @@
+#include "Simulation/FieldSim/Client/DebugMenu.h"
+
+#include <imgui.h>
+
+#include "Audio/Audio.h"
+#include "Simulation/FieldSim/Client/AgentInspector.h"
+#include "Simulation/FieldSim/Client/BattleOrders.h"
+#include "Simulation/FieldSim/Client/CameraDebug.h"
+#include "Simulation/FieldSim/Client/CommandQueueTable.h"
+#include "Simulation/FieldSim/Client/DebugControls.h"
+#include "Simulation/FieldSim/Client/AgentOrders.h"
+#include "Simulation/FieldSim/Client/ServerOrderWorld.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/FieldSimServer.h"
+
+namespace {
+
+void ApplyFlags(FieldSimServer& server, const FlagChanges& changes) {
+    if (changes.set != 0) server.SetFlags(changes.set);
+    if (changes.cleared != 0) server.ClearFlags(changes.cleared);
+}
+
+// The world offers single-bit tests only; the controls want the whole word.
+u64 FlagsOf(const FieldSimServer& server) {
+    u64 flags = 0;
+    for (u64 bit = 1; bit != 0; bit <<= 1)
+        if (server.TestFlags(bit)) flags |= bit;
+    return flags;
+}
+
+}  // namespace
+
+bool DrawOptions(FieldSimServer& server, std::span<const ecs::entity> selected_agents, bool& select_agents, bool& select_all_divs) {
+    bool random_goto = false;
+    if (ImGui::CollapsingHeader(CONTROL_OPTIONS_HEADER)) {
+        ImGui::Checkbox("Select agents", &select_agents);
+        ImGui::Checkbox("Select all divs", &select_all_divs);
+        ImGui::Text("Selection: %lu", static_cast<unsigned long>(selected_agents.size()));
+        if (!selected_agents.empty() && ImGui::Button(RANDOM_GOTO_BUTTON)) random_goto = true;
+    }
+    if (ImGui::CollapsingHeader(DRAW_OPTIONS_HEADER)) ApplyFlags(server, DrawFlagCheckboxes(FlagsOf(server), DRAW_OPTION_CHECKBOXES));
+    return random_goto;
+}
+
+void DrawDivisionInspector(std::span<const ecs::entity> selected_divisions, const ecs::registry& reg) {
+    if (selected_divisions.empty()) return;
+    if (const Division* division = reg.try_get<Division>(selected_divisions.back())) {
+        const Division copy = *division;
+        copy.DrawImGui();
+    }
+}
+
+DebugMenuResult DrawDebugMenu(bool& open, DebugGraphPlots& plots, const DebugMenuFrame& f) {
+    DebugMenuResult result;
+    if (ImGui::Begin(DEBUG_MENU_TITLE, &open)) {
+        ImGui::Text("FPS : %f", static_cast<double>(f.fps));
+        ImGui::Text("Dt  : %fms", static_cast<double>(f.dt_ms));
+        ImGui::Text("Tick: %lu", static_cast<unsigned long>(f.server.GetTick()));
+        ApplyFlags(f.server, DrawRunControls(FlagsOf(f.server), f.fast_forward));
+        if (ImGui::Button("Exit")) result.exit = true;
+        DrawCameraSection(f.camera);
+        if (DrawOptions(f.server, f.selected_agents, f.select_agents, f.select_all_divs)) {
+            ServerOrderWorld world(f.server);
+            RandomGoTo(f.selected_agents, world);
+        }
+        DrawGraphs(plots, f.stats, f.frame_samples, f.frame_times);
+        DrawAgentInspector(f.selected_agents, f.server.GetRegistry());
+        if (ImGui::CollapsingHeader(DIVISION_HEADER)) DrawDivisionInspector(f.selected_divisions, std::as_const(f.server).GetRegistry());
+        DrawCommandQueue(f.server);
+        if (ImGui::CollapsingHeader(AUDIO_HEADER) && f.audio != nullptr) f.audio->DrawDebugPanel();
+    }
+    ImGui::End();
+    return result;
+}

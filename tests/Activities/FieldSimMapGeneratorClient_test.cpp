@@ -1,0 +1,114 @@
+#include "Activities/FieldSimMapGeneratorClient.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <optional>
+
+#include "Engine/Log.h"
+#include "Module/Module.h"
+#include "Simulation/FieldSim/Client/HeadlessGui.h"
+
+namespace {
+
+// The tool on a small template without sheets, its "Menu" window driven by a GUI context of its own.
+class MapToolTest : public HeadlessGui {
+protected:
+    void SetUp() override {
+        HeadlessGui::SetUp();
+        MapProceduralBuilder forest;
+        forest.SetSize(24, 16);
+        forest.SetPerlin(7, 3, 0.05f);
+        m_module.ProceduralMaps()["Maps/Procedural/Forest.json"] = forest;
+    }
+
+    // One GUI frame of the tool's window, with the editor's header opened first when asked.
+    void MenuFrame(FieldSimMapGeneratorClient& tool, bool open_editor = true) {
+        Frame([&] {
+            if (open_editor) {
+                ImGui::Begin("Menu");
+                ImGui::GetStateStorage()->SetInt(ImGui::GetID("Map Procedural Builder"), 1);
+                ImGui::End();
+            }
+            ImGui::SetNextWindowPos(ImVec2(10, 10));
+            ImGui::SetNextWindowSize(ImVec2(600, 700));
+            tool.DrawMenu();
+        });
+    }
+
+    // Where the GUI reports the item under the mouse, scanning the window's rows at x.
+    std::optional<ImVec2> FindItem(FieldSimMapGeneratorClient& tool, ImGuiID id, float x) {
+        for (float y = 12.0f; y < 700.0f; y += 4.0f) {
+            Mouse(ImVec2(x, y));
+            MenuFrame(tool);
+            if (GImGui->HoveredId == id) return ImVec2(x, y);
+        }
+        return std::nullopt;
+    }
+
+    void Click(FieldSimMapGeneratorClient& tool, ImVec2 at) {
+        Mouse(at, true);
+        MenuFrame(tool);
+        Mouse(at, false);
+        MenuFrame(tool);
+    }
+
+    Module m_module;
+};
+
+TEST_F(MapToolTest, OpensWithOneBuildOfItsOwnCopy) {
+    FieldSimMapGeneratorClient tool(nullptr, m_module, glm::vec2(1280, 720));
+    EXPECT_EQ(tool.GetBuildCount(), 1u);
+    EXPECT_EQ(tool.GetMap().GetSize().width, 24);
+    EXPECT_EQ(tool.GetMap().GetSize().height, 16);
+    EXPECT_EQ(tool.GetCamera().GetViewport(), glm::vec2(1280, 720));
+    EXPECT_EQ(tool.m_flags & ACTIVITY_FINISHED, 0u);
+}
+
+TEST_F(MapToolTest, RebuildsOnlyInTheFrameASettingChanges) {
+    FieldSimMapGeneratorClient tool(nullptr, m_module, glm::vec2(1280, 720));
+    // Frames with the editor open and nothing touched: the map stays.
+    for (int i = 0; i < 5; ++i) MenuFrame(tool);
+    EXPECT_EQ(tool.GetBuildCount(), 1u);
+
+    const ImGuiWindow* window = ImGui::FindWindowByName("Menu");
+    ASSERT_NE(window, nullptr);
+    const ImGuiID plus = ImHashStr("+", 0, ImHashStr("Perlin seed", 0, window->ID));
+    const float x = window->DC.CursorStartPos.x + window->ItemWidthDefault - ImGui::GetFrameHeight() * 0.5f;
+    const auto at = FindItem(tool, plus, x);
+    ASSERT_TRUE(at.has_value()) << "the seed's + button";
+    EXPECT_EQ(tool.GetBuildCount(), 1u) << "hovering changes nothing";
+
+    Click(tool, *at);
+    EXPECT_EQ(tool.GetBuildCount(), 2u) << "one change, one rebuild, in that frame";
+    EXPECT_EQ(tool.GetBuilder().GetSeed(), 8);
+    EXPECT_EQ(m_module.GetProceduralMaps().at("Maps/Procedural/Forest.json").GetSeed(), 7)
+        << "the module's template is never edited";
+
+    Mouse(ImVec2(-1, -1));
+    for (int i = 0; i < 5; ++i) MenuFrame(tool);
+    EXPECT_EQ(tool.GetBuildCount(), 2u);
+}
+
+TEST_F(MapToolTest, ExitLogsOnceWhenTheEngineLetsItGo) {
+    FieldSimMapGeneratorClient tool(nullptr, m_module, glm::vec2(1280, 720));
+    tool.Exit();
+    EXPECT_NE(tool.m_flags & ACTIVITY_FINISHED, 0u);
+    LogCapture log;
+    tool.OnExit();
+    EXPECT_EQ(log.Text(), "CLIENT INFO: Exiting Field Map Generator\n");
+}
+
+TEST_F(MapToolTest, WithoutTheForestTemplateItClosesItself) {
+    Module empty;
+    LogCapture log;
+    FieldSimMapGeneratorClient tool(nullptr, empty, glm::vec2(1280, 720));
+    EXPECT_NE(tool.m_flags & ACTIVITY_FINISHED, 0u);
+    EXPECT_EQ(tool.GetBuildCount(), 0u);
+    EXPECT_TRUE(log.Contains("CLIENT ERROR: Could not find procedural map Maps/Procedural/Forest.json\n"));
+    MenuFrame(tool);  // its window still draws, without an editor to build from
+    EXPECT_EQ(tool.GetBuildCount(), 0u);
+}
+
+}  // namespace

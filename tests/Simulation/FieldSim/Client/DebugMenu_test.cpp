@@ -1,0 +1,218 @@
+#include "Simulation/FieldSim/Client/DebugMenu.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "Engine/Camera.h"
+#include "HeadlessGui.h"
+#include "Module/Module.h"
+#include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
+#include "Simulation/FieldSim/Server/FieldSimServer.h"
+#include "Simulation/FieldSim/Server/SimFlags.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class DebugMenuTest : public HeadlessGui {
+protected:
+    DebugMenuFrame MakeFrame() {
+        return DebugMenuFrame{server,        camera, nullptr, 60.0f, 16.0f, {16.0f, 1.0f}, stats, frames, agents, divisions,
+                              fast_forward, select_agents, select_all_divs};
+    }
+
+    void Draw(bool collapsed = false) {
+        Frame([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(500, 980));
+            ImGui::SetNextWindowCollapsed(collapsed);
+            result = DrawDebugMenu(open, plots, MakeFrame());
+        });
+    }
+
+    // Where the item with this label (at the window's top level) is, found by moving the pointer over
+    // the window until the GUI reports it hovered; scans the column at x, or the row at y.
+    std::optional<ImVec2> Find(const char* label, float x = 30.0f, std::optional<float> row = std::nullopt) {
+        Draw();
+        const ImGuiWindow* window = ImGui::FindWindowByName(DEBUG_MENU_TITLE);
+        if (window == nullptr) return std::nullopt;
+        const ImGuiID id = ImHashStr(label, 0, window->ID);
+        for (float t = 1.0f; t < 980.0f; t += 2.0f) {
+            const ImVec2 at = row ? ImVec2(t, *row) : ImVec2(x, t);
+            if (row && t > 500.0f) break;
+            Mouse(at);
+            Draw();
+            if (ImGui::GetCurrentContext()->HoveredId == id) return at;
+        }
+        return std::nullopt;
+    }
+
+    void Click(ImVec2 at) {
+        Mouse(at);
+        Draw();
+        Mouse(at, true);
+        Draw();
+        Mouse(at);
+        Draw();
+    }
+
+    bool ClickItem(const char* label, float x = 30.0f, std::optional<float> row = std::nullopt) {
+        const std::optional<ImVec2> at = Find(label, x, row);
+        if (!at) return false;
+        Click(*at);
+        return true;
+    }
+
+    // Steps the world as a frame would, long enough after the last one for a tick to be due.
+    void Step() {
+        now += 40ms;
+        server.Step();
+    }
+
+    ecs::entity AddAgent(glm::vec2 p) {
+        ecs::registry& reg = server.GetRegistry();
+        const ecs::entity e = reg.create();
+        reg.emplace<component::position>(e, p.x, p.y, 0.0f);
+        reg.emplace<component::Health>(e, 10);
+        return e;
+    }
+
+    Module module;
+    std::chrono::steady_clock::time_point now{};
+    FieldSimServer server{module, [this] { return now; }};
+    Camera camera{{0, 0, 100}, 1900, 1000};
+    RingBuffer<ServerStats> stats{GRAPH_SAMPLES};
+    RingBuffer<FrameSample> frames{GRAPH_SAMPLES};
+    std::vector<ecs::entity> agents, divisions;
+    bool fast_forward = false, select_agents = false, select_all_divs = false, open = true;
+    DebugGraphPlots plots;
+    DebugMenuResult result;
+};
+
+TEST_F(DebugMenuTest, PauseThenEachTickPressRunsExactlyOneTick) {
+    Step();
+    ASSERT_EQ(server.GetTick(), 1u);
+    ASSERT_TRUE(ClickItem("Pause"));
+    EXPECT_TRUE(server.TestFlags(SIM_PAUSED));
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(server.GetTick(), 1u) << "paused";
+
+    const std::optional<ImVec2> unpause = Find("Unpause");
+    ASSERT_TRUE(unpause);
+    for (u64 press = 1; press <= 3; ++press) {
+        ASSERT_TRUE(ClickItem("Tick", 0.0f, unpause->y));
+        for (int i = 0; i < 3; ++i) Step();
+        EXPECT_EQ(server.GetTick(), 1u + press) << "press " << press;
+        EXPECT_TRUE(server.TestFlags(SIM_PAUSED));
+    }
+
+    ASSERT_TRUE(ClickItem("Unpause"));
+    EXPECT_FALSE(server.TestFlags(SIM_PAUSED));
+    Step();
+    EXPECT_EQ(server.GetTick(), 5u);
+}
+
+TEST_F(DebugMenuTest, FastForwardExitAndClose) {
+    ASSERT_TRUE(ClickItem("Fast forward >>>"));
+    EXPECT_TRUE(fast_forward);
+    EXPECT_TRUE(server.TestFlags(SIM_FAST_FORWARD));
+    ASSERT_TRUE(ClickItem("Fast forward >>>"));
+    EXPECT_FALSE(fast_forward);
+    EXPECT_FALSE(server.TestFlags(SIM_FAST_FORWARD));
+
+    // "Exit" reports itself in the frame of the click only.
+    const std::optional<ImVec2> exit = Find("Exit");
+    ASSERT_TRUE(exit);
+    Mouse(*exit, true);
+    Draw();
+    Mouse(*exit);
+    Draw();
+    EXPECT_TRUE(result.exit);
+    Draw();
+    EXPECT_FALSE(result.exit);
+    EXPECT_TRUE(open);
+
+    ASSERT_TRUE(ClickItem("#CLOSE", 0.0f, 9.0f));
+    EXPECT_FALSE(open);
+}
+
+TEST_F(DebugMenuTest, FrameTimesAreSampledOnlyWhileTheWindowIsOpen) {
+    for (int i = 0; i < 4; ++i) Draw();
+    EXPECT_EQ(frames.Size(), 4);
+    for (int i = 0; i < 4; ++i) Draw(true);
+    EXPECT_EQ(frames.Size(), 4) << "collapsed";
+    Draw();
+    EXPECT_EQ(frames.Size(), 5);
+}
+
+TEST_F(DebugMenuTest, SelectionModeAndRandomGoTo) {
+    ASSERT_TRUE(ClickItem("Control Options"));
+    EXPECT_FALSE(Find("Random GoTo")) << "hidden while no agent is selected";
+    ASSERT_TRUE(ClickItem("Select agents"));
+    EXPECT_TRUE(select_agents);
+    ASSERT_TRUE(ClickItem("Select all divs"));
+    EXPECT_TRUE(select_all_divs);
+
+    agents = {AddAgent({1, 1}), AddAgent({2, 2}), AddAgent({3, 3})};
+    ASSERT_TRUE(ClickItem("Random GoTo"));
+    const std::vector<SimCommandEntry> queue = server.GetCommandQueue();
+    ASSERT_EQ(queue.size(), agents.size());
+    std::vector<ecs::entity> ordered;
+    for (const SimCommandEntry& e : queue) {
+        const auto* go = std::get_if<SimCommandAgentGoTo>(&e.command);
+        ASSERT_NE(go, nullptr);
+        ordered.push_back(go->id);
+        for (const float v : {go->goal.x, go->goal.y}) {
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LT(v, 1000.0f);
+            EXPECT_EQ(v, static_cast<float>(static_cast<int>(v))) << "whole numbers";
+        }
+    }
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<ecs::entity> expected = agents;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ordered, expected) << "one order per selected agent";
+}
+
+TEST_F(DebugMenuTest, DrawOptionsSwitchTheWorldsLayers) {
+    ASSERT_TRUE(ClickItem("Draw Options"));
+    ASSERT_FALSE(server.TestFlags(DRAW_GRID));
+    ASSERT_TRUE(ClickItem("Draw grid"));
+    EXPECT_TRUE(server.TestFlags(DRAW_GRID));
+    ASSERT_TRUE(ClickItem("Draw sprites"));
+    EXPECT_FALSE(server.TestFlags(DRAW_SPRITES));
+    EXPECT_TRUE(server.TestFlags(DRAW_MAP)) << "the other layers stay";
+}
+
+TEST_F(DebugMenuTest, DivisionInspectorShowsTheLastSelectedDivision) {
+    ecs::registry& reg = server.GetRegistry();
+    const ecs::entity division = reg.create();
+    const ecs::entity agent = AddAgent({0, 0});
+    reg.emplace<Division>(division, Division({agent}, 0, DivisionType::INFANTRY, DivisionAI{}, Formation({{0, 0}, {1, 0}}, 1, 1.0f)));
+    const ecs::entity not_a_division = AddAgent({5, 5});
+
+    const auto vertices = [&](std::vector<ecs::entity> selected) {
+        Frame([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(500, 900));
+            ImGui::Begin("Inspector");
+            DrawDivisionInspector(selected, reg);
+            ImGui::End();
+        });
+        return DrawListOf("Inspector")->VtxBuffer.Size;
+    };
+    const int nothing = vertices({});
+    EXPECT_EQ(vertices({not_a_division}), nothing);
+    EXPECT_GT(vertices({not_a_division, division}), nothing);
+    EXPECT_EQ(vertices({division, not_a_division}), nothing) << "only the last selected one counts";
+}
+
+}  // namespace
