@@ -39,13 +39,16 @@ bool WindowShown(const char* title) {
     return window != nullptr && window->Active;
 }
 
-SDL_Event KeyDown(SDL_Scancode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = key;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-    event.key.state = SDL_PRESSED;
-    return event;
+// One press and release of a key, as the next frame's events.
+void PressKey(SDL_Scancode key) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = key;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
 }
 
 using Script = std::function<void(Engine&, FieldSimClient&, int frame)>;
@@ -228,18 +231,12 @@ TEST(FieldSimClient, DoneStartsTheBattleAndPauseTickStepsExactlyOnce) {
         switch (step) {
             case 0:  // F12 hides the debug menu, once per press
                 EXPECT_TRUE(client.IsDebugMenuShown());
-                SDL_Event f12 = KeyDown(SDL_SCANCODE_F12);
-                SDL_PushEvent(&f12);
+                PressKey(SDL_SCANCODE_F12);
                 ++step;
                 return;
-        }
-        switch (step) {
             case 1:  // the press is read in this frame, after the menu was drawn
                 EXPECT_FALSE(client.IsDebugMenuShown());
-                {
-                    SDL_Event f12 = KeyDown(SDL_SCANCODE_F12);
-                    SDL_PushEvent(&f12);
-                }
+                PressKey(SDL_SCANCODE_F12);
                 ++step;
                 return;
             case 2:
