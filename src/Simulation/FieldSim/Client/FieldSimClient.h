@@ -12,7 +12,7 @@
 //   FieldSimClientFrame.cpp     one frame of input and windows, deployment and results windows
 //   FieldSimClientOrders.cpp    selection and orders, camera controls
 //   FieldSimClientViews.cpp     scene pass (rings, markers, order preview), deck and minimap
-//   FieldSimClientDebug.cpp     the debug menu and its sections
+//   FieldSimClientDebug.cpp     the debug menu, fed with the screen's state for the frame
 #include <SDL.h>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

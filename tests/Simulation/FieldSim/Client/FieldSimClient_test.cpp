@@ -376,6 +376,8 @@ TEST(FieldSimClient, BoxSelectionReformsAndAttackFromThePointer) {
                 return;
             case 5:
                 ExpectFront(reg.get<Division>(mine), expected);
+                // Ticks have run since the selection: a green ring under every soldier of it.
+                EXPECT_EQ(client.GetSelectedPositions().size(), static_cast<std::size_t>(reg.get<Division>(mine).GetAliveCount()));
                 EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
                 EXPECT_EQ(log.Text().find("Unable to instant reform"), std::string::npos);
                 client.FinishDeployment();
