@@ -22,8 +22,8 @@ bool GuiClick::Step() {
             SDL_WarpMouseInWindow(m_window, static_cast<int>(m_candidates[m_next].x),
                                   static_cast<int>(m_candidates[m_next].y));
             ++m_next;
-            // The motion reaches SDL in the next frame's event poll and the GUI in the frame after.
-            m_wait = 2;
+            // The GUI reads the pointer at the start of the next frame.
+            m_wait = 1;
             m_state = State::CHECK;
             return false;
         case State::CHECK:

@@ -3,7 +3,6 @@
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
 
 #include "Engine/Engine.h"
-#include "Engine/Gui/LinePlot.h"
 #include "Engine/Log.h"
 #include "Module/Module.h"
 #include "Renderer/ArrowRenderer.h"
@@ -31,9 +30,6 @@ FieldSimClient::FieldSimClient(Engine& engine, Module& module, const std::vector
       m_circles(std::make_unique<CircleInstanceBuffer>()),
       m_arrows(std::make_unique<ArrowInstanceBuffer>()),
       m_arrow_renderer(std::make_unique<ArrowRenderer>("shaders/v2/ArrowVertex.glsl", "shaders/v2/ArrowFragment.glsl")),
-      m_system_stats_plot(std::make_unique<LinePlot>(PLOT_SERVER_SYSTEM_STATS)),
-      m_server_stats_plot(std::make_unique<LinePlot>(PLOT_SERVER_STATS)),
-      m_delta_plot(std::make_unique<LinePlot>(PLOT_DELTA)),
       m_map_width(static_cast<float>(map_builder.GetSize().width)) {
     RegisterStepHooks();
     m_server.Init(armies, map_builder, engine.GetAudio());

@@ -12,7 +12,7 @@
 //   FieldSimClientFrame.cpp     one frame of input and windows, deployment and results windows
 //   FieldSimClientOrders.cpp    selection and orders, camera controls
 //   FieldSimClientViews.cpp     scene pass (rings, markers, order preview), deck and minimap
-//   FieldSimClientDebug.cpp     the debug menu and its sections
+//   FieldSimClientDebug.cpp     the debug menu, fed with the screen's state for the frame
 #include <SDL.h>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -46,7 +46,6 @@ class ArrowRenderer;
 class CircleInstanceBuffer;
 class CircleRenderer;
 class Engine;
-class LinePlot;
 class LineRenderer;
 class MapProceduralBuilder;
 class Module;
@@ -165,7 +164,6 @@ private:
     // Orders and camera (FieldSimClientOrders.cpp).
     void HandleOrders();
     void HandleWheel(float wheel_y);
-    void ZoomStep(float wheel_y);
     void PanWithKeyboard();
 
     // Views (FieldSimClientViews.cpp).
@@ -176,13 +174,8 @@ private:
     void RenderOrderPreview();
     glm::ivec2 ScreenSize() const;
 
-    // Debug windows (FieldSimClientDebug.cpp).
+    // Debug window (FieldSimClientDebug.cpp).
     void DrawDebugMenu();
-    void DrawOptions();
-    void DrawGraphs();
-    void DrawAgentInspector();
-    void DrawDivisionInspector();
-    void DrawCommandQueue();
 
     Module* m_module;
     FieldSimServer m_server;
@@ -205,9 +198,7 @@ private:
 
     RingBuffer<ServerStats> m_stats{GRAPH_SAMPLES};
     RingBuffer<FrameSample> m_frame_times{GRAPH_SAMPLES};
-    std::unique_ptr<LinePlot> m_system_stats_plot;
-    std::unique_ptr<LinePlot> m_server_stats_plot;
-    std::unique_ptr<LinePlot> m_delta_plot;
+    DebugGraphPlots m_plots;  // the graphs keep the player's zoom for the battle
 
     std::vector<DeckEntry> m_deck;
     bool m_show_debug_menu = true;

@@ -59,15 +59,7 @@ void FieldSimClient::HandleOrders() {
 }
 
 void FieldSimClient::HandleWheel(float wheel_y) {
-    if (ImGui::GetIO().WantCaptureMouse) return;
-    ZoomStep(wheel_y);
-}
-
-void FieldSimClient::ZoomStep(float wheel_y) {
-    if (wheel_y > 0.0f) m_camera.Zoom(-1.0f);
-    else if (wheel_y < 0.0f) m_camera.Zoom(1.0f);
-    else return;
-    m_engine->GetAudio().SetAmbience(AmbienceVolume());
+    if (ZoomWithWheel(m_camera, wheel_y, ImGui::GetIO().WantCaptureMouse)) m_engine->GetAudio().SetAmbience(AmbienceVolume());
 }
 
 void FieldSimClient::PanWithKeyboard() {

@@ -64,8 +64,7 @@ void BuildDivisionMarkers(std::vector<DivisionMarker>& out, const ecs::registry&
     for (const ecs::entity e : reg.view<Division>()) {
         const Division& d = reg.get<Division>(e);
         if (d.IsDead()) continue;
-        out.push_back(MakeDivisionMarker(d.GetFormation(), d.GetCenterOfMass(), static_cast<i32>(d.GetAI().GetStatus()), d.GetTeam(),
-                                         d.GetType()));
+        out.push_back(DivisionMarkerOf(d));
     }
 }
 

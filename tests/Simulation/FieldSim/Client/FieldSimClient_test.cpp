@@ -39,13 +39,16 @@ bool WindowShown(const char* title) {
     return window != nullptr && window->Active;
 }
 
-SDL_Event KeyDown(SDL_Scancode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = key;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-    event.key.state = SDL_PRESSED;
-    return event;
+// One press and release of a key, as the next frame's events.
+void PressKey(SDL_Scancode key) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = key;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
 }
 
 using Script = std::function<void(Engine&, FieldSimClient&, int frame)>;
@@ -66,7 +69,13 @@ void RunBattle(const std::vector<std::vector<std::string>>& armies, const Script
             for (std::size_t i = 0; i < armies.size(); ++i)
                 for (const std::string& key : armies[i]) builders[i].AddDivision(key, 1);
             if (!builders.empty()) builders[0].SetAI(false);  // the player commands army 0, as from the menu
-            return new FieldSimClient(e, module, builders, module.GetProceduralMaps().at(FOREST));
+            // The shipped forest, smaller and sparser: the scene is drawn in software every frame.
+            MapProceduralBuilder map = module.GetProceduralMaps().at(FOREST);
+            map.SetSize(400, 400);
+            map.SetDecorationTileCnt(2000);
+            map.SetDecorationObjectCnt(1000);
+            map.SetObstacleCnt(300);
+            return new FieldSimClient(e, module, builders, map);
         },
         [&, frame = 0](Engine& e, IActivity* top) mutable {
             auto* client = dynamic_cast<FieldSimClient*>(top);
@@ -222,18 +231,12 @@ TEST(FieldSimClient, DoneStartsTheBattleAndPauseTickStepsExactlyOnce) {
         switch (step) {
             case 0:  // F12 hides the debug menu, once per press
                 EXPECT_TRUE(client.IsDebugMenuShown());
-                SDL_Event f12 = KeyDown(SDL_SCANCODE_F12);
-                SDL_PushEvent(&f12);
+                PressKey(SDL_SCANCODE_F12);
                 ++step;
                 return;
-        }
-        switch (step) {
             case 1:  // the press is read in this frame, after the menu was drawn
                 EXPECT_FALSE(client.IsDebugMenuShown());
-                {
-                    SDL_Event f12 = KeyDown(SDL_SCANCODE_F12);
-                    SDL_PushEvent(&f12);
-                }
+                PressKey(SDL_SCANCODE_F12);
                 ++step;
                 return;
             case 2:
@@ -373,6 +376,8 @@ TEST(FieldSimClient, BoxSelectionReformsAndAttackFromThePointer) {
                 return;
             case 5:
                 ExpectFront(reg.get<Division>(mine), expected);
+                // Ticks have run since the selection: a green ring under every soldier of it.
+                EXPECT_EQ(client.GetSelectedPositions().size(), static_cast<std::size_t>(reg.get<Division>(mine).GetAliveCount()));
                 EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
                 EXPECT_EQ(log.Text().find("Unable to instant reform"), std::string::npos);
                 client.FinishDeployment();
