@@ -54,7 +54,9 @@ std::optional<std::string> Module::LoadRangedWeapons() {
             weapon.m_range = read.Float("/range");
             weapon.m_accuracy = read.Float("/accuracy");
             const std::string projectile = read.String("/projectile");
-            weapon.m_projectile_speed = read.Float("/projectile_speed");
+            // A shot at no speed, or flying backwards, never reaches its aim and would stay in flight
+            // for the rest of the battle.
+            weapon.m_projectile_speed = read.Positive("/projectile_speed");
             weapon.m_ammo = read.LowBits16("/ammo");
             if (read.Error()) return ParsingError(key, *read.Error());
             const std::optional<u32> index = m_projectiles.FindID(projectile);

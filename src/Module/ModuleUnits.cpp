@@ -82,25 +82,24 @@ std::optional<std::string> Module::LoadDivisions() {
 
             const auto agent = m_agents.find(agent_key);
             if (agent == m_agents.end()) return "Loading Division " + key + ": could not find " + agent_key;
+
             const i32 type = DivisionTypeFromName(type_name);
             division.SetType(type);
-            // Archers keep their distance by their bow's reach; every other kind closes in.
+            // Archers keep their distance at what the soldier's bow reaches; everything else closes in.
             if (type == DivisionType::ARCHERS)
                 division.SetAI(DivisionAI(DivisionArcherAI(agent->second.GetRangedWeaponRange())));
             else
                 division.SetAI(DivisionAI(DivisionInfantryAI()));
 
-            u32 sound_ids[2] = {0, 0};
+            u32 sound_ids[2] = {};
             const std::string* sound_paths[2] = {&march_path, &combat_path};
             for (int i = 0; i < 2; ++i) {
                 const auto sound = m_sounds.find(*sound_paths[i]);
-                if (sound == m_sounds.end())
-                    return "Loading Division " + key + ": could not find sound " + *sound_paths[i];
+                if (sound == m_sounds.end()) return "Loading Division " + key + ": could not find sound " + *sound_paths[i];
                 sound_ids[i] = sound->second;
             }
             division.SetSounds(sound_ids[0], sound_ids[1]);
             division.m_agent = agent->second;
-
             m_divisions[key] = division;
             return std::nullopt;
         });

@@ -83,15 +83,15 @@ std::string MutateStructure(const std::string& text, Rng& rng) {
 
 // Damage to the bytes: flips, insertions, cut ranges, truncation, runaway nesting.
 std::string MutateBytes(std::string text, Rng& rng) {
+    // Now and then a well-formed document nested far deeper than any record (rare: it is slow to parse).
+    if (Below(rng, 40) == 0) {
+        const size_t depth = 50000 + Below(rng, 50000);
+        return std::string(depth, '[') + text + std::string(depth, ']');
+    }
     const size_t changes = 1 + Below(rng, 4);
     for (size_t c = 0; c < changes && !text.empty(); ++c) {
         const size_t at = Below(rng, text.size());
-        switch (Below(rng, 6)) {
-            case 5: {  // a well-formed document nested far deeper than any record
-                const size_t depth = 1 + Below(rng, 100000);
-                text = std::string(depth, '[') + text + std::string(depth, ']');
-                break;
-            }
+        switch (Below(rng, 5)) {
             case 0:
                 text[at] = static_cast<char>(text[at] ^ (1 << Below(rng, 8)));
                 break;

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "Module/ModuleFixture.h"
+#include "Module/WorkingDirectoryGuard.h"
+#include "Engine/Log.h"
+
 namespace {
 
 TEST(ModulePath, OnlyPathsThatStayInsideTheModulePass) {
@@ -32,6 +39,29 @@ TEST(ModulePath, OnlyPathsThatStayInsideTheModulePass) {
         else
             EXPECT_EQ(error, "path outside module: " + c.path);
     }
+}
+
+// Links inside the module are followed: one that leads out of it is refused like "..", one that stays
+// inside is fine.
+TEST(ModulePath, LinksThatLeadOutOfTheModuleAreRefused) {
+    namespace fs = std::filesystem;
+    mtest::ScratchModuleDir outside;
+    std::ofstream(outside.Path() / "secret.png") << "x";
+    mtest::ScratchModuleDir module;
+    fs::create_directories(module.Path() / "res");
+    std::ofstream(module.Path() / "res" / "real.png") << "x";
+    fs::create_symlink(outside.Path() / "secret.png", module.Path() / "res" / "file_link.png");
+    fs::create_directory_symlink(outside.Path(), module.Path() / "elsewhere");
+    fs::create_directory_symlink(module.Path() / "res", module.Path() / "images");
+    fs::create_symlink("real.png", module.Path() / "res" / "alias.png");
+
+    LogCapture quiet;
+    const WorkingDirectoryGuard back(fs::current_path());
+    fs::current_path(module.Path());
+    for (const char* path : {"res/file_link.png", "elsewhere/secret.png", "elsewhere/missing.png"})
+        EXPECT_EQ(CheckModulePath(path), std::string("path outside module: ") + path);
+    for (const char* path : {"res/real.png", "images/real.png", "res/alias.png", "res/not_there_yet.png"})
+        EXPECT_EQ(CheckModulePath(path), std::nullopt) << path;
 }
 
 }  // namespace

@@ -170,20 +170,32 @@ TEST_F(ModuleTest, FixtureLoadsEveryRecordUnderItsKey) {
                               &forest.GetObstaclesSheet()})
         EXPECT_EQ(*sheet, forest.GetTilesSheet());
 
-    // Divisions, keyed like every record, each carrying its key, its document's numbers, a copy of its
-    // agent and a state machine by its type; what they build has its own copies of the two sounds.
+    // Divisions, keyed like every record; the key is also the identifier their divisions carry. Each
+    // holds its own copy of its agent, the module's sound ids, and the machine its type asks for: archers
+    // keep the distance their soldier's bow reaches.
     ASSERT_EQ(m.GetDivisions().count("Divisions/soldiers.json"), 1u);
     ASSERT_EQ(m.GetDivisions().count("Divisions/archers.json"), 1u);
     const DivisionBuilder& soldiers = m.GetDivisions().at("Divisions/soldiers.json");
-    const DivisionBuilder& archers = m.GetDivisions().at("Divisions/archers.json");
     EXPECT_EQ(soldiers.GetID(), "Divisions/soldiers.json");
     EXPECT_EQ(soldiers.GetName(), "Soldiers");
+    EXPECT_EQ(soldiers.GetType(), DivisionType::INFANTRY);
     EXPECT_EQ(soldiers.GetSize(), 12);
     EXPECT_FLOAT_EQ(soldiers.GetSeparation(), 1.5f);
-    EXPECT_EQ(soldiers.GetType(), DivisionType::INFANTRY);
+    EXPECT_EQ(soldiers.GetMaxFiles(), 6);
+    EXPECT_TRUE(std::holds_alternative<DivisionInfantryAI>(soldiers.GetAI()));
+    EXPECT_EQ(soldiers.GetMarchSound(), m.GetSounds().at("Audio/march.wav"));
+    EXPECT_EQ(soldiers.GetCombatSound(), m.GetSounds().at("Audio/combat.wav"));
+    EXPECT_NE(soldiers.GetMarchSound(), soldiers.GetCombatSound());
     EXPECT_EQ(soldiers.GetAgentBuilder().m_hp, foot.m_hp);
+    EXPECT_EQ(soldiers.GetAgentBuilder().m_sprite_sheet, foot.m_sprite_sheet);
+    const DivisionBuilder& archers = m.GetDivisions().at("Divisions/archers.json");
+    EXPECT_EQ(archers.GetID(), "Divisions/archers.json");
     EXPECT_EQ(archers.GetType(), DivisionType::ARCHERS);
+    EXPECT_EQ(archers.GetSize(), 8);
+    ASSERT_TRUE(std::holds_alternative<DivisionArcherAI>(archers.GetAI()));
+    EXPECT_FLOAT_EQ(std::get<DivisionArcherAI>(archers.GetAI()).m_range, 40.0f);
     EXPECT_TRUE(archers.GetAgentBuilder().m_has_ranged_weapon);
+    // What they build has its own copies of the two sounds.
     {
         ecs::registry reg;
         const u64 sounds_before = m_audio.GetSoundCount();
@@ -217,6 +229,41 @@ TEST_F(ModuleTest, FixtureLoadsEveryRecordUnderItsKey) {
     EXPECT_EQ(menu.event_tracks.at("start_field_battle_horn"), battle.event_tracks.at("victory_track"));
     EXPECT_EQ(battle.ambience_sounds.at("default"), m.GetAmbienceTracks().at("Audio/wind.wav"));
     EXPECT_TRUE(menu.ambience_sounds.empty());
+}
+
+// The type text picks the division's type and machine; only "ARCHERS", exactly so, shoots, at the
+// range of its agent's ranged weapon (the template's default one when the agent has none).
+TEST_F(ModuleTest, DivisionTypeChoosesItsMachine) {
+    struct Case {
+        const char* type;
+        const char* agent;
+        i32 expected_type;
+        std::optional<float> archer_range;  // nothing: an infantry machine
+    };
+    const float default_range = AgentBuilder().GetRangedWeaponRange();
+    const Case cases[] = {
+        {"INFANTRY", "Agents/humans/archer.json", DivisionType::INFANTRY, std::nullopt},
+        {"CAVALRY", "Agents/soldier.json", DivisionType::CAVALRY, std::nullopt},
+        {"ARCHERS", "Agents/humans/archer.json", DivisionType::ARCHERS, 40.0f},
+        {"ARCHERS", "Agents/soldier.json", DivisionType::ARCHERS, default_range},
+        {"archers", "Agents/humans/archer.json", DivisionType::UNKNOWN, std::nullopt},
+        {"ARCHERS ", "Agents/humans/archer.json", DivisionType::UNKNOWN, std::nullopt},
+        {"", "Agents/soldier.json", DivisionType::UNKNOWN, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("type \"") + c.type + "\" with " + c.agent);
+        ModuleFiles files = mtest::ValidModule();
+        files.Patch("Divisions/archers.json", "/type", c.type);
+        files.Patch("Divisions/archers.json", "/agent", c.agent);
+        ASSERT_EQ(LoadFiles(files), std::nullopt) << m_log;
+        const DivisionBuilder& division = m_module->GetDivisions().at("Divisions/archers.json");
+        EXPECT_EQ(division.GetType(), c.expected_type);
+        const auto* archer = std::get_if<DivisionArcherAI>(&division.GetAI());
+        ASSERT_EQ(archer != nullptr, c.archer_range.has_value());
+        if (archer) {
+            EXPECT_FLOAT_EQ(archer->m_range, *c.archer_range);
+        }
+    }
 }
 
 TEST_F(ModuleTest, WalkSkipsWhatIsNotADocumentAndEntersDirectoriesNamedJson) {
@@ -320,6 +367,14 @@ const std::vector<Mutation>& Mutations() {
          "Parsing SpriteSheets/soldier.json: /rows: expected a number"},
         {"unknown animation", Patch(SOLDIER_SHEET, "/animations/JUMP", json::object()),
          "Parsing SpriteSheets/soldier.json: /animations/JUMP: unknown animation"},
+        {"animation of no frames", Patch(SOLDIER_SHEET, "/animations/ATTACK/LEFT/length", 0),
+         "Parsing SpriteSheets/soldier.json: /animations/ATTACK/LEFT/length: must be at least 1"},
+        {"animation starting before the first frame", Patch(SOLDIER_SHEET, "/animations/IDLE/DOWN/start", -1),
+         "Parsing SpriteSheets/soldier.json: /animations/IDLE/DOWN/start: must be at least 0"},
+        {"unknown direction", Patch(SOLDIER_SHEET, "/animations/WALK/NORTH", json{{"start", 0}, {"length", 1}}),
+         "Parsing SpriteSheets/soldier.json: /animations/WALK/NORTH: unknown direction"},
+        {"animation length beyond 32 bits", Patch(SOLDIER_SHEET, "/animations/DIE/UP/length", 5e9),
+         "Parsing SpriteSheets/soldier.json: /animations/DIE/UP/length: value out of range"},
         {"thumbnail len 0", Patch(SOLDIER_SHEET, "/thumbnail/len", 0),
          "Parsing SpriteSheets/soldier.json: /thumbnail/len: must be at least 1"},
         {"sheet image missing", Remove(mtest::SOLDIER_SHEET_IMAGE), "Loading SpriteSheet SpriteSheets/soldier.json"},
@@ -396,6 +451,8 @@ const std::vector<Mutation>& Mutations() {
         {"projectile with backslashes", Patch(BOW, "/projectile", "Items\\Projectiles\\arrow.json"),
          "Parsing Items/RangedWeapons/bow.json: Could not find ID for projectile Items\\Projectiles\\arrow.json"},
         {"ammo real too large", Patch(BOW, "/ammo", 70000.5), "Parsing Items/RangedWeapons/bow.json: /ammo: value out of range"},
+        {"shots that never arrive", Patch(BOW, "/projectile_speed", -24),
+         "Parsing Items/RangedWeapons/bow.json: /projectile_speed: must be greater than 0"},
         {"ranged cooldown negative", Patch(BOW, "/cooldown", -1),
          "Parsing Items/RangedWeapons/bow.json: /cooldown: must be at least 0"},
 
@@ -508,6 +565,122 @@ TEST_F(ModuleTest, EachChangeFailsWithItsText) {
         EXPECT_EQ(LoadFiles(files), m.expected) << m_log;
         EXPECT_EQ(fs::current_path(), cwd);
         EXPECT_NE(m_log.find("MOD INFO: Reverted current path to " + cwd.string() + "\n"), std::string::npos);
+    }
+}
+
+// ---------------------------------------------------------------- changes that load
+
+// Documents a modder may well write that are no error: each loads, and the module shows what it made of
+// them.
+struct Accepted {
+    const char* name;
+    std::function<void(ModuleFiles&)> change;
+    std::function<void(const Module&, const std::string& log)> check;
+};
+
+size_t Count(const std::string& log, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+}
+
+const std::vector<Accepted>& AcceptedChanges() {
+    static const std::vector<Accepted> cases = {
+        {"the same ambience in two activities",
+         Patch(ACTIVITY, "/main_menu/ambience_sounds", {{"default", "Audio/wind.wav"}}),
+         [](const Module& m, const std::string& log) {
+             EXPECT_EQ(Count(log, "MOD INFO: Loading ambience sound Audio/wind.wav\n"), 1u);
+             EXPECT_EQ(m.GetActivitySounds().at("main_menu").ambience_sounds.at("default"),
+                       m.GetActivitySounds().at("field_battle").ambience_sounds.at("default"));
+         }},
+        {"a playlist whose only track fails to load",
+         [](ModuleFiles& f) {
+             f.files["Audio/broken.wav"] = "RIFF....WAVE";
+             f.Patch(ACTIVITY, "/main_menu/music_playlist", {"Audio/broken.wav"});
+         },
+         [](const Module& m, const std::string& log) {
+             EXPECT_TRUE(m.GetActivitySounds().at("main_menu").music_playlist.m_tracks.empty());
+             EXPECT_EQ(Count(log, "MOD ERROR: Failed to load music track Audio/broken.wav\n"), 1u);
+             EXPECT_EQ(m.GetMusicTracks().count("Audio/broken.wav"), 0u);
+         }},
+        {"an extra activity with only an ambience",
+         Patch(ACTIVITY, "/credits", {{"ambience_sounds", {{"night", "Audio/wind.wav"}}}}),
+         [](const Module& m, const std::string& log) {
+             const ActivitySounds& credits = m.GetActivitySounds().at("credits");
+             EXPECT_TRUE(credits.music_playlist.m_tracks.empty());
+             EXPECT_TRUE(credits.event_tracks.empty());
+             EXPECT_EQ(credits.ambience_sounds.at("night"), m.GetAmbienceTracks().at("Audio/wind.wav"));
+             EXPECT_NE(log.find("MOD INFO: Loading sounds for activity: credits\n"), std::string::npos);
+         }},
+        {"a single path and null in place of lists",
+         [](ModuleFiles& f) {
+             f.Patch(ACTIVITY, "/main_menu/music_playlist", "Audio/menu.wav");
+             f.Patch(ACTIVITY, "/field_battle/ambience_sounds", nullptr);
+         },
+         [](const Module& m, const std::string&) {
+             EXPECT_EQ(m.GetActivitySounds().at("main_menu").music_playlist.m_tracks,
+                       std::vector<u32>{m.GetMusicTracks().at("Audio/menu.wav")});
+             EXPECT_TRUE(m.GetActivitySounds().at("field_battle").ambience_sounds.empty());
+         }},
+        {"a sound listed twice and sounds as an object",
+         Text("Audio/sounds.json", R"({"b": "Audio/march.wav", "a": "Audio/combat.wav", "c": "Audio/march.wav"})"),
+         [](const Module& m, const std::string& log) {
+             EXPECT_EQ(Count(log, "MOD INFO: Loaded sound: Audio/march.wav\n"), 2u);
+             EXPECT_EQ(m.GetSounds().size(), 2u);
+         }},
+        {"two projectiles on one image and two bows on one projectile",
+         [](ModuleFiles& f) {
+             json bolt = f.Doc(ARROW);
+             bolt["name"] = "Bolt";
+             f.SetDoc("Items/Projectiles/bolt.json", bolt);
+             f.SetDoc("Items/RangedWeapons/longbow.json", f.Doc(BOW));
+         },
+         [](const Module& m, const std::string& log) {
+             EXPECT_EQ(Count(log, "MOD INFO: Loaded Texture res/arrow.png:"), 1u);
+             const ProjectileTable& p = m.GetProjectiles();
+             EXPECT_EQ(p.Get(*p.FindID(ARROW)).texture, p.Get(*p.FindID("Items/Projectiles/bolt.json")).texture);
+             EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_projectile,
+                       m.GetRangedWeapons().at("Items/RangedWeapons/longbow.json").m_projectile);
+         }},
+        {"numbers written as reals and booleans, and an extra key",
+         [](ModuleFiles& f) {
+             f.Patch(SWORD, "/speed", 12.9);
+             f.Patch(SWORD, "/damage", true);
+             f.Patch(SWORD, "/comment", "sharp");
+             f.Patch(BOW, "/ammo", 65536 + 7);
+             f.Patch(BOW, "/cooldown", false);
+         },
+         [](const Module& m, const std::string&) {
+             EXPECT_EQ(m.GetMeleeWeapons().at(SWORD).m_speed, 12);
+             EXPECT_FLOAT_EQ(m.GetMeleeWeapons().at(SWORD).m_damage, 1.0f);
+             EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_ammo, 7);
+             EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_cooldown, 0);
+         }},
+        {"a tileset on a sprite sheet's image takes the sheet's grid",
+         Patch(FOREST, "/tilesets/obstacles", {{"sheet", mtest::SOLDIER_SHEET_IMAGE}, {"cols", 2}, {"rows", 1}}),
+         [](const Module& m, const std::string&) {
+             const SpriteSheetDB& sheets = m.GetSpriteSheets();
+             const auto& obstacles = m.GetProceduralMaps().at(FOREST).GetObstaclesSheet();
+             EXPECT_EQ(obstacles, sheets.GetSheet(*sheets.FindIndex(SOLDIER_SHEET)));
+             EXPECT_EQ(obstacles->GetColumnCount(), 4);
+         }},
+        {"an empty kind directory",
+         [](ModuleFiles& f) {
+             f.Remove("Maps/Procedural");
+             f.directories.insert("Maps/Procedural");
+         },
+         [](const Module& m, const std::string&) { EXPECT_TRUE(m.GetProceduralMaps().empty()); }},
+    };
+    return cases;
+}
+
+TEST_F(ModuleTest, AcceptedChangesLoadAsWritten) {
+    for (const Accepted& c : AcceptedChanges()) {
+        SCOPED_TRACE(c.name);
+        ModuleFiles files = mtest::ValidModule();
+        c.change(files);
+        ASSERT_EQ(LoadFiles(files), std::nullopt) << m_log;
+        c.check(*m_module, m_log);
     }
 }
 

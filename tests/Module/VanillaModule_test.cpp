@@ -428,6 +428,24 @@ TEST_F(VanillaModule, WeaponTimingsKeepFightsGoing) {
     }
 }
 
+// One soldier of any kind hacking at one of any other kind, unopposed: the duel takes seconds, not a
+// tick, and not the whole battle. Damage lands in whole points, one hit per swing and cooldown.
+TEST_F(VanillaModule, DuelsLastSecondsNotTicks) {
+    for (const auto& [attacker, a] : agents) {
+        const json& weapon = melee.at(a["components"]["melee_weapon"]);
+        const int hit = static_cast<int>(weapon["damage"].get<float>());
+        ASSERT_GE(hit, 1) << attacker;
+        const int ticks_per_hit = weapon["speed"].get<int>() + weapon["cooldown"].get<int>();
+        for (const auto& [defender, d] : agents) {
+            const int hp = d["components"]["health"]["hp"];
+            const int hits = (hp + hit - 1) / hit;
+            const float seconds = static_cast<float>(hits * ticks_per_hit) / 30.0f;
+            EXPECT_GE(seconds, 1.5f) << attacker << " against " << defender;
+            EXPECT_LE(seconds, 60.0f) << attacker << " against " << defender;
+        }
+    }
+}
+
 TEST_F(VanillaModule, AgentsCanReachWhatTheyTouch) {
     float largest = 0.0f;
     for (const auto& [key, doc] : agents) {
@@ -485,6 +503,29 @@ TEST_F(VanillaModuleLoad, LoadsWithoutAnErrorOrAWarning) {
     for (const char* activity : {"main_menu", "field_battle"}) {
         ASSERT_EQ(module->GetActivitySounds().count(activity), 1u) << activity;
         EXPECT_FALSE(module->GetActivitySounds().at(activity).music_playlist.Empty()) << activity;
+    }
+    const ActivitySounds& battle = module->GetActivitySounds().at("field_battle");
+    EXPECT_EQ(battle.event_tracks.count("victory_track") + battle.event_tracks.count("defeat_track"), 2u);
+    EXPECT_EQ(battle.ambience_sounds.count("default"), 1u);
+    EXPECT_EQ(module->GetActivitySounds().at("main_menu").event_tracks.count("start_field_battle_horn"), 1u);
+    ASSERT_EQ(module->GetProceduralMaps().count("Maps/Procedural/Forest.json"), 1u);
+
+    // Every division the debug battles name is a whole template: its soldier, its own two sounds, and
+    // archers that shoot as far as their soldiers' bows and slings reach.
+    const auto& divisions = module->GetDivisions();
+    EXPECT_EQ(divisions.size(), ReadKind("Divisions").size());
+    for (const auto& [key, division] : divisions) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(division.GetID(), key);
+        EXPECT_TRUE(division.GetAgentBuilder().m_has_sprite && division.GetAgentBuilder().m_has_melee_weapon);
+        EXPECT_NE(division.GetMarchSound(), division.GetCombatSound());
+        const auto* archer = std::get_if<DivisionArcherAI>(&division.GetAI());
+        EXPECT_EQ(archer != nullptr, division.GetType() == DivisionType::ARCHERS);
+        EXPECT_EQ(division.GetAgentBuilder().m_has_ranged_weapon, division.GetType() == DivisionType::ARCHERS);
+        if (archer) {
+            EXPECT_GT(archer->m_range, 0.0f);
+            EXPECT_FLOAT_EQ(archer->m_range, division.GetAgentBuilder().GetRangedWeaponRange());
+        }
     }
 }
 

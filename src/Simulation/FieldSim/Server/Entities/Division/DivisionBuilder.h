@@ -39,6 +39,10 @@ public:
     i32 GetTeam() const { return m_team; }
     float GetSeparation() const { return m_separation; }
     const std::string& GetID() const { return m_id; }
+    i32 GetMaxFiles() const { return m_max_files; }
+    const DivisionAI& GetAI() const { return m_ai; }
+    u32 GetMarchSound() const { return m_march_sound; }
+    u32 GetCombatSound() const { return m_combat_sound; }
     const AgentBuilder& GetAgentBuilder() const { return m_agent; }
 
     // Creates the division entity: m_size agents at the origin carrying {m_team, the division}, its
