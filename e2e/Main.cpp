@@ -297,6 +297,8 @@ int main(int argc, char** argv) {
             run.Check(Sorted(ids) == mine, "the drawn front queues one re-form per selected division");
             run.Check(exec >= server.GetTick() + 14 && exec <= server.GetTick() + 15, "the re-forms are stamped 15 ticks ahead");
             order_exec_tick = exec;
+            // Nothing to see while the order waits for its tick: cheap frames.
+            SDL_SetWindowSize(f.engine.GetWindow(), FAST_WINDOW_WIDTH, FAST_WINDOW_HEIGHT);
             return false;
         }
         if (server.GetTick() <= order_exec_tick) return false;
@@ -310,6 +312,7 @@ int main(int argc, char** argv) {
             if (glm::distance(now.a, seg.a) < 0.01f && glm::dot(now.Direction(), seg.Direction()) > 0.999f) ++moved;
         }
         run.Check(moved == static_cast<int>(queued_fronts.size()), "every formation front moved to its ordered place");
+        SDL_SetWindowSize(f.engine.GetWindow(), WINDOW_WIDTH, WINDOW_HEIGHT);
         return true;
     });
 
@@ -319,7 +322,10 @@ int main(int argc, char** argv) {
         const FieldSimServer& server = battle->GetServer();
         const ecs::registry& reg = server.GetRegistry();
         const auto screen = [battle](glm::vec2 world) { return glm::round(battle->GetCamera().WorldToScreen(world)); };
-        if (f.frame == 0) {
+        // The pointer is read through the camera: the window is back to its size first.
+        if (f.frame < 3) return false;
+        if (f.frame == 3) {
+            run.Check(f.engine.GetWidth() == WINDOW_WIDTH, "the window is back to its size for the click");
             // The enemy division nearest the player's army, clicked on one of its soldiers.
             const glm::vec2 own = MeanCentre(reg, mine);
             float best = 1e30f;
@@ -332,11 +338,11 @@ int main(int argc, char** argv) {
             battle->SetScriptedPointer(ScriptedPointer{click_at, false, true, false});
             return false;
         }
-        if (f.frame == 1) {
+        if (f.frame == 4) {
             battle->SetScriptedPointer(ScriptedPointer{click_at, false, false, false});
             return false;
         }
-        if (f.frame == 2) {
+        if (f.frame == 5) {
             attackers.clear();
             u64 exec = 0;
             bool one_target = true;
@@ -352,6 +358,7 @@ int main(int argc, char** argv) {
             run.Check(exec >= server.GetTick() + 14 && exec <= server.GetTick() + 15, "the attacks are stamped 15 ticks ahead");
             order_exec_tick = exec;
             battle->SetScriptedPointer(std::nullopt);
+            SDL_SetWindowSize(f.engine.GetWindow(), FAST_WINDOW_WIDTH, FAST_WINDOW_HEIGHT);
             return false;
         }
         if (server.GetTick() <= order_exec_tick) return false;
@@ -381,10 +388,15 @@ int main(int argc, char** argv) {
             battle->SetPaused(true);
             return false;
         }
-        if (f.frame < 4) return false;
+        // Held again in every frame: the window's resize may let SDL reset its key state.
+        if (f.frame < 4) {
+            keys[SDL_SCANCODE_SPACE] = 1;
+            return false;
+        }
         if (f.frame == 4) {
             run.Check(f.engine.GetWidth() == VIEWS_WINDOW_WIDTH, "the window is widened for the views");
-            run.Check(battle->IsShowingMarkers() && battle->GetMarkers().size() == 44, "Space shows the 44 division markers");
+            run.Check(battle->IsShowingMarkers(), "Space shows the division markers");
+            run.Check(battle->GetMarkers().size() == 44, "one marker per division, 44 in all");
             run.Screenshot(f.engine, "markers");
             keys[SDL_SCANCODE_SPACE] = 0;
             return false;
