@@ -1,6 +1,8 @@
 // The end-to-end run: the shipped game driven through its real activities in a real window.
 //
 //   menu loads the shipped module -> "1v1" -> deployment -> "Done" -> F12 twice -> "Pause", "Tick"
+//   -> a box selects the player's divisions -> a drawn front re-forms them, an attack by right click
+//   (each checked once its tick has come) -> markers (Space), deck and minimap, the "Graphs" header
 //   -> fast forward until "Battle Results" -> "Exit" -> the menu resumes (music restarts)
 //   -> "Field Map Generator" -> an edit rebuilds the map -> "Exit" -> "Exit": the program ends with
 //   "ENGINE INFO: Terminating".
@@ -10,8 +12,8 @@
 //
 // Usage: quillmarch_e2e <artifact directory> [--full-battle], run from the directory holding shaders/
 // and Modules/.
-// Screenshots of the menu, deployment, the battle, the results and the map tool land in the artifact
-// directory. Exit status 0 when every check passed.
+// Screenshots of the menu, deployment, the markers, the deck and minimap, the debug graphs, the battle,
+// the results and the map tool land in the artifact directory. Exit status 0 when every check passed.
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
