@@ -1,6 +1,8 @@
 // The end-to-end run: the shipped game driven through its real activities in a real window.
 //
 //   menu loads the shipped module -> "1v1" -> deployment -> "Done" -> F12 twice -> "Pause", "Tick"
+//   -> a box selects the player's divisions -> a drawn front re-forms them, an attack by right click
+//   (each checked once its tick has come) -> markers (Space), deck and minimap, the "Graphs" header
 //   -> fast forward until "Battle Results" -> "Exit" -> the menu resumes (music restarts)
 //   -> "Field Map Generator" -> an edit rebuilds the map -> "Exit" -> "Exit": the program ends with
 //   "ENGINE INFO: Terminating".
@@ -10,13 +12,15 @@
 //
 // Usage: quillmarch_e2e <artifact directory> [--full-battle], run from the directory holding shaders/
 // and Modules/.
-// Screenshots of the menu, deployment, the battle, the results and the map tool land in the artifact
-// directory. Exit status 0 when every check passed.
+// Screenshots of the menu, deployment, the markers, the deck and minimap, the debug graphs, the battle,
+// the results and the map tool land in the artifact directory. Exit status 0 when every check passed.
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
+#include <variant>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,6 +34,7 @@
 #include "GuiClick.h"
 #include "Scenario.h"
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
+#include "Simulation/FieldSim/Server/Components.h"
 
 namespace {
 
@@ -37,12 +42,15 @@ namespace {
 constexpr int WINDOW_WIDTH = 1280;
 constexpr int WINDOW_HEIGHT = 720;
 constexpr int ZOOM_IN_NOTCHES = 30;
+constexpr int VIEWS_WINDOW_WIDTH = 1900;
+constexpr int VIEWS_WINDOW_HEIGHT = 1000;
 constexpr int FAST_WINDOW_WIDTH = 192;
 constexpr int FAST_WINDOW_HEIGHT = 108;
 // The battle screenshot is taken this many ticks after "Done", when the armies are on the move.
 constexpr u64 BATTLE_SHOT_TICKS = 60;
 
-std::vector<u32> Sorted(std::vector<u32> v) {
+template <class T>
+std::vector<T> Sorted(std::vector<T> v) {
     std::sort(v.begin(), v.end());
     return v;
 }
@@ -86,6 +94,13 @@ void PointAtField(Engine& engine) {
     SDL_WarpMouseInWindow(engine.GetWindow(), static_cast<int>(engine.GetWidth() / 2), static_cast<int>(engine.GetHeight() / 3));
 }
 
+// The mean centre of some divisions.
+glm::vec2 MeanCentre(const ecs::registry& reg, const std::vector<ecs::entity>& divisions) {
+    glm::vec2 sum(0.0f);
+    for (const ecs::entity d : divisions) sum += reg.get<Division>(d).GetCenterOfMass();
+    return divisions.empty() ? sum : sum / static_cast<float>(divisions.size());
+}
+
 // True when the music state machine is playing exactly the menu's tracks (in any order).
 bool MenuMusicPlaying(Engine& engine, const MainMenu& menu) {
     const AudioFSM& fsm = engine.GetAudio().GetFSM();
@@ -120,6 +135,17 @@ int main(int argc, char** argv) {
     size_t army_count = 0;      // the menu's armies when the battle was left  // the 1v1 was still on when its tick budget ran out
     int tool_phase = 0;  // 0: opening the editor's header, 1: pressing the seed's "+"
     std::vector<u32> menu_tracks;
+    std::vector<ecs::entity> mine;               // the player's divisions, sorted
+    std::array<glm::vec2, 2> box{};              // the selection box's corners in the world
+    std::array<glm::vec2, 2> front_drawn{};      // the drawn front's ends in the world
+    int order_frame = 0;                         // the frame the drawn front was released in
+    u32 order_ticks_start = 0;
+    u64 order_exec_tick = 0;
+    std::vector<std::pair<ecs::entity, Segment>> queued_fronts;
+    ecs::entity target = ecs::null;
+    glm::vec2 click_at(0.0f);
+    std::vector<ecs::entity> attackers;
+    int graphs_frame = 0;  // the frame the "Graphs" header was clicked in
 
     // --- The menu with the shipped module ------------------------------------------------------------
     run.AddStep("menu loads the shipped module", 10, [&](Scenario::Frame& f) {
@@ -196,6 +222,224 @@ int main(int argc, char** argv) {
         }
         if (f.frame < 8) return false;
         run.Check(battle->GetServer().GetTick() == paused_tick + 1, "\"Tick\" runs one tick, and only one, while paused");
+        battle->SetPaused(false);
+        return true;
+    });
+
+    // --- Selection and orders through a scripted pointer ---------------------------------------------
+    // Pushed SDL button events are not held buttons, so the drags go through FieldSimClient's scripted
+    // pointer, which the screen reads exactly as it reads the mouse.
+    run.AddStep("a box selects the player's divisions", 20, [&](Scenario::Frame& f) {
+        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
+        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        const FieldSimServer& server = battle->GetServer();
+        const ecs::registry& reg = server.GetRegistry();
+        const auto screen = [battle](glm::vec2 world) { return glm::round(battle->GetCamera().WorldToScreen(world)); };
+        if (f.frame == 0) {
+            // A box around every division of the player's army; enemies inside it are dropped.
+            mine = Sorted(server.GetTeamDivisions(0));
+            glm::vec2 lo(1e9f), hi(-1e9f);
+            for (const ecs::entity d : mine) {
+                const Division& div = reg.get<Division>(d);
+                const float r = std::max(div.GetFormation().GetWidth(), div.GetFormation().GetDepth()) + 2.0f;
+                lo = glm::min(lo, div.GetCenterOfMass() - glm::vec2(r));
+                hi = glm::max(hi, div.GetCenterOfMass() + glm::vec2(r));
+            }
+            box = {lo, hi};
+            battle->SetScriptedPointer(ScriptedPointer{screen(lo), true, false, false});
+            return false;
+        }
+        if (f.frame < 6) {  // held while moving to the far corner, released there
+            battle->SetScriptedPointer(ScriptedPointer{screen(box[1]), f.frame < 5, false, false});
+            return false;
+        }
+        run.Check(Sorted(battle->GetSelectedDivisions()) == mine, "the box selects the player's 22 divisions, and no enemy");
+        size_t selected_cards = 0;
+        for (const DeckEntry& card : battle->GetDeck()) selected_cards += card.selected ? 1 : 0;
+        run.Check(selected_cards == mine.size(), "their deck cards are selected");
+        return true;
+    });
+
+    run.AddStep("a drawn front re-forms them 15 ticks later", 200, [&](Scenario::Frame& f) {
+        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
+        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        const FieldSimServer& server = battle->GetServer();
+        const ecs::registry& reg = server.GetRegistry();
+        const auto screen = [battle](glm::vec2 world) { return glm::round(battle->GetCamera().WorldToScreen(world)); };
+        if (f.frame == 0) {
+            // A front across the army's way to the enemy, a little ahead of it.
+            const glm::vec2 own = MeanCentre(reg, mine), enemy = MeanCentre(reg, server.GetTeamDivisions(1));
+            const glm::vec2 ahead = glm::normalize(enemy - own);
+            const glm::vec2 side(-ahead.y, ahead.x);
+            const glm::vec2 mid = own + ahead * 20.0f;
+            front_drawn = {mid - side * 100.0f, mid + side * 100.0f};
+            battle->SetScriptedPointer(ScriptedPointer{screen(front_drawn[0]), false, true, false});
+            order_frame = 0;
+            return false;
+        }
+        if (order_frame == 0) {
+            // Held past the click time while the end moves, then released.
+            if (f.frame == 1) order_ticks_start = SDL_GetTicks();
+            const bool hold = SDL_GetTicks() < order_ticks_start + 300 || f.frame < 4;
+            battle->SetScriptedPointer(ScriptedPointer{screen(front_drawn[1]), false, hold, false});
+            if (hold) return false;
+            order_frame = f.frame;
+            return false;
+        }
+        if (f.frame == order_frame + 1) {
+            queued_fronts.clear();
+            u64 exec = 0;
+            for (const SimCommandEntry& e : server.GetCommandQueue())
+                if (const auto* c = std::get_if<SimCommandDivisionReform>(&e.command)) {
+                    queued_fronts.emplace_back(c->id, c->formation);
+                    exec = std::max(exec, e.exec_tick);
+                }
+            std::vector<ecs::entity> ids;
+            for (const auto& q : queued_fronts) ids.push_back(q.first);
+            run.Check(Sorted(ids) == mine, "the drawn front queues one re-form per selected division");
+            run.Check(exec >= server.GetTick() + 14 && exec <= server.GetTick() + 15, "the re-forms are stamped 15 ticks ahead");
+            order_exec_tick = exec;
+            // Nothing to see while the order waits for its tick: cheap frames.
+            SDL_SetWindowSize(f.engine.GetWindow(), FAST_WINDOW_WIDTH, FAST_WINDOW_HEIGHT);
+            return false;
+        }
+        if (server.GetTick() <= order_exec_tick) return false;
+        bool none_left = true;
+        for (const SimCommandEntry& e : server.GetCommandQueue())
+            if (std::holds_alternative<SimCommandDivisionReform>(e.command)) none_left = false;
+        run.Check(none_left, "every re-form has left the command queue");
+        int moved = 0;
+        for (const auto& [id, seg] : queued_fronts) {
+            const Segment& now = reg.get<Division>(id).GetFormation().GetSegment();
+            if (glm::distance(now.a, seg.a) < 0.01f && glm::dot(now.Direction(), seg.Direction()) > 0.999f) ++moved;
+        }
+        run.Check(moved == static_cast<int>(queued_fronts.size()), "every formation front moved to its ordered place");
+        SDL_SetWindowSize(f.engine.GetWindow(), WINDOW_WIDTH, WINDOW_HEIGHT);
+        return true;
+    });
+
+    run.AddStep("a right click on an enemy attacks it 15 ticks later", 200, [&](Scenario::Frame& f) {
+        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
+        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        const FieldSimServer& server = battle->GetServer();
+        const ecs::registry& reg = server.GetRegistry();
+        const auto screen = [battle](glm::vec2 world) { return glm::round(battle->GetCamera().WorldToScreen(world)); };
+        // The pointer is read through the camera: the window is back to its size first.
+        if (f.frame < 3) return false;
+        if (f.frame == 3) {
+            run.Check(f.engine.GetWidth() == WINDOW_WIDTH, "the window is back to its size for the click");
+            // The enemy division nearest the player's army, clicked on one of its soldiers.
+            const glm::vec2 own = MeanCentre(reg, mine);
+            float best = 1e30f;
+            for (const ecs::entity d : server.GetTeamDivisions(1)) {
+                const float dist = glm::distance(reg.get<Division>(d).GetCenterOfMass(), own);
+                if (dist < best) best = dist, target = d;
+            }
+            const component::position& p = reg.get<component::position>(reg.get<Division>(target).GetAgents().at(0));
+            click_at = screen({p.x, p.y});
+            battle->SetScriptedPointer(ScriptedPointer{click_at, false, true, false});
+            return false;
+        }
+        if (f.frame == 4) {
+            battle->SetScriptedPointer(ScriptedPointer{click_at, false, false, false});
+            return false;
+        }
+        if (f.frame == 5) {
+            attackers.clear();
+            u64 exec = 0;
+            bool one_target = true;
+            for (const SimCommandEntry& e : server.GetCommandQueue())
+                if (const auto* c = std::get_if<SimCommandDivisionAttack>(&e.command)) {
+                    attackers.push_back(c->id);
+                    one_target = one_target && reg.get<Division>(c->target).GetTeam() == 1;
+                    exec = std::max(exec, e.exec_tick);
+                }
+            run.Check(!attackers.empty() && one_target, "the click queues attacks on the enemy division under the pointer");
+            for (const ecs::entity a : attackers)
+                run.Check(std::binary_search(mine.begin(), mine.end(), a), "only selected divisions attack");
+            run.Check(exec >= server.GetTick() + 14 && exec <= server.GetTick() + 15, "the attacks are stamped 15 ticks ahead");
+            order_exec_tick = exec;
+            battle->SetScriptedPointer(std::nullopt);
+            SDL_SetWindowSize(f.engine.GetWindow(), FAST_WINDOW_WIDTH, FAST_WINDOW_HEIGHT);
+            return false;
+        }
+        if (server.GetTick() <= order_exec_tick) return false;
+        bool none_left = true;
+        for (const SimCommandEntry& e : server.GetCommandQueue())
+            if (std::holds_alternative<SimCommandDivisionAttack>(e.command)) none_left = false;
+        run.Check(none_left, "every attack has left the command queue");
+        int busy = 0;
+        for (const ecs::entity a : attackers)
+            if (reg.get<Division>(a).GetAI().GetStatus() != DivisionStatus::IDLE) ++busy;
+        run.Check(busy == static_cast<int>(attackers.size()), "every attacking division's AI is no longer idle");
+        return true;
+    });
+
+    // --- Views: markers, deck and minimap, the debug graphs ------------------------------------------
+    run.AddStep("markers, deck and minimap, debug graphs", 200, [&](Scenario::Frame& f) {
+        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
+        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        // Markers show while Space is held; a pushed key event is not a held key, so the key state
+        // SDL keeps is set directly, as the X server would set it.
+        Uint8* keys = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+        if (f.frame == 0) {
+            // The deck leaves room for the minimap only on a wide screen: the game's own 1900 x 1000.
+            SDL_SetWindowSize(f.engine.GetWindow(), VIEWS_WINDOW_WIDTH, VIEWS_WINDOW_HEIGHT);
+            keys[SDL_SCANCODE_SPACE] = 1;
+            // Still pictures: the world waits while they are taken.
+            battle->SetPaused(true);
+            return false;
+        }
+        // Held again in every frame: the window's resize may let SDL reset its key state.
+        if (f.frame < 4) {
+            keys[SDL_SCANCODE_SPACE] = 1;
+            return false;
+        }
+        if (f.frame == 4) {
+            run.Check(f.engine.GetWidth() == VIEWS_WINDOW_WIDTH, "the window is widened for the views");
+            run.Check(battle->IsShowingMarkers(), "Space shows the division markers");
+            run.Check(battle->GetMarkers().size() == 44, "one marker per division, 44 in all");
+            run.Screenshot(f.engine, "markers");
+            keys[SDL_SCANCODE_SPACE] = 0;
+            return false;
+        }
+        if (f.frame == 6) {
+            run.Check(!battle->IsShowingMarkers(), "the markers go when Space is let go");
+            run.Check(battle->GetDeckRect().has_value() && battle->GetMinimapRect().has_value(), "the deck and the minimap are drawn");
+            if (battle->GetDeckRect() && battle->GetMinimapRect())
+                run.Check(battle->GetMinimapRect()->x0 > battle->GetDeckRect()->x1, "the minimap sits right of the deck");
+            run.Screenshot(f.engine, "deck_minimap");
+            // Tall enough for the three graphs once the window is scrolled down to their header.
+            ImGui::SetWindowPos("Debug Menu", ImVec2(10, 5));
+            ImGui::SetWindowSize("Debug Menu", ImVec2(640, VIEWS_WINDOW_HEIGHT - 10));
+            return false;
+        }
+        if (f.frame < 8) return false;
+        const ImGuiID header = WindowItemId("Debug Menu", "Graphs");
+        ImGuiWindow* w = ImGui::FindWindowByName("Debug Menu");
+        if (!run.Check(w != nullptr, "the debug menu is there")) return false;
+        // Three lines of text and six rows of buttons and headers above the header; the column scan is
+        // the fallback.
+        const float rows_above = 3.0f * ImGui::GetTextLineHeightWithSpacing() + 6.0f * ImGui::GetFrameHeightWithSpacing();
+        if (f.frame == 8) {
+            std::vector<ImVec2> points{
+                ImVec2(w->Pos.x + w->Size.x * 0.3f, w->DC.CursorStartPos.y + rows_above + ImGui::GetFrameHeight() * 0.5f)};
+            for (const ImVec2& p : ColumnOf("Debug Menu", 0.3f)) points.push_back(p);
+            click = GuiClick(f.engine.GetWindow(), header, points, "the \"Graphs\" header");
+        }
+        if (graphs_frame == 0) {
+            if (!click.Step()) return !run.Check(!click.Failed(), "found " + click.What());
+            graphs_frame = f.frame;
+            ImGui::SetScrollY(w, rows_above);
+            return false;
+        }
+        if (f.frame < graphs_frame + 3) return false;
+        run.Check(w->StateStorage.GetInt(header, 0) != 0, "the \"Graphs\" header is open");
+        run.Screenshot(f.engine, "debug_graphs");
+        // Back to the harness's window and the debug menu as it was, for a cheap fast forward.
+        w->StateStorage.SetInt(header, 0);
+        ImGui::SetWindowSize("Debug Menu", ImVec2(0, 0));
+        SDL_SetWindowSize(f.engine.GetWindow(), WINDOW_WIDTH, WINDOW_HEIGHT);
         battle->SetPaused(false);
         done_tick = battle->GetServer().GetTick();
         battle->SetFastForward(true);
