@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Camera.h"
+#include "support/HeadlessGuiContext.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ namespace {
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 600);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        CreateHeadlessGuiContext(ImVec2(800, 600), false);
     }
     void TearDown() override { ImGui::DestroyContext(); }
 

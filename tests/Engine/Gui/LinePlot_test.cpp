@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "support/HeadlessGuiContext.h"
+
 namespace {
 
 // ---- Pure helpers -------------------------------------------------------------------------------
@@ -192,17 +194,7 @@ TEST(LinePlotPoints, MapsOldestToTheLeftAndSplitsAtNonFiniteValues) {
 class LinePlotWidget : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 900);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        // Plain quads per line segment, so vertices can be counted.
-        ImGui::GetStyle().AntiAliasedLines = false;
-        ImGui::GetStyle().AntiAliasedFill = false;
+        CreateHeadlessGuiContext(ImVec2(800, 900));
     }
     void TearDown() override { ImGui::DestroyContext(); }
 

@@ -9,22 +9,13 @@
 #include <vector>
 
 #include "Engine/Types.h"
+#include "support/HeadlessGuiContext.h"
 
 class HeadlessGui : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1900, 1000);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        // Plain geometry, so vertices can be counted and compared.
-        ImGui::GetStyle().AntiAliasedLines = false;
-        ImGui::GetStyle().AntiAliasedFill = false;
-        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        CreateHeadlessGuiContext(ImVec2(1900, 1000));
+        ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
         // One empty frame, so the font and its size are current for layout arithmetic in the tests.
         Frame([] {});
     }

@@ -49,7 +49,7 @@ struct HookWorld : ::testing::Test {
 
 // --- Battle end -------------------------------------------------------------------------------------
 
-struct ArmySpec {
+struct ArmyShape {
     i32 team;
     i32 divisions;  // 0: an army without divisions
     bool dead;
@@ -57,7 +57,7 @@ struct ArmySpec {
 
 struct EndCase {
     std::string name;
-    std::vector<ArmySpec> armies;
+    std::vector<ArmyShape> armies;
     std::optional<BattleOutcome> expected;
 };
 
@@ -79,7 +79,7 @@ TEST_F(HookWorld, BattleEndDecisionTable) {
         SCOPED_TRACE(c.name);
         w.reg = ecs::registry();
         ReserveSimulationStorages(w.reg);
-        for (const ArmySpec& a : c.armies) {
+        for (const ArmyShape& a : c.armies) {
             std::vector<ecs::entity> divisions;
             for (i32 i = 0; i < a.divisions; ++i) divisions.push_back(AddDivision(a.team, 3, a.dead ? 3 : 1));
             AddArmy(a.team, divisions);

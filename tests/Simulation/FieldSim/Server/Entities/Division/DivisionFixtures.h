@@ -17,7 +17,7 @@
 
 namespace divtest {
 
-struct SoldierSpec {
+struct SoldierStats {
     i32 hp = 100;
     float damage = 10.0f;
     i32 weapon_speed = 8;
@@ -25,40 +25,40 @@ struct SoldierSpec {
     float max_speed = 2.0f;
 };
 
-inline AgentBuilder Soldier(const SoldierSpec& spec = {})
+inline AgentBuilder Soldier(const SoldierStats& stats = {})
 {
     AgentBuilder b;
     b.SetPosition({0.0f, 0.0f, 0.0f});
     b.SetPhysics(1.0f, {0.0f, 0.0f});
     b.SetCircleCollider(0.3f, false);
-    b.SetHealth(spec.hp);
-    b.SetMovement(spec.max_speed, 1.0f);
-    b.SetMeleeWeapon(spec.weapon_speed, spec.weapon_cooldown, 1.0f, spec.damage);
+    b.SetHealth(stats.hp);
+    b.SetMovement(stats.max_speed, 1.0f);
+    b.SetMeleeWeapon(stats.weapon_speed, stats.weapon_cooldown, 1.0f, stats.damage);
     b.SetAI(false);
     return b;
 }
 
-struct DivisionSpec {
+struct DivisionShape {
     i32 agents = 10;
     i32 team = 0;
     Segment front{{0.0f, 0.0f}, {10.0f, 0.0f}};
     float separation = 1.0f;
     DivisionAI ai{};
-    SoldierSpec soldier{};
+    SoldierStats soldier{};
 };
 
 // A division as the division builder makes one (agents at the origin, formation on the diagonal
-// front), then deployed on spec.front: every agent on its slot with its slot as goal.
-inline ecs::entity MakeDivision(ecs::registry& reg, const DivisionSpec& spec)
+// front), then deployed on shape.front: every agent on its slot with its slot as goal.
+inline ecs::entity MakeDivision(ecs::registry& reg, const DivisionShape& shape)
 {
     const ecs::entity e = reg.create();
-    AgentBuilder soldier = Soldier(spec.soldier);
-    soldier.SetTeam(spec.team, e);
+    AgentBuilder soldier = Soldier(shape.soldier);
+    soldier.SetTeam(shape.team, e);
     std::vector<ecs::entity> agents;
-    for (i32 i = 0; i < spec.agents; ++i) agents.push_back(soldier.Build(reg));
-    const Formation formation(Segment({0.0f, 0.0f}, {100.0f, 100.0f}), spec.agents, spec.separation);
-    reg.emplace<Division>(e, std::move(agents), spec.team, 0, spec.ai, formation);
-    reg.get<Division>(e).Deploy(reg, spec.front);
+    for (i32 i = 0; i < shape.agents; ++i) agents.push_back(soldier.Build(reg));
+    const Formation formation(Segment({0.0f, 0.0f}, {100.0f, 100.0f}), shape.agents, shape.separation);
+    reg.emplace<Division>(e, std::move(agents), shape.team, 0, shape.ai, formation);
+    reg.get<Division>(e).Deploy(reg, shape.front);
     return e;
 }
 
