@@ -8,7 +8,7 @@
 
 namespace {
 // Two triangles over -0.5..0.5: instance sizes are full extents.
-constexpr float QUAD[18] = {
+constexpr float FULL_EXTENT_QUAD[18] = {
     -0.5f, 0.5f, 0.0f, 0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 0.0f,
     -0.5f, 0.5f, 0.0f, 0.5f, -0.5f, 0.0f, -0.5f, -0.5f, 0.0f,
 };
@@ -57,7 +57,7 @@ void InstanceBuffer::EnsureGL() const {
 
     glGenBuffers(1, &m_quad_buffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof QUAD, QUAD, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof FULL_EXTENT_QUAD, FULL_EXTENT_QUAD, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
 

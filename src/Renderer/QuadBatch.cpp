@@ -7,7 +7,7 @@
 
 namespace {
 // Two triangles over -1..1: instance sizes are half extents.
-constexpr float QUAD[18] = {
+constexpr float HALF_EXTENT_QUAD[18] = {
     -1.0f, 1.0f, 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.0f,
     -1.0f, 1.0f, 0.0f, 1.0f, -1.0f, 0.0f, -1.0f, -1.0f, 0.0f,
 };
@@ -66,7 +66,7 @@ void QuadBatch::EnsureGL() {
     glGenBuffers(buffers, m_buffers.data());
 
     glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof QUAD, QUAD, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof HALF_EXTENT_QUAD, HALF_EXTENT_QUAD, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
 

@@ -7,6 +7,7 @@
 
 #include "Engine/MathKit.h"
 #include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/GroundPosition.h"
 #include "Simulation/FieldSim/Server/Steering.h"
 
 namespace AITask {
@@ -19,12 +20,6 @@ constexpr u64 GIVE_UP_TICKS = 30;
 constexpr float WALL_HOLD = 0.5f;
 // A ranged fighter past its cooldown starts a shot in one tick of this many, on average.
 constexpr u32 SHOT_CHANCE = 5;
-
-glm::vec2 PositionOf(const ecs::registry& reg, ecs::entity e)
-{
-    const auto& pos = reg.get<const component::position>(e);
-    return {pos.x, pos.y};
-}
 
 // Another agent's velocity, read on its own: that agent's force is being written by its task meanwhile.
 glm::vec2 VelocityOf(const ecs::registry& reg, ecs::entity e)

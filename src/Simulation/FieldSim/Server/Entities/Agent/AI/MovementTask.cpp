@@ -7,6 +7,7 @@
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/CombatTask.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/EnemySearch.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/GroundPosition.h"
 #include "Simulation/FieldSim/Server/Steering.h"
 
 namespace AITask {
@@ -15,12 +16,6 @@ namespace {
 constexpr float ARRIVED = 0.1f; // both distance to the goal and speed
 constexpr float ATTACK_MOVE_REACH = 0.5f;
 constexpr float SHIELD_WALL_MOVE_REACH = 0.8f;
-
-glm::vec2 PositionOf(const ecs::registry& reg, ecs::entity agent)
-{
-    const auto& pos = reg.get<const component::position>(agent);
-    return {pos.x, pos.y};
-}
 } // namespace
 
 Move::Move(u64 start_tick, const glm::vec2& goal) : TaskInterface(start_tick), m_goal(goal) {}
