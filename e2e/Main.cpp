@@ -3,14 +3,15 @@
 //   menu loads the shipped module -> "1v1" -> deployment -> "Done" -> F12 twice -> "Pause", "Tick"
 //   -> a box selects the player's divisions -> a drawn front re-forms them, an attack by right click
 //   (each checked once its tick has come) -> markers (Space), deck and minimap, the "Graphs" header
-//   -> fast forward until "Battle Results" -> "Exit" -> the menu resumes (music restarts)
-//   -> "Field Map Generator" -> an edit rebuilds the map -> "Exit" -> "Exit": the program ends with
-//   "ENGINE INFO: Terminating".
-// A 1v1 still undecided after its tick budget is left through the debug menu's "Exit", and the results
-// are reached through "Start simulation" with every army deleted (decided at once); --full-battle
-// fights the 1v1 to its end instead.
+//   -> fast forward until "Battle Results", the player's army sent at the nearest enemy through the
+//   minimap and a right click whenever some of it stands idle -> "Exit" -> the menu resumes (music
+//   restarts) -> "Field Map Generator" -> an edit rebuilds the map -> "Exit" -> "Exit": the program ends
+//   with "ENGINE INFO: Terminating".
+// With --short-battle (the sanitizer builds, where a whole battle takes too long) the 1v1 gets a few
+// hundred ticks, is left through the debug menu's "Exit", and the results are reached through "Start
+// simulation" with every army deleted, a battle decided at once.
 //
-// Usage: quillmarch_e2e <artifact directory> [--full-battle], run from the directory holding shaders/
+// Usage: quillmarch_e2e <artifact directory> [--short-battle], run from the directory holding shaders/
 // and Modules/.
 // Screenshots of the menu, deployment, the markers, the deck and minimap, the debug graphs, the battle,
 // the results and the map tool land in the artifact directory. Exit status 0 when every check passed.
@@ -20,14 +21,17 @@
 
 #include <algorithm>
 #include <array>
-#include <variant>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Activities/FieldSimMapGeneratorClient.h"
 #include "Activities/MainMenu.h"
+#include "AttackRound.h"
 #include "Audio/AudioFSM.h"
+#include "BattleQueries.h"
 #include "BuildInfo.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
@@ -48,6 +52,13 @@ constexpr int FAST_WINDOW_WIDTH = 192;
 constexpr int FAST_WINDOW_HEIGHT = 108;
 // The battle screenshot is taken this many ticks after "Done", when the armies are on the move.
 constexpr u64 BATTLE_SHOT_TICKS = 60;
+constexpr u64 SHORT_BATTLE_TICKS = 300;
+constexpr u64 FULL_BATTLE_TICKS = 60000;
+// While some of the player's army stands idle, it is sent at the enemy once in this many ticks.
+constexpr u64 ORDER_ROUND_TICKS = 1500;
+// Fast forward runs a tick in every frame; a whole battle gets more ticks per frame than that, for at
+// most this long: the game as it would run on a machine that renders much faster than this one.
+constexpr double EXTRA_TICKS_MS = 50.0;
 
 template <class T>
 std::vector<T> Sorted(std::vector<T> v) {
@@ -94,13 +105,6 @@ void PointAtField(Engine& engine) {
     SDL_WarpMouseInWindow(engine.GetWindow(), static_cast<int>(engine.GetWidth() / 2), static_cast<int>(engine.GetHeight() / 3));
 }
 
-// The mean centre of some divisions.
-glm::vec2 MeanCentre(const ecs::registry& reg, const std::vector<ecs::entity>& divisions) {
-    glm::vec2 sum(0.0f);
-    for (const ecs::entity d : divisions) sum += reg.get<Division>(d).GetCenterOfMass();
-    return divisions.empty() ? sum : sum / static_cast<float>(divisions.size());
-}
-
 // True when the music state machine is playing exactly the menu's tracks (in any order).
 bool MenuMusicPlaying(Engine& engine, const MainMenu& menu) {
     const AudioFSM& fsm = engine.GetAudio().GetFSM();
@@ -108,19 +112,40 @@ bool MenuMusicPlaying(Engine& engine, const MainMenu& menu) {
            Sorted(fsm.GetContext().playlist.m_tracks) == Sorted(menu.GetPlaylist().m_tracks);
 }
 
+// Where the two sides stand: living divisions and their mean centre, per team.
+void LogSides(const FieldSimClient& battle, const Engine& engine) {
+    std::string sides;
+    for (i32 team = 0; team < 2; ++team) {
+        glm::vec2 sum(0.0f);
+        int n = 0;
+        for (const DivisionMarker& m : battle.GetMarkers()) {
+            if (m.team != team) continue;
+            sum += m.center;
+            ++n;
+        }
+        const glm::vec2 mean = n > 0 ? sum / static_cast<float>(n) : glm::vec2(0.0f);
+        char text[96];
+        std::snprintf(text, sizeof(text), " team %d: %d divisions at (%.0f, %.0f);", team, n, static_cast<double>(mean.x),
+                      static_cast<double>(mean.y));
+        sides += text;
+    }
+    std::printf("E2E INFO: tick %llu, %.1f ms per frame;%s\n", static_cast<unsigned long long>(battle.GetServer().GetTick()),
+                static_cast<double>(engine.GetDeltaTime()), sides.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const bool full_battle = argc == 3 && std::string(argv[2]) == "--full-battle";
-    if (argc != 2 && !full_battle) {
-        std::fprintf(stderr, "usage: %s <artifact directory> [--full-battle]\n", argv[0]);
+    const bool short_battle = argc == 3 && std::string(argv[2]) == "--short-battle";
+    if (argc != 2 && !short_battle) {
+        std::fprintf(stderr, "usage: %s <artifact directory> [--short-battle]\n", argv[0]);
         return 2;
     }
-    // Ticks of fast-forwarded battle the "1v1" gets to reach its results. When it is still undecided
-    // the run leaves it and goes to the results through a battle without armies, which is decided at
-    // once; --full-battle insists on the 1v1's own end.
-    const u64 battle_ticks = full_battle ? 1000000 : 300;
+    // Ticks of fast-forwarded battle the "1v1" gets to reach its results. A whole 1v1 takes some twenty
+    // thousand; one still undecided after its budget fails the run, unless the battle was meant to be
+    // short, in which case the run goes on to the results through a battle decided at once.
+    const u64 battle_ticks = short_battle ? SHORT_BATTLE_TICKS : FULL_BATTLE_TICKS;
     Scenario run(argv[1]);
     Log("ENGINE INFO: Commit: %s\n", QM_COMMIT_ID);
 
@@ -130,9 +155,12 @@ int main(int argc, char** argv) {
     bool battle_shot = false;
     i32 seed_before = 0;
     u64 paused_tick = 0;
-    bool undecided = false;
+    bool undecided = false;     // a short battle was left before its end
     int battle_frame = 0;       // frames of the battle without armies
-    size_t army_count = 0;      // the menu's armies when the battle was left  // the 1v1 was still on when its tick budget ran out
+    size_t army_count = 0;      // the menu's armies when the battle was left
+    AttackRound orders(run, {FAST_WINDOW_WIDTH, FAST_WINDOW_HEIGHT});
+    bool in_round = false;      // the player is giving orders
+    u64 next_round_tick = 0;    // no order round before this tick
     int tool_phase = 0;  // 0: opening the editor's header, 1: pressing the seed's "+"
     std::vector<u32> menu_tracks;
     std::vector<ecs::entity> mine;               // the player's divisions, sorted
@@ -329,12 +357,7 @@ int main(int argc, char** argv) {
         if (f.frame == 3) {
             run.Check(f.engine.GetWidth() == WINDOW_WIDTH, "the window is back to its size for the click");
             // The enemy division nearest the player's army, clicked on one of its soldiers.
-            const glm::vec2 own = MeanCentre(reg, mine);
-            float best = 1e30f;
-            for (const ecs::entity d : server.GetTeamDivisions(1)) {
-                const float dist = glm::distance(reg.get<Division>(d).GetCenterOfMass(), own);
-                if (dist < best) best = dist, target = d;
-            }
+            target = NearestEnemyDivision(server, MeanCentre(reg, mine));
             const component::position& p = reg.get<component::position>(reg.get<Division>(target).GetAgents().at(0));
             click_at = screen({p.x, p.y});
             battle->SetScriptedPointer(ScriptedPointer{click_at, false, true, false});
@@ -450,47 +473,53 @@ int main(int argc, char** argv) {
     run.AddStep("fast forward until \"Battle Results\"", 200000, [&](Scenario::Frame& f) {
         auto* battle = dynamic_cast<FieldSimClient*>(f.top);
         if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
-        const u64 tick = battle->GetServer().GetTick();
+        const FieldSimServer& server = battle->GetServer();
+        if (in_round) {
+            in_round = !orders.Step(f.engine, *battle);
+            return false;
+        }
+        const u64 tick = server.GetTick();
         if (!battle_shot && tick >= done_tick + BATTLE_SHOT_TICKS) {
             run.Screenshot(f.engine, "battle");
             battle_shot = true;
-            // Fast forward runs one tick per frame: a small window (and with it a small view of the map)
-            // keeps those frames cheap for the software renderer until the battle is decided.
+            // A small window (and with it a small view of the map) keeps the fast-forwarded frames
+            // cheap for the software renderer until the battle is decided.
             SDL_SetWindowSize(f.engine.GetWindow(), FAST_WINDOW_WIDTH, FAST_WINDOW_HEIGHT);
         }
-        if (f.frame % 300 == 0) {
-            // Where the two sides stand: living divisions and their mean centre, per team.
-            std::string sides;
-            for (i32 team = 0; team < 2; ++team) {
-                glm::vec2 sum(0.0f);
-                int n = 0;
-                for (const DivisionMarker& m : battle->GetMarkers()) {
-                    if (m.team != team) continue;
-                    sum += m.center;
-                    ++n;
-                }
-                const glm::vec2 mean = n > 0 ? sum / static_cast<float>(n) : glm::vec2(0.0f);
-                char text[96];
-                std::snprintf(text, sizeof(text), " team %d: %d divisions at (%.0f, %.0f);", team, n,
-                              static_cast<double>(mean.x), static_cast<double>(mean.y));
-                sides += text;
-            }
-            std::printf("E2E INFO: tick %llu, %.1f ms per frame;%s\n", static_cast<unsigned long long>(tick),
-                        static_cast<double>(f.engine.GetDeltaTime()), sides.c_str());
+        if (f.frame % 100 == 0) LogSides(*battle, f.engine);
+        if (battle->IsBattleOver()) {
+            std::printf("E2E INFO: decided after %llu ticks of battle and %d order rounds\n",
+                        static_cast<unsigned long long>(tick - done_tick), orders.Given());
+            SDL_SetWindowSize(f.engine.GetWindow(), WINDOW_WIDTH, WINDOW_HEIGHT);
+            run.Check(server.TestFlags(SIM_PAUSED), "the decision pauses the battle");
+            return true;
         }
-        if (!battle->IsBattleOver() && tick < done_tick + battle_ticks) return false;
-        SDL_SetWindowSize(f.engine.GetWindow(), WINDOW_WIDTH, WINDOW_HEIGHT);
-        if (!battle->IsBattleOver()) {
-            std::printf("E2E INFO: \"1v1\" still undecided after %llu ticks of battle; leaving it from the debug menu\n",
+        if (tick >= done_tick + battle_ticks) {
+            SDL_SetWindowSize(f.engine.GetWindow(), WINDOW_WIDTH, WINDOW_HEIGHT);
+            if (!run.Check(short_battle, "the \"1v1\" is decided within " + std::to_string(battle_ticks) + " ticks")) return false;
+            std::printf("E2E INFO: \"1v1\" left after %llu ticks of battle, as a short battle\n",
                         static_cast<unsigned long long>(battle_ticks));
             undecided = true;
             return true;
         }
-        run.Check(battle->GetServer().TestFlags(SIM_PAUSED), "the decision pauses the battle");
-        return true;
+        if (!short_battle && battle_shot && tick >= next_round_tick && AnyIdle(server, 0)) {
+            next_round_tick = tick + ORDER_ROUND_TICKS;
+            in_round = !orders.Step(f.engine, *battle);
+            return false;
+        }
+        if (short_battle) return false;
+        // More ticks in this frame, until the time is up, the battle is decided or orders are due.
+        const auto start = std::chrono::steady_clock::now();
+        while (!battle->IsBattleOver() &&
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() < EXTRA_TICKS_MS) {
+            const u64 now = server.GetTick();
+            if (now >= done_tick + battle_ticks || (now >= next_round_tick && AnyIdle(server, 0))) break;
+            battle->Update();
+        }
+        return false;
     });
 
-    // --- Only when the 1v1 took too long: a battle that is decided at once --------------------------------
+    // --- Only after a short battle: a battle that is decided at once ---------------------------------------
     run.AddStep("an undecided battle is left with the debug menu's \"Exit\"", 200, [&](Scenario::Frame& f) {
         if (!undecided) return true;
         auto* battle = dynamic_cast<FieldSimClient*>(f.top);

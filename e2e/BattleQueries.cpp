@@ -1,0 +1,57 @@
+#include "BattleQueries.h"
+
+#include <glm/geometric.hpp>
+
+#include <limits>
+
+#include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/FieldSimServer.h"
+
+glm::vec2 MeanCentre(const ecs::registry& reg, const std::vector<ecs::entity>& divisions) {
+    glm::vec2 sum(0.0f);
+    for (const ecs::entity d : divisions) sum += reg.get<Division>(d).GetCenterOfMass();
+    return divisions.empty() ? sum : sum / static_cast<float>(divisions.size());
+}
+
+std::vector<ecs::entity> LivingDivisions(const FieldSimServer& server, i32 team) {
+    std::vector<ecs::entity> living;
+    for (const ecs::entity d : server.GetTeamDivisions(team))
+        if (!server.GetRegistry().get<Division>(d).IsDead()) living.push_back(d);
+    return living;
+}
+
+ecs::entity NearestEnemyDivision(const FieldSimServer& server, glm::vec2 from) {
+    const ecs::registry& reg = server.GetRegistry();
+    ecs::entity best = ecs::null;
+    float best_distance = std::numeric_limits<float>::max();
+    for (const ecs::entity d : reg.view<Division>()) {
+        const Division& division = reg.get<Division>(d);
+        if (division.GetTeam() == 0 || division.IsDead()) continue;
+        const float distance = glm::distance(division.GetCenterOfMass(), from);
+        if (distance < best_distance) best_distance = distance, best = d;
+    }
+    return best;
+}
+
+bool AnyIdle(const FieldSimServer& server, i32 team) {
+    const ecs::registry& reg = server.GetRegistry();
+    for (const ecs::entity d : LivingDivisions(server, team))
+        if (reg.get<Division>(d).GetAI().GetStatus() == DivisionStatus::IDLE) return true;
+    return false;
+}
+
+ecs::entity SoldierNearCentre(const ecs::registry& reg, ecs::entity division) {
+    const Division& div = reg.get<Division>(division);
+    const glm::vec2 centre = div.GetCenterOfMass();
+    ecs::entity best = ecs::null;
+    float best_distance = std::numeric_limits<float>::max();
+    // The living soldiers come first in the division's list.
+    for (i32 i = 0; i < div.GetAliveCount(); ++i) {
+        const ecs::entity agent = div.GetAgents()[static_cast<size_t>(i)];
+        const component::position& p = reg.get<component::position>(agent);
+        const float distance = glm::distance(glm::vec2(p.x, p.y), centre);
+        if (distance < best_distance) best_distance = distance, best = agent;
+    }
+    return best;
+}
