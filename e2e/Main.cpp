@@ -520,7 +520,7 @@ int main(int argc, char** argv) {
     });
 
     // --- Only after a short battle: a battle that is decided at once ---------------------------------------
-    run.AddStep("an undecided battle is left with the debug menu's \"Exit\"", 200, [&](Scenario::Frame& f) {
+    run.AddStep("a short battle is left with the debug menu's \"Exit\"", 200, [&](Scenario::Frame& f) {
         if (!undecided) return true;
         auto* battle = dynamic_cast<FieldSimClient*>(f.top);
         if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
@@ -528,7 +528,7 @@ int main(int argc, char** argv) {
         return true;
     });
 
-    run.AddStep("a battle without armies is won at once", 300, [&](Scenario::Frame& f) {
+    run.AddStep("after a short battle, one without armies is won at once", 300, [&](Scenario::Frame& f) {
         if (!undecided) return true;
         if (f.top == menu) {
             if (f.frame == 0) run.Check(MenuMusicPlaying(f.engine, *menu), "the menu music restarts");
