@@ -11,10 +11,10 @@
 #include "Engine/Camera.h"
 #include "Engine/Log.h"
 #include "Engine/ThreadRand.h"
+#include "support/EntityAt.h"
 
 namespace {
 
-ecs::entity E(u32 index) { return ecs::make_entity(index, 0); }
 u32 I(ecs::entity e) { return ecs::to_index(e); }
 
 // Player divisions 1 and 2, enemy division 7, each standing on one point; agents 101..103 on a row.
