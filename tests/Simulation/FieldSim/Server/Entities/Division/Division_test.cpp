@@ -17,30 +17,17 @@
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
+#include "support/Vec2Checks.h"
 
 namespace {
 
 using namespace divtest;
-
-constexpr float EPS = 1e-4f;
-const float NaN = std::numeric_limits<float>::quiet_NaN();
-
-#define EXPECT_VEC_NEAR(actual, expected)               \
-    do {                                                \
-        const glm::vec2 a_ = (actual), e_ = (expected); \
-        EXPECT_NEAR(a_.x, e_.x, EPS);                   \
-        EXPECT_NEAR(a_.y, e_.y, EPS);                   \
-    } while (0)
-
-bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 glm::vec2 Pos(const ecs::registry& reg, ecs::entity agent)
 {
     const auto& p = reg.get<component::position>(agent);
     return {p.x, p.y};
 }
-
-glm::vec2 Goal(const ecs::registry& reg, ecs::entity agent) { return reg.get<component::AgentAI>(agent).GetStandPos(); }
 
 float Dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
 

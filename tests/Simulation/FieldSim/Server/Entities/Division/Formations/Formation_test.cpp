@@ -9,20 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "support/Vec2Checks.h"
+
 namespace {
 
-constexpr float EPS = 1e-4f;
-const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float INF = std::numeric_limits<float>::infinity();
-
-#define EXPECT_VEC_NEAR(actual, expected)              \
-    do {                                               \
-        const glm::vec2 a_ = (actual), e_ = (expected); \
-        EXPECT_NEAR(a_.x, e_.x, EPS);                  \
-        EXPECT_NEAR(a_.y, e_.y, EPS);                  \
-    } while (0)
-
-bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 struct FitCase {
     const char* name;
