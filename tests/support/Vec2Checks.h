@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 // How far a computed coordinate may be from its exact value.
 inline constexpr float EPS = 1e-4f;
-inline const float NaN = std::numeric_limits<float>::quiet_NaN();
 
 inline bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
