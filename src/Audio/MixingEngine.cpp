@@ -1,6 +1,5 @@
 #include "Audio/MixingEngine.h"
 
-#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alext.h>
 

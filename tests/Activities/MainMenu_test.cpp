@@ -14,13 +14,9 @@
 #include "Engine/Log.h"
 #include "Module/ModuleFixture.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
+#include "support/HaveDisplay.h"
 
 namespace {
-
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
 
 // Stands in for the battle screen: records what a start handed over and closes at its first frame.
 class StubBattle : public IActivity {

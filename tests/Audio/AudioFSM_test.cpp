@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/PlaylistOf.h"
+
 namespace {
 
 using Actions = std::vector<std::string>;
@@ -67,13 +69,8 @@ Actions operator+(Actions a, const Actions& b) {
 }
 const Actions NONE;
 
-MusicPlaylist List(std::vector<u32> tracks) {
-    MusicPlaylist playlist;
-    for (u32 id : tracks) playlist.Add(id);
-    return playlist;
-}
-const MusicPlaylist TRACKS = List({10, 11, 12});
-const MusicPlaylist OTHER_TRACKS = List({40, 41});
+const MusicPlaylist TRACKS = PlaylistOf({10, 11, 12});
+const MusicPlaylist OTHER_TRACKS = PlaylistOf({40, 41});
 const MusicPlaylist NO_TRACKS;
 
 AudioEvent Ev(EventTag tag) { return AudioEvent::Of(tag); }

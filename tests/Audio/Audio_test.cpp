@@ -19,6 +19,7 @@
 
 #include "Audio/SoundFixtures.h"
 #include "Engine/Log.h"
+#include "support/PlaylistOf.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -28,12 +29,6 @@ namespace {
 
 SoundCommand Cmd(u32 kind, u32 id, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
     return SoundCommand{kind, id, {x, y, z}};
-}
-
-MusicPlaylist List(std::vector<u32> tracks) {
-    MusicPlaylist playlist;
-    for (u32 id : tracks) playlist.Add(id);
-    return playlist;
 }
 
 class AudioTest : public ::testing::Test {
@@ -71,7 +66,7 @@ TEST_F(AudioTest, WithoutADeviceTheEngineRunsSilentlyOnWallTime) {
     const auto first = audio.LoadMusicTrack(WriteTone(dir, "a.wav", {.seconds = 0.3f}).c_str());
     const auto second = audio.LoadMusicTrack(WriteTone(dir, "b.wav", {.seconds = 0.3f}).c_str());
     ASSERT_TRUE(first && second);
-    audio.UpdatePlaylist(List({*first, *second}));
+    audio.UpdatePlaylist(PlaylistOf({*first, *second}));
     audio.StartPlaylist();
     // Nobody renders but Update: the tracks still play through and the playlist moves on.
     const auto start = std::chrono::steady_clock::now();
@@ -233,7 +228,7 @@ TEST_F(AudioTest, MasterVolumeScalesEverySoundAndKeepsItsValueWhenRefused) {
          [&] { audio.StopSound(*effect); }},
         {"music",
          [&] {
-             audio.UpdatePlaylist(List({*track}));
+             audio.UpdatePlaylist(PlaylistOf({*track}));
              audio.StartPlaylist();
              RunUntil([] { return false; }, 600);  // past the fade-in
          },
@@ -261,7 +256,7 @@ TEST_F(AudioTest, AOneOffTrackEndsAfterItsLengthAndTheMusicStops) {
     const auto long_track = audio.LoadMusicTrack(WriteTone(dir, "long.wav", {.seconds = 10.0f}).c_str());
     const auto horn = audio.LoadMusicTrack(WriteTone(dir, "horn.wav", {.seconds = 1.0f}).c_str());
     ASSERT_TRUE(long_track && horn);
-    audio.UpdatePlaylist(List({*long_track}));
+    audio.UpdatePlaylist(PlaylistOf({*long_track}));
     audio.StartPlaylist();
     audio.PlayTrack(*horn);
     ASSERT_EQ(audio.GetFSM().GetState(), StateTag::PLAYING_TRACK);
@@ -275,7 +270,7 @@ TEST_F(AudioTest, StartingAgainDuringTheFadeOutKeepsTheTrack) {
     const auto first = audio.LoadMusicTrack(WriteTone(dir, "a.wav", {.seconds = 5.0f}).c_str());
     const auto second = audio.LoadMusicTrack(WriteTone(dir, "b.wav", {.seconds = 5.0f}).c_str());
     ASSERT_TRUE(first && second);
-    audio.UpdatePlaylist(List({*first, *second}));
+    audio.UpdatePlaylist(PlaylistOf({*first, *second}));
     audio.StartPlaylist();
     RunUntil([] { return false; }, 200);
     audio.StopPlaylist();
@@ -295,7 +290,7 @@ TEST_F(AudioTest, AStreamIsOpenedWhileLoadingWhateverTheWorkingDirectoryLater) {
     const auto track = audio.LoadMusicTrack("relative.wav");
     std::filesystem::current_path(home);
     ASSERT_TRUE(track);
-    audio.UpdatePlaylist(List({*track}));
+    audio.UpdatePlaylist(PlaylistOf({*track}));
     audio.StartPlaylist();
     RunUntil([] { return false; }, 600);
     EXPECT_EQ(audio.GetFSM().GetState(), StateTag::PLAYING_PLAYLIST);
@@ -395,7 +390,7 @@ TEST(AudioDeviceTest, TheDeviceCallbackDrivesTheEngine) {
         TempDir dir;
         const auto track = audio.LoadMusicTrack(WriteTone(dir, "track.wav", {}).c_str());
         ASSERT_TRUE(track);
-        audio.UpdatePlaylist(List({*track}));
+        audio.UpdatePlaylist(PlaylistOf({*track}));
         audio.StartPlaylist();
         const auto start = std::chrono::steady_clock::now();
         while (audio.GetMixer()->GetTimeMs() < 100 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {

@@ -11,6 +11,7 @@
 #include "Engine/IActivity.h"
 #include "Engine/KeyPress.h"
 #include "Engine/Log.h"
+#include "support/HaveDisplay.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ private:
     Step m_on_input;
     int m_frame = 0;
 };
-
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
 
 SDL_Event KeyEvent(Uint32 type, SDL_Scancode key, Uint8 repeat) {
     SDL_Event event{};

@@ -12,7 +12,7 @@
 namespace {
 
 using parallel::TaskGroup;
-using Body = std::function<void(std::size_t, std::size_t)>;
+using RangeBody = std::function<void(std::size_t, std::size_t)>;
 
 // ThreadSanitizer builds leave tbb's back end out: the sanitizer cannot see tbb's own ordering and
 // would report its tasks as racing.
@@ -26,15 +26,15 @@ TEST(ParallelThreads, LoopsCoverEveryIndexOnce)
 {
     struct Backend {
         const char* name;
-        std::function<void(std::size_t, const Body&)> loop;
+        std::function<void(std::size_t, const RangeBody&)> loop;
     };
     std::vector<Backend> backends = {
-        {"default", [](std::size_t n, const Body& b) { parallel::ParallelFor(n, b); }},
-        {"1 thread", [](std::size_t n, const Body& b) { parallel::detail::ThreadFor(n, b, 1); }},
-        {"3 threads", [](std::size_t n, const Body& b) { parallel::detail::ThreadFor(n, b, 3); }},
-        {"8 threads", [](std::size_t n, const Body& b) { parallel::detail::ThreadFor(n, b, 8); }},
+        {"default", [](std::size_t n, const RangeBody& b) { parallel::ParallelFor(n, b); }},
+        {"1 thread", [](std::size_t n, const RangeBody& b) { parallel::detail::ThreadFor(n, b, 1); }},
+        {"3 threads", [](std::size_t n, const RangeBody& b) { parallel::detail::ThreadFor(n, b, 3); }},
+        {"8 threads", [](std::size_t n, const RangeBody& b) { parallel::detail::ThreadFor(n, b, 8); }},
     };
-    if (WITH_TBB) backends.push_back({"tbb", [](std::size_t n, const Body& b) { parallel::detail::TbbFor(n, b); }});
+    if (WITH_TBB) backends.push_back({"tbb", [](std::size_t n, const RangeBody& b) { parallel::detail::TbbFor(n, b); }});
     for (const Backend& backend : backends) {
         for (std::size_t count : {0, 1, 2, 7, 10000}) {
             SCOPED_TRACE(::testing::Message() << backend.name << ", " << count << " indices");

@@ -67,14 +67,14 @@ std::string WavBytes(float frequency) {
     return out;
 }
 
-json Range(int start, int length) { return {{"start", start}, {"length", length}}; }
+json FrameRange(int start, int length) { return {{"start", start}, {"length", length}}; }
 
 // A sheet document over a 4 × 4 grid: row r holds animation r, every facing shows the same frames.
 json SheetDoc(const std::string& image) {
     json animations = json::object();
     const char* names[] = {"IDLE", "WALK", "ATTACK", "DIE"};
     for (int a = 0; a < 4; ++a)
-        for (const char* direction : {"RIGHT", "LEFT", "DOWN", "UP"}) animations[names[a]][direction] = Range(4 * a, 4);
+        for (const char* direction : {"RIGHT", "LEFT", "DOWN", "UP"}) animations[names[a]][direction] = FrameRange(4 * a, 4);
     return {{"sheet", image}, {"cols", 4}, {"rows", 4}, {"animations", animations}};
 }
 

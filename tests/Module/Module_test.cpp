@@ -23,6 +23,7 @@
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
 #include "support/GLContext.h"
+#include "support/Occurrences.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -578,18 +579,12 @@ struct Accepted {
     std::function<void(const Module&, const std::string& log)> check;
 };
 
-size_t Count(const std::string& log, const std::string& line) {
-    size_t n = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
-    return n;
-}
-
 const std::vector<Accepted>& AcceptedChanges() {
     static const std::vector<Accepted> cases = {
         {"the same ambience in two activities",
          Patch(ACTIVITY, "/main_menu/ambience_sounds", {{"default", "Audio/wind.wav"}}),
          [](const Module& m, const std::string& log) {
-             EXPECT_EQ(Count(log, "MOD INFO: Loading ambience sound Audio/wind.wav\n"), 1u);
+             EXPECT_EQ(Occurrences(log, "MOD INFO: Loading ambience sound Audio/wind.wav\n"), 1u);
              EXPECT_EQ(m.GetActivitySounds().at("main_menu").ambience_sounds.at("default"),
                        m.GetActivitySounds().at("field_battle").ambience_sounds.at("default"));
          }},
@@ -600,7 +595,7 @@ const std::vector<Accepted>& AcceptedChanges() {
          },
          [](const Module& m, const std::string& log) {
              EXPECT_TRUE(m.GetActivitySounds().at("main_menu").music_playlist.m_tracks.empty());
-             EXPECT_EQ(Count(log, "MOD ERROR: Failed to load music track Audio/broken.wav\n"), 1u);
+             EXPECT_EQ(Occurrences(log, "MOD ERROR: Failed to load music track Audio/broken.wav\n"), 1u);
              EXPECT_EQ(m.GetMusicTracks().count("Audio/broken.wav"), 0u);
          }},
         {"an extra activity with only an ambience",
@@ -625,7 +620,7 @@ const std::vector<Accepted>& AcceptedChanges() {
         {"a sound listed twice and sounds as an object",
          Text("Audio/sounds.json", R"({"b": "Audio/march.wav", "a": "Audio/combat.wav", "c": "Audio/march.wav"})"),
          [](const Module& m, const std::string& log) {
-             EXPECT_EQ(Count(log, "MOD INFO: Loaded sound: Audio/march.wav\n"), 2u);
+             EXPECT_EQ(Occurrences(log, "MOD INFO: Loaded sound: Audio/march.wav\n"), 2u);
              EXPECT_EQ(m.GetSounds().size(), 2u);
          }},
         {"two projectiles on one image and two bows on one projectile",
@@ -636,7 +631,7 @@ const std::vector<Accepted>& AcceptedChanges() {
              f.SetDoc("Items/RangedWeapons/longbow.json", f.Doc(BOW));
          },
          [](const Module& m, const std::string& log) {
-             EXPECT_EQ(Count(log, "MOD INFO: Loaded Texture res/arrow.png:"), 1u);
+             EXPECT_EQ(Occurrences(log, "MOD INFO: Loaded Texture res/arrow.png:"), 1u);
              const ProjectileTable& p = m.GetProjectiles();
              EXPECT_EQ(p.Get(*p.FindID(ARROW)).texture, p.Get(*p.FindID("Items/Projectiles/bolt.json")).texture);
              EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_projectile,

@@ -8,15 +8,15 @@ using nlohmann::json;
 
 namespace {
 
-struct Case {
+struct ReadCase {
     json value;            // stored under "/v"
     i64 expected;          // the value read, when there is no error
     std::string error;     // the whole error text, or empty
 };
 
 // Reads "/v" of {"v": value} with `read` and checks the outcome.
-void Check(const std::vector<Case>& cases, const std::function<i64(RecordReader&)>& read) {
-    for (const Case& c : cases) {
+void Check(const std::vector<ReadCase>& cases, const std::function<i64(RecordReader&)>& read) {
+    for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.value.dump());
         json doc = json::object();
         doc["v"] = c.value;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Engine/Log.h"
+#include "support/FloatSpecials.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ TEST_P(Facing, FollowsTheAngleSectors) {
     EXPECT_EQ(log.Text(), "");
 }
 
-constexpr float INF = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Vectors, Facing,

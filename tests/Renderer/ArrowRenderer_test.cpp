@@ -5,11 +5,9 @@
 #include "Renderer/FillInstances.h"
 #include "Renderer/RenderTestSupport.h"
 #include "support/GLContext.h"
+#include "support/PixelColors.h"
 
 namespace {
-
-constexpr u32 BLACK = 0xFF000000;
-constexpr u32 RED = 0xFF0000FF;
 
 class ArrowRendererTest : public GLContextTest {
 protected:

@@ -5,10 +5,10 @@
 #include "Renderer/FillInstances.h"
 #include "Renderer/RenderTestSupport.h"
 #include "support/GLContext.h"
+#include "support/PixelColors.h"
 
 namespace {
 
-constexpr u32 BLACK = 0xFF000000;
 constexpr u32 MAGENTA = 0xFFFF00FF;
 
 class CircleRendererTest : public GLContextTest {

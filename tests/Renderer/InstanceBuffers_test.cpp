@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/IdRange.h"
+
 namespace {
 
 struct AddCase {
@@ -12,12 +14,6 @@ struct AddCase {
     std::vector<u32> expected_slots;
     u32 expected_count;
 };
-
-std::vector<u32> Range(u32 first, u32 count) {
-    std::vector<u32> out;
-    for (u32 i = 0; i < count; ++i) out.push_back(first + i);
-    return out;
-}
 
 std::vector<u32> With(std::vector<u32> a, std::initializer_list<u32> b) {
     a.insert(a.end(), b);
@@ -49,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, AddTextureTest,
     ::testing::Values(AddCase{"TextureZeroIsUntextured", {0, 0}, {0, 0}, 0},
                       AddCase{"SameTextureSameSlot", {5, 6, 5}, {1, 2, 1}, 2},
-                      AddCase{"SixteenFill", Range(1, 16), Range(1, 16), 16},
-                      AddCase{"SeventeenthIsRefused", Range(1, 17), With(Range(1, 16), {17}), 16},
-                      AddCase{"HeldTextureStillFoundWhenFull", With(Range(1, 17), {9, 0}), With(Range(1, 16), {17, 9, 0}),
+                      AddCase{"SixteenFill", IdRange(1, 16), IdRange(1, 16), 16},
+                      AddCase{"SeventeenthIsRefused", IdRange(1, 17), With(IdRange(1, 16), {17}), 16},
+                      AddCase{"HeldTextureStillFoundWhenFull", With(IdRange(1, 17), {9, 0}), With(IdRange(1, 16), {17, 9, 0}),
                               16}),
     [](const auto& info) { return info.param.name; });
 

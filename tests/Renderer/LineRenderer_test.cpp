@@ -4,12 +4,9 @@
 
 #include "Renderer/RenderTestSupport.h"
 #include "support/GLContext.h"
+#include "support/PixelColors.h"
 
 namespace {
-
-constexpr u32 BLACK = 0xFF000000;
-constexpr u32 RED = 0xFF0000FF;
-constexpr u32 GREEN = 0xFF00FF00;
 
 class LineRendererTest : public GLContextTest {
 protected:

@@ -5,14 +5,9 @@
 #include "Engine/Log.h"
 #include "Renderer/RenderTestSupport.h"
 #include "support/GLContext.h"
+#include "support/Occurrences.h"
 
 namespace {
-
-size_t Count(const std::string& text, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-}
 
 class TextureManagerTest : public GLContextTest {
 protected:
@@ -37,7 +32,7 @@ TEST_F(TextureManagerTest, LoadsATextureOnce) {
     const auto second = m_textures.LoadTexture(m_png);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(Count(log.Text(), "MOD INFO: Loaded Texture"), 1u);
+    EXPECT_EQ(Occurrences(log.Text(), "MOD INFO: Loaded Texture"), 1u);
     EXPECT_EQ(m_textures.GetTextures().size(), 1u);
     EXPECT_EQ(m_textures.GetTexture(m_png), first);
 }
@@ -60,7 +55,7 @@ TEST_F(TextureManagerTest, CachedSheetKeepsItsFirstGrid) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(second->GetColumnCount(), 4);
     EXPECT_EQ(second->GetRowCount(), 2);
-    EXPECT_EQ(Count(log.Text(), "MOD INFO: Loaded Texture"), 1u);
+    EXPECT_EQ(Occurrences(log.Text(), "MOD INFO: Loaded Texture"), 1u);
     // A sheet is a texture too: the texture cache hands the same object out.
     EXPECT_EQ(m_textures.LoadTexture(m_png), first);
     EXPECT_EQ(m_textures.GetSpriteSheet(m_png), first);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/IdRange.h"
+
 namespace {
 
 // Replays a sequence of textures the way the batch renderers do: draw (Reset) when a texture
@@ -16,12 +18,6 @@ struct SlotCase {
     std::vector<size_t> expected_flush_before;  // indices of the textures that draw the queue first
     u32 expected_count;
 };
-
-std::vector<u32> Range(u32 first, u32 count) {
-    std::vector<u32> out;
-    for (u32 i = 0; i < count; ++i) out.push_back(first + i);
-    return out;
-}
 
 std::vector<u32> Concat(std::vector<u32> a, const std::vector<u32>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -54,12 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SlotCase{"BaseTextureIsSlotZero", 7, {7, 7}, {0, 0}, {}, 1},
         SlotCase{"RepeatsKeepTheirSlot", 7, {9, 8, 9}, {1, 2, 1}, {}, 3},
-        SlotCase{"FifteenMoreFillAllSixteen", 100, Range(1, 15), Range(1, 15), {}, 16},
-        SlotCase{"SeventeenthDrawsFirstAndTakesSlotOne", 100, Range(1, 16), Concat(Range(1, 15), {1}), {15}, 2},
-        SlotCase{"HeldTextureNeedsNoFlushWhenFull", 100, Concat(Range(1, 15), {3, 100}), Concat(Range(1, 15), {3, 0}),
+        SlotCase{"FifteenMoreFillAllSixteen", 100, IdRange(1, 15), IdRange(1, 15), {}, 16},
+        SlotCase{"SeventeenthDrawsFirstAndTakesSlotOne", 100, IdRange(1, 16), Concat(IdRange(1, 15), {1}), {15}, 2},
+        SlotCase{"HeldTextureNeedsNoFlushWhenFull", 100, Concat(IdRange(1, 15), {3, 100}), Concat(IdRange(1, 15), {3, 0}),
                  {}, 16},
-        SlotCase{"AfterAFlushTheBaseIsStillSlotZero", 100, Concat(Range(1, 16), {100, 5}),
-                 Concat(Range(1, 15), {1, 0, 2}), {15}, 3}),
+        SlotCase{"AfterAFlushTheBaseIsStillSlotZero", 100, Concat(IdRange(1, 16), {100, 5}),
+                 Concat(IdRange(1, 15), {1, 0, 2}), {15}, 3}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include "Engine/Camera.h"
 #include "Engine/Log.h"
 #include "Engine/ThreadRand.h"
+#include "support/EntityAt.h"
 
 namespace {
 
-ecs::entity E(u32 index) { return ecs::make_entity(index, 0); }
 u32 I(ecs::entity e) { return ecs::to_index(e); }
 
 // Player divisions 1 and 2, enemy division 7, each standing on one point; agents 101..103 on a row.
@@ -72,7 +72,7 @@ public:
 };
 
 // One frame: the pointer in world units and the two buttons, plus the rest of the frame's input.
-struct Step {
+struct OrderStep {
     glm::vec2 world;
     bool left = false;
     bool right = false;
@@ -82,10 +82,10 @@ struct Step {
     bool ctrl = false;
 };
 
-struct Scenario {
+struct OrderScenario {
     const char* name;
     std::vector<u32> selected_before;
-    std::vector<Step> steps;
+    std::vector<OrderStep> steps;
     std::vector<std::string> commands;
     std::vector<u32> selected_after;
     bool select_agents = false;
@@ -98,13 +98,13 @@ struct Scenario {
 };
 
 // Frames holding the right button from `from` and dragging to `to` over 0.2 s, then releasing.
-std::vector<Step> RightDrag(glm::vec2 from, glm::vec2 to, bool escape_midway = false) {
+std::vector<OrderStep> RightDrag(glm::vec2 from, glm::vec2 to, bool escape_midway = false) {
     return {{from, false, true}, {(from + to) * 0.5f, false, true, 0.1f, escape_midway}, {to, false, true, 0.1f}, {to, false, false}};
 }
 
 TEST(BattleOrders, FrameSequences) {
     const glm::vec2 enemy{50, 50};
-    const Scenario scenarios[] = {
+    const OrderScenario scenarios[] = {
         {"a box selects the player's divisions",
          {},
          {{{5, 5}, true}, {{15, 8}, true}, {{25, 15}, true}, {{25, 15}}},
@@ -247,7 +247,7 @@ TEST(BattleOrders, FrameSequences) {
 
     Camera camera({0, 0, 100}, 1900, 1000);
     camera.SetViewSize({190, 100});  // 10 pixels per world unit
-    for (const Scenario& s : scenarios) {
+    for (const OrderScenario& s : scenarios) {
         FakeWorld world;
         world.instant_result = s.instant_result;
         std::vector<ecs::entity> selection, agents;
@@ -260,7 +260,7 @@ TEST(BattleOrders, FrameSequences) {
         LogCapture log;
         BattleOrders orders;
         bool left_was = false, right_was = false;
-        for (const Step& step : s.steps) {
+        for (const OrderStep& step : s.steps) {
             DragInput base;
             base.mouse_world = step.world;
             base.mouse_screen = step.world * 10.0f;
@@ -316,7 +316,7 @@ TEST(BattleOrders, TooManyAgentsRefuseTheOrder) {
     LogCapture log;
     BattleOrders orders;
     bool was = false;
-    for (const Step& step : RightDrag({0, 30}, {9, 30})) {
+    for (const OrderStep& step : RightDrag({0, 30}, {9, 30})) {
         DragInput in;
         in.mouse_world = step.world;
         in.dt = step.dt;

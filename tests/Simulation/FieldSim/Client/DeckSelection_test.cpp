@@ -4,9 +4,9 @@
 
 #include <vector>
 
-namespace {
+#include "support/EntityAt.h"
 
-ecs::entity E(u32 index) { return ecs::make_entity(index, 0); }
+namespace {
 
 std::vector<DeckEntry> Deck(std::vector<bool> selected) {
     std::vector<DeckEntry> deck(selected.size());

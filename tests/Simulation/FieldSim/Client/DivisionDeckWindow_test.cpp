@@ -9,10 +9,9 @@
 #include "Engine/Log.h"
 #include "HeadlessGui.h"
 #include "Simulation/FieldSim/Client/DeckLayout.h"
+#include "support/EntityAt.h"
 
 namespace {
-
-ecs::entity E(u32 index) { return ecs::make_entity(index, 0); }
 
 class DeckWindowTest : public HeadlessGui {
 protected:

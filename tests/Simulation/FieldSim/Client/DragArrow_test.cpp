@@ -11,7 +11,7 @@ namespace {
 
 // One frame of input: the pointer in world units, whether the right button is down, and the rest of
 // the record. Press and release edges are derived from consecutive frames.
-struct Step {
+struct ArrowStep {
     glm::vec2 world;
     bool held;
     float dt = 0.05f;
@@ -19,23 +19,23 @@ struct Step {
     bool gui = false;
 };
 
-struct Expect {
+struct ArrowExpect {
     ArrowEvent event;
     bool running;
     float length;  // of the arrow after the frame
 };
 
-struct Scenario {
+struct ArrowScenario {
     const char* name;
     ArrowLimits limits;
-    std::vector<Step> steps;
-    std::vector<Expect> expected;  // one per step
+    std::vector<ArrowStep> steps;
+    std::vector<ArrowExpect> expected;  // one per step
 };
 
 constexpr ArrowLimits ROOMY{2.001f, 100.001f, 1.0f};
 
 TEST(DragArrow, FrameSequences) {
-    const Scenario scenarios[] = {
+    const ArrowScenario scenarios[] = {
         {"a release before 0.1 s is a click even after moving",
          ROOMY,
          {{{0, 0}, true}, {{30, 0}, true, 0.05f}, {{30, 0}, false}},
@@ -86,12 +86,12 @@ TEST(DragArrow, FrameSequences) {
          {{ArrowEvent::None, false, 0}, {ArrowEvent::None, false, 10}, {ArrowEvent::None, true, 10}, {ArrowEvent::Order, false, 10}}},
     };
 
-    for (const Scenario& s : scenarios) {
+    for (const ArrowScenario& s : scenarios) {
         ASSERT_EQ(s.steps.size(), s.expected.size()) << s.name;
         DragArrow drag;
         bool was_held = false;
         for (std::size_t i = 0; i < s.steps.size(); ++i) {
-            const Step& step = s.steps[i];
+            const ArrowStep& step = s.steps[i];
             DragInput in;
             in.mouse_world = step.world;
             in.mouse_screen = step.world * 10.0f;

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Step {
+struct SelectStep {
     glm::vec2 mouse;
     bool held;
     bool escape = false;
@@ -16,19 +16,19 @@ struct Step {
     bool valid = true;
 };
 
-struct Expect {
+struct SelectExpect {
     bool dragging;
     std::optional<ScreenBox> box;  // returned this frame
 };
 
-struct Scenario {
+struct SelectScenario {
     const char* name;
-    std::vector<Step> steps;
-    std::vector<Expect> expected;
+    std::vector<SelectStep> steps;
+    std::vector<SelectExpect> expected;
 };
 
 TEST(DragSelect, FrameSequences) {
-    const Scenario scenarios[] = {
+    const SelectScenario scenarios[] = {
         {"a drag returns the box on release",
          {{{10, 10}, true}, {{30, 40}, true}, {{50, 60}, true}, {{55, 65}, false}},
          {{true, {}}, {true, {}}, {true, {}}, {false, ScreenBox{{10, 10}, {50, 60}}}}},
@@ -48,12 +48,12 @@ TEST(DragSelect, FrameSequences) {
          {{{10, 10}, true}, {{40, 40}, true}, {{0, 0}, true, false, false, false}, {{0, 0}, false, false, false, false}},
          {{true, {}}, {true, {}}, {true, {}}, {false, ScreenBox{{10, 10}, {40, 40}}}}},
     };
-    for (const Scenario& s : scenarios) {
+    for (const SelectScenario& s : scenarios) {
         ASSERT_EQ(s.steps.size(), s.expected.size()) << s.name;
         DragSelect drag;
         bool was_held = false;
         for (std::size_t i = 0; i < s.steps.size(); ++i) {
-            const Step& step = s.steps[i];
+            const SelectStep& step = s.steps[i];
             DragInput in;
             in.mouse_screen = step.mouse;
             in.mouse_valid = step.valid;

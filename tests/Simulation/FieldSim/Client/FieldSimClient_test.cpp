@@ -22,16 +22,12 @@
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/PackDivisions.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
+#include "support/HaveDisplay.h"
 
 namespace {
 
-constexpr const char* FOREST = "Maps/Procedural/Forest.json";
+constexpr const char* FOREST_MAP = "Maps/Procedural/Forest.json";
 constexpr int FRAME_CAP = 200;  // a stuck script ends the battle instead of hanging
-
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
 
 // Drawn in the frame that just ended.
 bool WindowShown(const char* title) {
@@ -70,7 +66,7 @@ void RunBattle(const std::vector<std::vector<std::string>>& armies, const Script
                 for (const std::string& key : armies[i]) builders[i].AddDivision(key, 1);
             if (!builders.empty()) builders[0].SetAI(false);  // the player commands army 0, as from the menu
             // The shipped forest, smaller and sparser: the scene is drawn in software every frame.
-            MapProceduralBuilder map = module.GetProceduralMaps().at(FOREST);
+            MapProceduralBuilder map = module.GetProceduralMaps().at(FOREST_MAP);
             map.SetSize(400, 400);
             map.SetDecorationTileCnt(2000);
             map.SetDecorationObjectCnt(1000);

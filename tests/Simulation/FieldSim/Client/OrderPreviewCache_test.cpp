@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "support/EntityAt.h"
 
-ecs::entity E(u32 index) { return ecs::make_entity(index, 0); }
+namespace {
 
 TEST(OrderPreviewCache, RebuildsOnlyWhenWhatItShowsChanges) {
     const std::vector<PreviewDivision> divisions{{Formation({{0, 0}, {10, 0}}, 10, 1.0f), {5, 1}, 10, 0}};

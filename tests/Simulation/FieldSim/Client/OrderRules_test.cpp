@@ -7,10 +7,9 @@
 
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
+#include "support/EntityAt.h"
 
 namespace {
-
-ecs::entity E(u32 index) { return ecs::make_entity(index, 0); }
 
 TEST(OrderRules, ArrowLimitsFromTheSelectedFormations) {
     struct Case {

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "Engine/Camera.h"
+#include "support/EntityAt.h"
 
 namespace {
-
-ecs::entity E(u32 index) { return ecs::make_entity(index, 0); }
 
 // The player's deck holds divisions 1, 2 and 3; 7 and 8 are enemy divisions, 4 a player division that
 // died (its card was erased).

@@ -11,10 +11,9 @@
 
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
+#include "support/EntityAt.h"
 
 namespace {
-
-ecs::entity E(u32 v) { return static_cast<ecs::entity>(v); }
 
 // Orders are told apart by their commanded entity.
 SimCommand Go(u32 tag) { return SimCommandAgentGoTo{E(tag), {float(tag), 0.0f}}; }

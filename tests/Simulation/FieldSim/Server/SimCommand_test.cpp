@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "support/EntityAt.h"
 
-ecs::entity E(u32 v) { return static_cast<ecs::entity>(v); }
+namespace {
 
 TEST(SimCommand, NamesAndTextForms)
 {

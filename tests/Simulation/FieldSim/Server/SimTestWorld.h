@@ -65,3 +65,11 @@ struct SimTestWorld {
     KdTree divisions_tree;
     NavGrid nav_grid;
 };
+
+// The orders the code under test has queued and that have not run yet, in the snapshot's order.
+inline std::vector<SimCommand> Pushed(const SimTestWorld& w)
+{
+    std::vector<SimCommand> out;
+    for (const SimCommandEntry& e : w.cmds.Snapshot()) out.push_back(e.command);
+    return out;
+}

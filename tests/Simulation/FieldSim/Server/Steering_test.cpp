@@ -12,8 +12,8 @@ namespace {
 
 constexpr float H = 1.0f / 30.0f;
 
-component::physics Body(glm::vec2 velocity, glm::vec2 acceleration = {0, 0}, glm::vec2 force = {0, 0},
-                        float mass = 1.0f)
+component::physics MakeBody(glm::vec2 velocity, glm::vec2 acceleration = {0, 0}, glm::vec2 force = {0, 0},
+                            float mass = 1.0f)
 {
     component::physics b;
     b.velocity = velocity;
@@ -39,12 +39,12 @@ TEST(Integrate, VerletStepWithDragAndClamps)
         glm::vec2 velocity;      // afterwards
     };
     const Case cases[] = {
-        {"coasting: drag only", Body({1, 0}), {-0.97f, 0}, {H, 0}, {1 + (0 - 0.97f) * H / 2, 0}},
-        {"the position uses the previous acceleration", Body({1, 0}, {0.5f, 0}), {-0.97f, 0},
+        {"coasting: drag only", MakeBody({1, 0}), {-0.97f, 0}, {H, 0}, {1 + (0 - 0.97f) * H / 2, 0}},
+        {"the position uses the previous acceleration", MakeBody({1, 0}, {0.5f, 0}), {-0.97f, 0},
          {H + H * H / 2 * 0.5f, 0}, {1 + (0.5f - 0.97f) * H / 2, 0}},
-        {"acceleration clamped to length 10 along the force", Body({0, 0}, {0, 0}, {1000, 0}), {10, 0}, {0, 0},
+        {"acceleration clamped to length 10 along the force", MakeBody({0, 0}, {0, 0}, {1000, 0}), {10, 0}, {0, 0},
          {10 * H / 2, 0}},
-        {"force divided by mass", Body({0, 0}, {0, 0}, {0, 4}, 2.0f), {0, 2}, {0, 0}, {0, 2 * H / 2}},
+        {"force divided by mass", MakeBody({0, 0}, {0, 0}, {0, 4}, 2.0f), {0, 2}, {0, 0}, {0, 2 * H / 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,14 +61,14 @@ TEST(Integrate, VerletStepWithDragAndClamps)
 
 TEST(Integrate, SpeedIsClampedToThreeInItsOwnDirection)
 {
-    component::physics body = Body({3, 1}, {0, 0}, {3.0f * 0.97f, 0.97f}); // force cancels the drag
+    component::physics body = MakeBody({3, 1}, {0, 0}, {3.0f * 0.97f, 0.97f}); // force cancels the drag
     component::position pos{};
     body.Integrate(pos, H);
     EXPECT_NEAR(glm::length(body.velocity), 3.0f, 1e-5f);
     EXPECT_NEAR(body.velocity.y / body.velocity.x, 1.0f / 3.0f, 1e-5f);
 
     // Under drag alone a body slows down and never reverses.
-    component::physics coasting = Body({2, -1});
+    component::physics coasting = MakeBody({2, -1});
     for (int i = 0; i < 300; ++i) {
         const glm::vec2 before = coasting.velocity;
         coasting.Integrate(pos, H);
@@ -88,16 +88,16 @@ TEST(Collision, AgentPairs)
     };
     const float D = 2.0f * std::sqrt(20.0f * 0.5f); // critical damping for masses 1 and 1
     const Case cases[] = {
-        {"apart at the rest distance", {0.6f, 0}, Body({0, 0}), Body({0, 0}), 0.3f, 0.3f, {0, 0}},
-        {"apart beyond it", {0.7f, 0}, Body({0, 0}), Body({0, 0}), 0.3f, 0.3f, {0, 0}},
-        {"same point", {0, 0}, Body({1, 0}), Body({0, 0}), 0.3f, 0.3f, {0, 0}},
-        {"half overlap at rest", {0.3f, 0}, Body({0, 0}), Body({0, 0}), 0.3f, 0.3f, {-10, 0}},
-        {"B moving away adds pull along x", {0.3f, 0}, Body({0, 0}), Body({1, 0}), 0.3f, 0.3f, {D - 10, 0}},
+        {"apart at the rest distance", {0.6f, 0}, MakeBody({0, 0}), MakeBody({0, 0}), 0.3f, 0.3f, {0, 0}},
+        {"apart beyond it", {0.7f, 0}, MakeBody({0, 0}), MakeBody({0, 0}), 0.3f, 0.3f, {0, 0}},
+        {"same point", {0, 0}, MakeBody({1, 0}), MakeBody({0, 0}), 0.3f, 0.3f, {0, 0}},
+        {"half overlap at rest", {0.3f, 0}, MakeBody({0, 0}), MakeBody({0, 0}), 0.3f, 0.3f, {-10, 0}},
+        {"B moving away adds pull along x", {0.3f, 0}, MakeBody({0, 0}), MakeBody({1, 0}), 0.3f, 0.3f, {D - 10, 0}},
         // Per axis: each axis takes its own relative velocity times its own normal component squared.
-        {"diagonal normal, relative velocity on x only", {0.18f, 0.24f}, Body({0, 0}), Body({1, 0}), 0.3f, 0.3f,
+        {"diagonal normal, relative velocity on x only", {0.18f, 0.24f}, MakeBody({0, 0}), MakeBody({1, 0}), 0.3f, 0.3f,
          {D * 0.36f - 10 * 0.6f, -10 * 0.8f}},
         // Stiffness follows the smaller mass; damping the reduced mass.
-        {"heavy neighbour", {0.3f, 0}, Body({0, 0}), Body({0, 0}, {0, 0}, {0, 0}, 100.0f), 0.3f, 0.3f, {-10, 0}},
+        {"heavy neighbour", {0.3f, 0}, MakeBody({0, 0}), MakeBody({0, 0}, {0, 0}, {0, 0}, 100.0f), 0.3f, 0.3f, {-10, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +113,7 @@ TEST(Collision, StaticObstacleIsStiffAndSlightlyBouncy)
 {
     // Agent r 0.3 at 0.5 from an obstacle r 0.3: penetration (0.6 - 0.5) / 0.6, stiffness 100 x mass.
     const float mass = 2.0f;
-    component::physics a = Body({0.5f, 0.2f}, {0, 0}, {1, 1}, mass);
+    component::physics a = MakeBody({0.5f, 0.2f}, {0, 0}, {1, 1}, mass);
     ResolveStaticCollision(a, {0, 0}, 0.3f, {0.5f, 0}, 0.3f);
     const float k = 100.0f * mass;
     const float reduced = mass * 1e6f / (mass + 1e6f);
@@ -121,7 +121,7 @@ TEST(Collision, StaticObstacleIsStiffAndSlightlyBouncy)
     EXPECT_NEAR(a.force.x, 1 + D * (0 - 0.5f) - k * (0.1f / 0.6f), 1e-3f);
     EXPECT_NEAR(a.force.y, 1.0f, 1e-6f); // the normal has no y part, so neither damping nor spring acts there
 
-    component::physics clear = Body({1, 0});
+    component::physics clear = MakeBody({1, 0});
     ResolveStaticCollision(clear, {0, 0}, 0.3f, {0.6f, 0}, 0.3f);
     EXPECT_EQ(clear.force, glm::vec2(0, 0));
 }
@@ -133,8 +133,8 @@ TEST(Collision, RestitutionSetsTheDampingRatio)
         float restitution, zeta;
     };
     for (const Case c : {Case{0.0f, 1.0f}, Case{0.1f, 0.591155f}, Case{0.5f, 0.2154f}}) {
-        component::physics a = Body({0, 0});
-        const component::physics b = Body({1, 0});
+        component::physics a = MakeBody({0, 0});
+        const component::physics b = MakeBody({1, 0});
         CircleCollisionResponse({0, 0}, a, {1, 0}, b, 8.0f, 1.0f + 1e-7f, c.restitution);
         EXPECT_NEAR(a.force.x, 2.0f * c.zeta * std::sqrt(8.0f * 0.5f), 1e-3f) << c.restitution;
     }
@@ -185,7 +185,7 @@ TEST(Steering, CircleTangentPointsTouchTheCircle)
 TEST(BodyEditors, DragsAndRanges)
 {
     ImGuiDriver gui;
-    component::physics body = Body({0, 0});
+    component::physics body = MakeBody({0, 0});
     body.mass = 5.0f;
     auto draw = [&] { return EditPhysics(body); };
     EXPECT_FALSE(gui.Frame(draw));

@@ -15,6 +15,7 @@
 #include "Renderer/SpriteSheet.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
 #include "support/GLContext.h"
+#include "support/PixelColors.h"
 
 namespace {
 
@@ -116,13 +117,6 @@ TEST(FieldMap, MoveAssignmentReplacesThePlaceholder)
 }
 
 // --- Drawing ----------------------------------------------------------------------------------------
-
-constexpr u32 RED = 0xFF0000FF;
-constexpr u32 BLUE = 0xFFFF0000;
-constexpr u32 GREEN = 0xFF00FF00;
-constexpr u32 YELLOW = 0xFF00FFFF;
-constexpr u32 WHITE = 0xFFFFFFFF;
-constexpr u32 BLACK = 0xFF000000;
 
 class FieldMapDrawTest : public GLContextTest {
 protected:

@@ -12,23 +12,19 @@
 #include "Renderer/SpriteSheet.h"
 #include "Simulation/FieldSim/Server/ImGuiDriver.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
+#include "support/UnloadedSheet.h"
 
 namespace {
-
-std::shared_ptr<SpriteSheet> Sheet(i32 columns, i32 rows)
-{
-    return std::make_shared<SpriteSheet>("sheet.png", 0u, columns * 16, rows * 16, columns, rows);
-}
 
 class MapEditorTest : public ::testing::Test {
 protected:
     MapEditorTest()
     {
         m_builder.SetSize(3, 5);
-        m_builder.SetTilesSheet(Sheet(4, 2));
-        m_builder.SetTileDecorationsSheet(Sheet(4, 2));
-        m_builder.SetObjectDecorationsSheet(Sheet(4, 2));
-        m_builder.SetObstaclesSheet(Sheet(4, 2));
+        m_builder.SetTilesSheet(UnloadedSheet(4, 2));
+        m_builder.SetTileDecorationsSheet(UnloadedSheet(4, 2));
+        m_builder.SetObjectDecorationsSheet(UnloadedSheet(4, 2));
+        m_builder.SetObstaclesSheet(UnloadedSheet(4, 2));
     }
 
     // The editor with its section opened.
@@ -206,7 +202,7 @@ TEST_F(MapEditorTest, SheetPreviewsWrapToTheWindow)
         std::shared_ptr<SpriteSheet> sheet;
         bool one_row;
     };
-    const Case cases[] = {{Sheet(4, 1), true}, {Sheet(10, 6), false}};
+    const Case cases[] = {{UnloadedSheet(4, 1), true}, {UnloadedSheet(10, 6), false}};
     for (const Case& c : cases) {
         float first_top = 0, last_top = 0, last_right = 0, right_limit = 0;
         m_gui.Frame([&] {

@@ -14,14 +14,9 @@
 #include "Engine/Log.h"
 #include "Engine/ThreadRand.h"
 #include "Renderer/SpriteSheet.h"
+#include "support/UnloadedSheet.h"
 
 namespace {
-
-// A sheet without an upload (texture id 0): enough for building, no GL context needed.
-std::shared_ptr<SpriteSheet> Sheet(i32 columns, i32 rows)
-{
-    return std::make_shared<SpriteSheet>("sheet.png", 0u, columns * 16, rows * 16, columns, rows);
-}
 
 MapProceduralBuilder Builder(i32 width, i32 height, i32 decoration_tiles, i32 decoration_objects, i32 obstacles)
 {
@@ -32,10 +27,10 @@ MapProceduralBuilder Builder(i32 width, i32 height, i32 decoration_tiles, i32 de
     b.SetDecorationObjectCnt(decoration_objects);
     b.SetObstacleCnt(obstacles);
     b.SetPerlin(7, 4, 0.04f);
-    b.SetTilesSheet(Sheet(4, 2));
-    b.SetTileDecorationsSheet(Sheet(3, 1));
-    b.SetObjectDecorationsSheet(Sheet(2, 2));
-    b.SetObstaclesSheet(Sheet(5, 1));
+    b.SetTilesSheet(UnloadedSheet(4, 2));
+    b.SetTileDecorationsSheet(UnloadedSheet(3, 1));
+    b.SetObjectDecorationsSheet(UnloadedSheet(2, 2));
+    b.SetObstaclesSheet(UnloadedSheet(5, 1));
     return b;
 }
 
@@ -276,7 +271,7 @@ TEST(MapProceduralBuilderDeathTest, SettersAssertTheirBoundsAndChecksNameThem)
         {"got null sheet", [] { return B::CheckSheet(nullptr); }, [](B& b) { b.SetTileDecorationsSheet(nullptr); }},
         {"got null sheet", [] { return B::CheckSheet(nullptr); }, [](B& b) { b.SetObjectDecorationsSheet(nullptr); }},
         {"got null sheet", [] { return B::CheckSheet(nullptr); }, [](B& b) { b.SetObstaclesSheet(nullptr); }},
-        {nullptr, [] { return B::CheckSheet(Sheet(1, 1)); }, [](B& b) { b.SetObstaclesSheet(Sheet(1, 1)); }},
+        {nullptr, [] { return B::CheckSheet(UnloadedSheet(1, 1)); }, [](B& b) { b.SetObstaclesSheet(UnloadedSheet(1, 1)); }},
     };
     for (const Case& c : cases) {
         const char* got = c.check();

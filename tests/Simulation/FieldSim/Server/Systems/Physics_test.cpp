@@ -11,10 +11,10 @@
 #include "Engine/Colors.h"
 #include "Simulation/FieldSim/Server/Systems/Borders.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
+#include "support/TickLength.h"
 
 namespace {
 
-constexpr float DT = 1.0f / 30.0f;
 
 // With every body at rest before the step, the stored acceleration is the collision force over the
 // mass (the drag term is zero), so it shows exactly what the collision pass added.

@@ -12,6 +12,7 @@
 #include "Renderer/RenderTestSupport.h"
 #include "Renderer/SpriteRenderer.h"
 #include "support/GLContext.h"
+#include "support/TickLength.h"
 #include "Simulation/FieldSim/Server/ProjectileTable.h"
 #include "Simulation/FieldSim/Server/Systems/Health.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 using systest::MakeAgent;
 
-constexpr float DT = 1.0f / 30.0f;
 constexpr float QUARTER_TURN = 0.7853982f;
 
 class ProjectilesTest : public ::testing::Test {

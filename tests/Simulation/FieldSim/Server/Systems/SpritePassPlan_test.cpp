@@ -25,7 +25,7 @@ std::function<bool(SpriteDraw&)> Sprites(std::vector<u32> textures)
     };
 }
 
-std::vector<u32> Range(u32 first, u32 n, u32 modulo = 0)
+std::vector<u32> TextureIds(u32 first, u32 n, u32 modulo = 0)
 {
     std::vector<u32> out;
     for (u32 i = 0; i < n; ++i) out.push_back(first + (modulo ? i % modulo : i));
@@ -68,11 +68,11 @@ TEST(SpritePassPlan, CutsABatchWhereASeventeenthTextureWouldBeNeeded)
         std::vector<u64> batch_sizes;
     };
     const Case cases[] = {
-        {"twenty sheets", Range(1000, 20), {16, 4}},
-        {"sixteen sheets fit one batch", Range(1000, 16), {16}},
+        {"twenty sheets", TextureIds(1000, 20), {16, 4}},
+        {"sixteen sheets fit one batch", TextureIds(1000, 16), {16}},
         {"a repeated sheet keeps its slot", {5, 6, 5, 5, 6}, {5}},
         {"untextured sprites need no slot", {0, 5, 0, 0}, {4}},
-        {"seventeen sheets in turn", Range(1, 40, 17), {16, 16, 8}},
+        {"seventeen sheets in turn", TextureIds(1, 40, 17), {16, 16, 8}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {
@@ -90,7 +90,7 @@ TEST(SpritePassPlan, CutsABatchWhereASeventeenthTextureWouldBeNeeded)
 TEST(SpritePassPlan, TheSpriteThatFoundItsBatchFullOpensTheNextInSlotOne)
 {
     SpritePassPlan plan;
-    plan.Build(20, Sprites(Range(1000, 20)));
+    plan.Build(20, Sprites(TextureIds(1000, 20)));
     ASSERT_EQ(plan.Batches().size(), 2u);
     const auto second = plan.SpritesOf(plan.Batches()[1]);
     EXPECT_EQ(second[0].position.x, 16.0f);
@@ -104,7 +104,7 @@ TEST(SpritePassPlan, TheSpriteThatFoundItsBatchFullOpensTheNextInSlotOne)
 TEST(SpritePassPlan, StopsAtTheWantedCountAndStartsAfreshEachBuild)
 {
     SpritePassPlan plan;
-    plan.Build(17, Sprites(Range(1000, 40)));
+    plan.Build(17, Sprites(TextureIds(1000, 40)));
     EXPECT_EQ(plan.Sprites().size(), 17u);
     ASSERT_EQ(plan.Batches().size(), 2u);
     EXPECT_EQ(plan.Batches()[1].count, 1u);
@@ -125,7 +125,7 @@ class WriteSpritePassGL : public GLContextTest {};
 TEST_F(WriteSpritePassGL, CopiesThePlanBatchForBatch)
 {
     SpritePassPlan plan;
-    plan.Build(20, Sprites(Range(1000, 20)));
+    plan.Build(20, Sprites(TextureIds(1000, 20)));
     auto list = SpriteBatchList::Create();
     EXPECT_EQ(WriteSpritePass(plan, *list), 20u);
     ASSERT_EQ(list->GetUsed(), 2u);
@@ -159,7 +159,7 @@ TEST_F(WriteSpritePassGL, CopiesThePlanBatchForBatch)
 TEST_F(WriteSpritePassGL, ABufferThatCannotBeMappedEndsThePass)
 {
     SpritePassPlan plan;
-    plan.Build(40, Sprites(Range(1000, 40)));
+    plan.Build(40, Sprites(TextureIds(1000, 40)));
     ASSERT_EQ(plan.Batches().size(), 3u);
     auto list = SpriteBatchList::Create();
     ASSERT_EQ(WriteSpritePass(plan, *list), 40u);

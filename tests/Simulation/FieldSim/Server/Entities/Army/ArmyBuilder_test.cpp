@@ -11,6 +11,7 @@
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
+#include "support/Occurrences.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ using armytest::SoundBank;
 using armytest::Template;
 
 constexpr const char* UNKNOWN_DIVISION = "SERVER ERROR: Could not find ArmyBuilder Division in module division DB\n";
-
-std::size_t Count(const std::string& text, const std::string& needle)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-}
 
 class ArmyBuilderTest : public ::testing::Test {
 protected:
@@ -64,7 +58,7 @@ TEST_F(ArmyBuilderTest, CountsTheSoldiersOfKnownRecordsAndReportsTheOthers)
     army.AddDivision("Divisions/four.json", 1);
     LogCapture log;
     EXPECT_EQ(army.CountSoldiers(world.module), 24);
-    EXPECT_EQ(Count(log.Text(), UNKNOWN_DIVISION), 2u);
+    EXPECT_EQ(Occurrences(log.Text(), UNKNOWN_DIVISION), 2u);
 }
 
 TEST_F(ArmyBuilderTest, BuildSkipsUnknownRecordsWithoutAddingThemToTheModule)
@@ -74,7 +68,7 @@ TEST_F(ArmyBuilderTest, BuildSkipsUnknownRecordsWithoutAddingThemToTheModule)
     army.AddDivision("Divisions/four.json", 1);
     LogCapture log;
     const ecs::entity e = army.Build(world.reg, world.module, sounds.audio);
-    EXPECT_EQ(Count(log.Text(), UNKNOWN_DIVISION), 1u);
+    EXPECT_EQ(Occurrences(log.Text(), UNKNOWN_DIVISION), 1u);
     EXPECT_EQ(world.module.GetDivisions().size(), 2u);
     EXPECT_EQ(world.module.GetDivisions().count("Divisions/missing.json"), 0u);
     ASSERT_EQ(world.reg.get<Army>(e).GetDivisions().size(), 1u);

@@ -15,8 +15,6 @@ namespace {
 
 using namespace divtest;
 
-glm::vec2 Goal(const ecs::registry& reg, ecs::entity agent) { return reg.get<component::AgentAI>(agent).GetStandPos(); }
-
 void Tick(SimTestWorld& w, u64 tick)
 {
     SimContext ctx = w.Context(tick);

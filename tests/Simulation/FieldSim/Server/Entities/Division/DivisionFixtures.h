@@ -121,4 +121,10 @@ inline void Arrange(ecs::registry& reg, ecs::entity division, const Activity& ac
     d.UpdateStats(reg);
 }
 
+// Where the agent's AI has been told to stand.
+inline glm::vec2 Goal(const ecs::registry& reg, ecs::entity agent)
+{
+    return reg.get<component::AgentAI>(agent).GetStandPos();
+}
+
 } // namespace divtest

@@ -17,30 +17,18 @@
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
+#include "support/FloatSpecials.h"
+#include "support/Vec2Checks.h"
 
 namespace {
 
 using namespace divtest;
 
-constexpr float EPS = 1e-4f;
-const float NaN = std::numeric_limits<float>::quiet_NaN();
-
-#define EXPECT_VEC_NEAR(actual, expected)               \
-    do {                                                \
-        const glm::vec2 a_ = (actual), e_ = (expected); \
-        EXPECT_NEAR(a_.x, e_.x, EPS);                   \
-        EXPECT_NEAR(a_.y, e_.y, EPS);                   \
-    } while (0)
-
-bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
-glm::vec2 Pos(const ecs::registry& reg, ecs::entity agent)
+glm::vec2 PositionOf(const ecs::registry& reg, ecs::entity agent)
 {
     const auto& p = reg.get<component::position>(agent);
     return {p.x, p.y};
 }
-
-glm::vec2 Goal(const ecs::registry& reg, ecs::entity agent) { return reg.get<component::AgentAI>(agent).GetStandPos(); }
 
 float Dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
 
@@ -68,7 +56,7 @@ TEST(Division, StatisticsMoveTheDeadBehindTheLivingAndCountOnlyTheLiving)
     EXPECT_EQ(d.GetInCombatCount(), 1);
     EXPECT_EQ(d.GetMovingCount(), 1);
     EXPECT_EQ(d.GetInFormationCount(), 2); // P and T stand on their slots, R is far away
-    const glm::vec2 mean = (Pos(w.reg, a[0]) + Pos(w.reg, a[2]) + Pos(w.reg, a[4])) / 3.0f;
+    const glm::vec2 mean = (PositionOf(w.reg, a[0]) + PositionOf(w.reg, a[2]) + PositionOf(w.reg, a[4])) / 3.0f;
     EXPECT_VEC_NEAR(d.GetCenterOfMass(), mean);
 }
 
@@ -183,7 +171,7 @@ TEST(Division, ReformOfSevenSurvivorsAssignsSevenDistinctSlots)
     ASSERT_EQ(snapshot.m_positions.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(snapshot.m_agents[i], d.GetAgents()[i]);
-        EXPECT_EQ(snapshot.m_positions[i], Pos(w.reg, d.GetAgents()[i]));
+        EXPECT_EQ(snapshot.m_positions[i], PositionOf(w.reg, d.GetAgents()[i]));
     }
 
     const AgentSlots slots = Division::ComputeReformSlots(snapshot, reform.formation);
@@ -432,7 +420,7 @@ TEST(Division, DeployPutsTheLivingAgentsOnTheFirstSlotsAtRest)
     const ecs::entity div = MakeDivision(w.reg, {.agents = 8});
     Division& d = w.reg.get<Division>(div);
     Arrange(w.reg, div, {.alive = 5, .idle = 5, .in_formation = 5});
-    const glm::vec2 fallen = Pos(w.reg, d.GetAgents()[5]);
+    const glm::vec2 fallen = PositionOf(w.reg, d.GetAgents()[5]);
     for (ecs::entity a : d.GetAgents()) {
         auto& body = w.reg.get<component::physics>(a);
         body.velocity = {1, 2};
@@ -447,7 +435,7 @@ TEST(Division, DeployPutsTheLivingAgentsOnTheFirstSlotsAtRest)
     glm::vec2 sum{0.0f};
     for (std::size_t i = 0; i < 5; ++i) {
         const ecs::entity a = d.GetAgents()[i];
-        EXPECT_EQ(Pos(w.reg, a), slots[i]);
+        EXPECT_EQ(PositionOf(w.reg, a), slots[i]);
         EXPECT_EQ(Goal(w.reg, a), slots[i]);
         const auto& body = w.reg.get<component::physics>(a);
         EXPECT_EQ(body.velocity, glm::vec2(0.0f));
@@ -457,7 +445,7 @@ TEST(Division, DeployPutsTheLivingAgentsOnTheFirstSlotsAtRest)
     }
     EXPECT_VEC_NEAR(d.GetCenterOfMass(), sum / 5.0f);
     // The dead stay where they fell.
-    EXPECT_EQ(Pos(w.reg, d.GetAgents()[5]), fallen);
+    EXPECT_EQ(PositionOf(w.reg, d.GetAgents()[5]), fallen);
 }
 
 // --- Debug view -----------------------------------------------------------------------------------

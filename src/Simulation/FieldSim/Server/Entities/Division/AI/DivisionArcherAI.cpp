@@ -17,7 +17,7 @@ using State = DivisionArcherAI::State;
 using Event = DivisionArcherAI::Event;
 
 // count / alive, and 1 when nobody is alive (an empty division is as formed and as idle as it gets).
-float Ratio(i32 count, i32 alive)
+float RatioOrOne(i32 count, i32 alive)
 {
     return alive == 0 ? 1.0f : static_cast<float>(count) / static_cast<float>(alive);
 }
@@ -71,8 +71,8 @@ Event DivisionArcherAI::ComputeEvent(SimContext& ctx, ecs::entity self) const
 {
     const Division& own = ctx.reg.get<Division>(self);
     const i32 alive = own.GetAliveCount();
-    const float formed = Ratio(own.GetInFormationCount(), alive);
-    const float idle = Ratio(own.GetIdleCount(), alive);
+    const float formed = RatioOrOne(own.GetInFormationCount(), alive);
+    const float idle = RatioOrOne(own.GetIdleCount(), alive);
 
     switch (m_state) {
     case State::MOVING:

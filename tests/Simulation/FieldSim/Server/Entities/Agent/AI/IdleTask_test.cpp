@@ -16,7 +16,7 @@ const glm::vec2 PLACE(10.0f, 10.0f);
 
 enum class Base { PLAIN, SHIELD_WALL, RANGED };
 
-std::unique_ptr<AITask::Idle> MakeIdle(Base base)
+std::unique_ptr<AITask::Idle> NewIdleTask(Base base)
 {
     switch (base) {
     case Base::PLAIN: return std::make_unique<AITask::Idle>(0, PLACE);
@@ -65,7 +65,7 @@ TEST(IdleTask, SearchesOnItsRhythmAndPicksTheRightHandOver)
         ecs::entity enemy = ecs::null;
         if (c.enemy) enemy = w.Add(at + *c.enemy, 1);
         w.RebuildTree();
-        auto idle = MakeIdle(c.base);
+        auto idle = NewIdleTask(c.base);
 
         AITask::TaskResult r = idle->Update(w.reg, agent, c.tick, AgentTestWorld::DT, &w.tree);
 
@@ -131,7 +131,7 @@ TEST(IdleTask, FacesItsPlace)
         AgentTestWorld w;
         const ecs::entity agent = w.Add(PLACE + c.drift, 0);
         for (Base base : {Base::PLAIN, Base::SHIELD_WALL, Base::RANGED}) {
-            auto idle = MakeIdle(base);
+            auto idle = NewIdleTask(base);
             EXPECT_EQ(idle->GetAnimationState(w.reg, agent), (AITask::AnimationState{0, Animation::IDLE, c.facing, 3}));
         }
     }

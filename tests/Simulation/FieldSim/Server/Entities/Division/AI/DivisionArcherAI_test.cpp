@@ -14,16 +14,9 @@
 namespace {
 
 using namespace divtest;
-using AI = DivisionArcherAI;
-using State = AI::State;
-using Event = AI::Event;
-
-std::vector<SimCommand> Pushed(const SimTestWorld& w)
-{
-    std::vector<SimCommand> out;
-    for (const SimCommandEntry& e : w.cmds.Snapshot()) out.push_back(e.command);
-    return out;
-}
+using ArcherAI = DivisionArcherAI;
+using State = ArcherAI::State;
+using Event = ArcherAI::Event;
 
 // Ten archers with their centre of mass at (0, 0.5) (slots at x = -4.5 … 4.5, y = 0.5, so the mean is
 // exact), and a one-soldier enemy whose centre is wherever PlaceEnemy puts it.
@@ -34,7 +27,7 @@ struct ArcherWorld {
         enemy = MakeDivision(w.reg, {.agents = 1, .team = 1, .front = {{0, -30}, {1, -30}}});
         Arrange(w.reg, own, {.alive = 10, .idle = 0, .in_formation = 10});
     }
-    AI& ai() { return std::get<DivisionArcherAI>(w.reg.get<Division>(own).GetAI()); }
+    ArcherAI& ai() { return std::get<DivisionArcherAI>(w.reg.get<Division>(own).GetAI()); }
     Division& division() { return w.reg.get<Division>(own); }
     void PlaceEnemy(glm::vec2 p)
     {
@@ -87,10 +80,10 @@ TEST(DivisionArcherAI, TransitionTable)
             const std::string code = table[s][e - 1];
             const State state = static_cast<State>(s);
             const Event event = static_cast<Event>(e);
-            SCOPED_TRACE(std::string(AI::StateName(state)) + " on " + AI::EventName(event) + ": " + code);
+            SCOPED_TRACE(std::string(ArcherAI::StateName(state)) + " on " + ArcherAI::EventName(event) + ": " + code);
             ArcherWorld world(60.0f);
             world.PlaceEnemy({10.0f, 0.5f});
-            AI& ai = world.ai();
+            ArcherAI& ai = world.ai();
             ai.m_state = state;
             ai.m_target = world.enemy;
             ai.m_pending_cmd = event;
@@ -101,8 +94,8 @@ TEST(DivisionArcherAI, TransitionTable)
             const bool warned = code == "w";
             EXPECT_EQ(log.Contains("SERVER WARN: "), warned) << log.Text();
             if (warned) {
-                EXPECT_TRUE(log.Contains(std::string(":") + " Unhandled case: {" + AI::StateName(state) + ", " +
-                                         AI::EventName(event) + "}\n"))
+                EXPECT_TRUE(log.Contains(std::string(":") + " Unhandled case: {" + ArcherAI::StateName(state) + ", " +
+                                         ArcherAI::EventName(event) + "}\n"))
                     << log.Text();
             }
             EXPECT_EQ(ai.m_state, warned ? state : static_cast<State>(codes.find(code[0])));
@@ -127,13 +120,13 @@ TEST(DivisionArcherAI, NothingHappensWithoutAnEvent)
 {
     for (u8 s = 0; s < 6; ++s) {
         const State state = static_cast<State>(s);
-        SCOPED_TRACE(AI::StateName(state));
+        SCOPED_TRACE(ArcherAI::StateName(state));
         // Nobody formed, nobody idle, the target alive and in range (the soldiers sent away from their
         // slots drag the centre off, hence the long range): no state computes an event.
         ArcherWorld world(5000.0f);
         world.PlaceEnemy({10.0f, 0.5f});
         Arrange(world.w.reg, world.own, {.alive = 10, .idle = 0, .in_formation = 0});
-        AI& ai = world.ai();
+        ArcherAI& ai = world.ai();
         ai.m_state = state;
         ai.m_target = world.enemy;
         ai.m_last_event = Event::GOTO_CMD;
@@ -185,11 +178,11 @@ TEST(DivisionArcherAI, EventsFromTheCountersAndTheRange)
         world.PlaceEnemy(c.enemy_at);
         if (c.enemy_dead) world.KillEnemy();
         Arrange(world.w.reg, world.own, c.activity);
-        AI& ai = world.ai();
+        ArcherAI& ai = world.ai();
         ai.m_state = c.state;
         ai.m_target = world.enemy;
         SimContext ctx = world.w.Context();
-        EXPECT_EQ(AI::EventName(ai.ComputeEvent(ctx, world.own)), std::string(AI::EventName(c.expected)));
+        EXPECT_EQ(ArcherAI::EventName(ai.ComputeEvent(ctx, world.own)), std::string(ArcherAI::EventName(c.expected)));
     }
 }
 
@@ -314,17 +307,17 @@ TEST(DivisionArcherAI, StatusAndNames)
         {6, DivisionStatus::IDLE, "Unknown State"},         {200, DivisionStatus::IDLE, "Unknown State"},
     };
     for (const Case& c : cases) {
-        AI ai(10.0f);
+        ArcherAI ai(10.0f);
         ai.m_state = static_cast<State>(c.state);
         EXPECT_EQ(ai.GetStatus(), c.status) << c.name;
         EXPECT_EQ(DivisionAI(ai).GetStatus(), c.status) << c.name;
-        EXPECT_STREQ(AI::StateName(ai.m_state), c.name);
+        EXPECT_STREQ(ArcherAI::StateName(ai.m_state), c.name);
     }
     const char* events[] = {"Event::NOP",         "Event::IDLED",      "Event::ARRIVED",
                             "Event::OUT_OF_RANGE", "Event::DEAD_TARGET", "Event::GOTO_CMD",
                             "Event::REFORM_CMD",  "Event::ATTACK_CMD", "Event::ENGAGE_CMD"};
-    for (u8 e = 0; e < 9; ++e) EXPECT_STREQ(AI::EventName(static_cast<Event>(e)), events[e]);
-    EXPECT_STREQ(AI::EventName(static_cast<Event>(9)), "Unknown Event");
+    for (u8 e = 0; e < 9; ++e) EXPECT_STREQ(ArcherAI::EventName(static_cast<Event>(e)), events[e]);
+    EXPECT_STREQ(ArcherAI::EventName(static_cast<Event>(9)), "Unknown Event");
 }
 
 } // namespace

@@ -14,18 +14,11 @@
 namespace {
 
 using namespace divtest;
-using AI = DivisionInfantryAI;
+using InfantryAI = DivisionInfantryAI;
 
 DivisionInfantryAI& Machine(ecs::registry& reg, ecs::entity division)
 {
     return std::get<DivisionInfantryAI>(reg.get<Division>(division).GetAI());
-}
-
-std::vector<SimCommand> Pushed(const SimTestWorld& w)
-{
-    std::vector<SimCommand> out;
-    for (const SimCommandEntry& e : w.cmds.Snapshot()) out.push_back(e.command);
-    return out;
 }
 
 // An infantry division of `agents` soldiers and an enemy division it can be told to attack.
@@ -35,7 +28,7 @@ struct InfantryWorld {
         own = MakeDivision(w.reg, {.agents = agents, .front = {{0, 0}, {10, 0}}});
         enemy = MakeDivision(w.reg, {.agents = 4, .team = 1, .front = {{0, -30}, {4, -30}}});
     }
-    AI& ai() { return Machine(w.reg, own); }
+    InfantryAI& ai() { return Machine(w.reg, own); }
     Division& division() { return w.reg.get<Division>(own); }
     void Step(u64 tick = 0)
     {
@@ -58,17 +51,17 @@ struct InfantryWorld {
     ecs::entity enemy;
 };
 
-AI::State StateOf(std::size_t index)
+InfantryAI::State StateOf(std::size_t index)
 {
-    const AI::State all[] = {AI::S_IDLE{}, AI::S_MOVING{}, AI::S_FACING_TARGET{}, AI::S_ENGAGING{}, AI::S_COMBAT{}};
+    const InfantryAI::State all[] = {InfantryAI::S_IDLE{}, InfantryAI::S_MOVING{}, InfantryAI::S_FACING_TARGET{}, InfantryAI::S_ENGAGING{}, InfantryAI::S_COMBAT{}};
     return all[index];
 }
 
-AI::Event EventOf(std::size_t index)
+InfantryAI::Event EventOf(std::size_t index)
 {
-    const AI::Event all[] = {AI::E_NOP{},        AI::E_TIMEOUT{},     AI::E_REFORM{},  AI::E_ARRIVED{},
-                             AI::E_ENGAGED{},    AI::E_DISENGAGED{},  AI::E_DEAD_TARGET{}, AI::E_GOTO_CMD{},
-                             AI::E_REFORM_CMD{}, AI::E_ATTACK_CMD{}};
+    const InfantryAI::Event all[] = {InfantryAI::E_NOP{},        InfantryAI::E_TIMEOUT{},     InfantryAI::E_REFORM{},  InfantryAI::E_ARRIVED{},
+                             InfantryAI::E_ENGAGED{},    InfantryAI::E_DISENGAGED{},  InfantryAI::E_DEAD_TARGET{}, InfantryAI::E_GOTO_CMD{},
+                             InfantryAI::E_REFORM_CMD{}, InfantryAI::E_ATTACK_CMD{}};
     return all[index];
 }
 
@@ -91,10 +84,10 @@ TEST(DivisionInfantryAI, TransitionTable)
     for (std::size_t s = 0; s < 5; ++s) {
         for (std::size_t e = 1; e < 10; ++e) {
             const std::string code = table[s][e - 1];
-            const AI::Event event = EventOf(e);
-            SCOPED_TRACE(std::string(AI::StateName(StateOf(s))) + " on " + AI::EventName(event) + ": " + code);
+            const InfantryAI::Event event = EventOf(e);
+            SCOPED_TRACE(std::string(InfantryAI::StateName(StateOf(s))) + " on " + InfantryAI::EventName(event) + ": " + code);
             InfantryWorld world;
-            AI& ai = world.ai();
+            InfantryAI& ai = world.ai();
             ai.m_state = StateOf(s);
             ai.m_target = world.enemy;
             ai.m_pending_event = event;
@@ -105,14 +98,14 @@ TEST(DivisionInfantryAI, TransitionTable)
             const bool warned = code == "w";
             EXPECT_EQ(log.Contains("MOD WARN: "), warned) << log.Text();
             if (warned) {
-                EXPECT_TRUE(log.Contains(std::string("Unhandled case {") + AI::StateName(StateOf(s)) + ", " +
-                                         AI::EventName(event) + "}\n"))
+                EXPECT_TRUE(log.Contains(std::string("Unhandled case {") + InfantryAI::StateName(StateOf(s)) + ", " +
+                                         InfantryAI::EventName(event) + "}\n"))
                     << log.Text();
             }
             const std::size_t next = warned ? 0 : initials.find(code[0]);
             EXPECT_EQ(ai.m_state.index(), next);
             EXPECT_EQ(ai.m_last_event.index(), e);
-            EXPECT_TRUE(std::holds_alternative<AI::E_NOP>(ai.m_pending_event));
+            EXPECT_TRUE(std::holds_alternative<InfantryAI::E_NOP>(ai.m_pending_event));
             EXPECT_EQ(ecs::is_null(ai.m_target), code.find('x') != std::string::npos);
 
             const std::vector<SimCommand> pushed = Pushed(world.w);
@@ -139,16 +132,16 @@ TEST(DivisionInfantryAI, NoEventChangesNothing)
 {
     InfantryWorld world;
     Arrange(world.w.reg, world.own, {.alive = 10, .idle = 10, .in_formation = 10});
-    AI& ai = world.ai();
-    ai.m_state = AI::S_COMBAT{};
-    ai.m_last_event = AI::E_ARRIVED{};
+    InfantryAI& ai = world.ai();
+    ai.m_state = InfantryAI::S_COMBAT{};
+    ai.m_last_event = InfantryAI::E_ARRIVED{};
     MakeFighting(world.w.reg, world.division().GetAgents()[0]);
     world.division().UpdateStats(world.w.reg); // one of ten still fighting: not below a tenth
 
     world.Step();
 
-    EXPECT_TRUE(std::holds_alternative<AI::S_COMBAT>(ai.m_state));
-    EXPECT_TRUE(std::holds_alternative<AI::E_ARRIVED>(ai.m_last_event));
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::S_COMBAT>(ai.m_state));
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::E_ARRIVED>(ai.m_last_event));
     EXPECT_TRUE(Pushed(world.w).empty());
 }
 
@@ -192,7 +185,7 @@ TEST(DivisionInfantryAI, EventsFromTheCounters)
         InfantryWorld world(100);
         Arrange(world.w.reg, world.own, c.activity);
         world.division().GetFormation().SetSize(c.formation_size);
-        AI& ai = world.ai();
+        InfantryAI& ai = world.ai();
         ai.m_state = StateOf(c.state);
         ai.m_target = world.enemy;
         if (c.target_dead) world.KillEnemy();
@@ -206,11 +199,11 @@ TEST(DivisionInfantryAI, APendingOrderComesBeforeEverythingElse)
 {
     InfantryWorld world;
     world.KillEnemy();
-    AI& ai = world.ai();
+    InfantryAI& ai = world.ai();
     ai.m_target = world.enemy;
-    ai.m_pending_event = AI::E_GOTO_CMD{};
+    ai.m_pending_event = InfantryAI::E_GOTO_CMD{};
     SimContext ctx = world.w.Context();
-    EXPECT_TRUE(std::holds_alternative<AI::E_GOTO_CMD>(ai.ComputeEvent(ctx, world.own, world.division())));
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::E_GOTO_CMD>(ai.ComputeEvent(ctx, world.own, world.division())));
 }
 
 // --- Orders -----------------------------------------------------------------------------------------
@@ -256,25 +249,25 @@ TEST(DivisionInfantryAI, AnAgentOrderIsReportedAndChangesNothing)
     world.Order(SimCommandAgentGoTo{world.own, {3, 3}});
     EXPECT_TRUE(log.Contains("MOD WARN: ")) << log.Text();
     EXPECT_TRUE(log.Contains(": Unhandled command\n")) << log.Text();
-    EXPECT_TRUE(std::holds_alternative<AI::E_REFORM_CMD>(world.ai().m_pending_event));
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::E_REFORM_CMD>(world.ai().m_pending_event));
 }
 
 TEST(DivisionInfantryAI, AMovingDivisionForgetsADeadTargetWhateverItsAgentsDo)
 {
     InfantryWorld world;
     Arrange(world.w.reg, world.own, {.alive = 10, .idle = 0, .fighting = 0, .in_formation = 0});
-    AI& ai = world.ai();
+    InfantryAI& ai = world.ai();
     world.Order(SimCommandDivisionAttack{world.own, world.enemy});
     world.Order(SimCommandDivisionGoto{world.own, {50, 50}, ecs::null});
     world.Step();
-    ASSERT_TRUE(std::holds_alternative<AI::S_MOVING>(ai.m_state));
+    ASSERT_TRUE(std::holds_alternative<InfantryAI::S_MOVING>(ai.m_state));
     ASSERT_EQ(ai.m_target, world.enemy);
 
     world.Step();
-    EXPECT_TRUE(std::holds_alternative<AI::S_MOVING>(ai.m_state)) << "still walking";
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::S_MOVING>(ai.m_state)) << "still walking";
     world.KillEnemy();
     world.Step();
-    EXPECT_TRUE(std::holds_alternative<AI::S_IDLE>(ai.m_state));
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::S_IDLE>(ai.m_state));
     EXPECT_TRUE(ecs::is_null(ai.m_target));
 }
 
@@ -283,7 +276,7 @@ TEST(DivisionInfantryAI, AMovingDivisionForgetsADeadTargetWhateverItsAgentsDo)
 TEST(DivisionInfantryAI, ReFormsAfterEachFifthOfItsSoldiersIsLost)
 {
     InfantryWorld world(100);
-    AI& ai = world.ai();
+    InfantryAI& ai = world.ai();
     u64 tick = 0;
     auto run_orders = [&] {
         for (int i = 0; i < 16; ++i) {
@@ -301,7 +294,7 @@ TEST(DivisionInfantryAI, ReFormsAfterEachFifthOfItsSoldiersIsLost)
     const Segment front = world.division().GetFormation().GetSegment();
     world.Step(tick);
     ASSERT_EQ(Pushed(world.w).size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<AI::S_MOVING>(ai.m_state));
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::S_MOVING>(ai.m_state));
     run_orders();
     EXPECT_EQ(world.division().GetFormation().GetSize(), 80);
     EXPECT_EQ(world.division().GetFormation().GetSegment().a, front.a);
@@ -309,7 +302,7 @@ TEST(DivisionInfantryAI, ReFormsAfterEachFifthOfItsSoldiersIsLost)
     world.Step(tick); // the re-form's own event
     Arrange(world.w.reg, world.own, {.alive = 80, .idle = 80, .in_formation = 80});
     world.Step(tick); // arrived
-    ASSERT_TRUE(std::holds_alternative<AI::S_IDLE>(ai.m_state));
+    ASSERT_TRUE(std::holds_alternative<InfantryAI::S_IDLE>(ai.m_state));
 
     Arrange(world.w.reg, world.own, {.alive = 65, .idle = 65, .in_formation = 65});
     world.Step(tick);
@@ -324,12 +317,12 @@ TEST(DivisionInfantryAI, ReFormsAfterEachFifthOfItsSoldiersIsLost)
 TEST(DivisionInfantryAI, AWipedOutDivisionReFormsOnceAndThenRests)
 {
     InfantryWorld world;
-    AI& ai = world.ai();
-    ai.m_state = AI::S_MOVING{};
+    InfantryAI& ai = world.ai();
+    ai.m_state = InfantryAI::S_MOVING{};
     Arrange(world.w.reg, world.own, {.alive = 0});
 
     world.Step(0);
-    EXPECT_TRUE(std::holds_alternative<AI::S_IDLE>(ai.m_state)) << "nobody left counts as arrived";
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::S_IDLE>(ai.m_state)) << "nobody left counts as arrived";
     world.Step(0);
     ASSERT_EQ(Pushed(world.w).size(), 1u);
     for (u64 tick = 1; tick <= 40; ++tick) {
@@ -339,7 +332,7 @@ TEST(DivisionInfantryAI, AWipedOutDivisionReFormsOnceAndThenRests)
     }
     EXPECT_EQ(world.division().GetFormation().GetSize(), 0);
     EXPECT_TRUE(Pushed(world.w).empty());
-    EXPECT_TRUE(std::holds_alternative<AI::S_IDLE>(ai.m_state));
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::S_IDLE>(ai.m_state));
 }
 
 TEST(DivisionInfantryAI, StatusOfEachState)
@@ -347,9 +340,9 @@ TEST(DivisionInfantryAI, StatusOfEachState)
     const DivisionStatus expected[] = {DivisionStatus::IDLE, DivisionStatus::MOVING, DivisionStatus::ENGAGING,
                                        DivisionStatus::ENGAGING, DivisionStatus::IN_COMBAT};
     for (std::size_t s = 0; s < 5; ++s) {
-        AI ai;
+        InfantryAI ai;
         ai.m_state = StateOf(s);
-        EXPECT_EQ(ai.GetStatus(), expected[s]) << AI::StateName(ai.m_state);
+        EXPECT_EQ(ai.GetStatus(), expected[s]) << InfantryAI::StateName(ai.m_state);
         EXPECT_EQ(DivisionAI(ai).GetStatus(), expected[s]);
     }
 }
@@ -357,10 +350,10 @@ TEST(DivisionInfantryAI, StatusOfEachState)
 TEST(DivisionInfantryAI, NamesAreTheTypeNames)
 {
     const char* states[] = {"S_IDLE", "S_MOVING", "S_FACING_TARGET", "S_ENGAGING", "S_COMBAT"};
-    for (std::size_t s = 0; s < 5; ++s) EXPECT_STREQ(AI::StateName(StateOf(s)), states[s]);
+    for (std::size_t s = 0; s < 5; ++s) EXPECT_STREQ(InfantryAI::StateName(StateOf(s)), states[s]);
     const char* events[] = {"E_NOP",         "E_TIMEOUT",   "E_REFORM",   "E_ARRIVED",    "E_ENGAGED",
                             "E_DISENGAGED",  "E_DEAD_TARGET", "E_GOTO_CMD", "E_REFORM_CMD", "E_ATTACK_CMD"};
-    for (std::size_t e = 0; e < 10; ++e) EXPECT_STREQ(AI::EventName(EventOf(e)), events[e]);
+    for (std::size_t e = 0; e < 10; ++e) EXPECT_STREQ(InfantryAI::EventName(EventOf(e)), events[e]);
 }
 
 } // namespace

@@ -9,20 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "support/FloatSpecials.h"
+#include "support/Vec2Checks.h"
+
 namespace {
-
-constexpr float EPS = 1e-4f;
-const float NaN = std::numeric_limits<float>::quiet_NaN();
-const float INF = std::numeric_limits<float>::infinity();
-
-#define EXPECT_VEC_NEAR(actual, expected)              \
-    do {                                               \
-        const glm::vec2 a_ = (actual), e_ = (expected); \
-        EXPECT_NEAR(a_.x, e_.x, EPS);                  \
-        EXPECT_NEAR(a_.y, e_.y, EPS);                  \
-    } while (0)
-
-bool IsFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 struct FitCase {
     const char* name;
@@ -70,7 +60,7 @@ TEST(Formation, OneRankFrontIsExact) {
     EXPECT_EQ(f.GetSegment().b, glm::vec2(8, 0));
 }
 
-struct SlotCase {
+struct FormationSlotCase {
     const char* name;
     Formation formation;
     std::vector<glm::vec2> slots;
@@ -84,7 +74,7 @@ Formation WithCols(Formation f, i32 cols) {
 TEST(Formation, LaysSlotsOutRowByRowFromTheFront) {
     std::vector<glm::vec2> twenty;
     for (int k = 0; k < 20; ++k) twenty.push_back({0.5f + float(k % 10), 0.5f + float(k / 10)});
-    const SlotCase cases[] = {
+    const FormationSlotCase cases[] = {
         {"one rank", Formation({{0, 0}, {10, 0}}, 8, 1),
          {{0.5f, 0.5f}, {1.5f, 0.5f}, {2.5f, 0.5f}, {3.5f, 0.5f}, {4.5f, 0.5f}, {5.5f, 0.5f}, {6.5f, 0.5f}, {7.5f, 0.5f}}},
         {"two full rows", Formation({{0, 0}, {10, 0}}, 20, 1), twenty},
@@ -99,7 +89,7 @@ TEST(Formation, LaysSlotsOutRowByRowFromTheFront) {
         {"front along +y ranks towards -x", Formation({{0, 0}, {0, 2}}, 4, 1),
          {{-0.5f, 0.5f}, {-0.5f, 1.5f}, {-1.5f, 0.5f}, {-1.5f, 1.5f}}},
     };
-    for (const SlotCase& c : cases) {
+    for (const FormationSlotCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<glm::vec2> slots = c.formation.GetSlotPositions();
         ASSERT_EQ(slots.size(), c.slots.size());

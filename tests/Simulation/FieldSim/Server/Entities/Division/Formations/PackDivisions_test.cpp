@@ -26,13 +26,13 @@ FakeDivision Div(i32 size, glm::vec2 center, float separation = 1.0f) {
     return {Formation({{0, 0}, {1, 0}}, size, separation), center};
 }
 
-constexpr float EPS = 1e-3f;
+constexpr float PACK_EPS = 1e-3f;
 
 void ExpectSegmentNear(const Segment& actual, const Segment& expected) {
-    EXPECT_NEAR(actual.a.x, expected.a.x, EPS);
-    EXPECT_NEAR(actual.a.y, expected.a.y, EPS);
-    EXPECT_NEAR(actual.b.x, expected.b.x, EPS);
-    EXPECT_NEAR(actual.b.y, expected.b.y, EPS);
+    EXPECT_NEAR(actual.a.x, expected.a.x, PACK_EPS);
+    EXPECT_NEAR(actual.a.y, expected.a.y, PACK_EPS);
+    EXPECT_NEAR(actual.b.x, expected.b.x, PACK_EPS);
+    EXPECT_NEAR(actual.b.y, expected.b.y, PACK_EPS);
 }
 
 struct PackCase {
@@ -136,13 +136,13 @@ TEST(PackDivisionSegments, PiecesAreContiguousCappedAndLeastWalking) {
             next = pieces[i].b;
             const float width = pieces[i].Length();
             const float cap = divisions[i].formation.GetMaxWidth();
-            EXPECT_LE(width, cap + EPS);
+            EXPECT_LE(width, cap + PACK_EPS);
             caps += cap;
             total += width;
         }
-        EXPECT_LE(total, length + EPS * length);
+        EXPECT_LE(total, length + PACK_EPS * length);
         if (caps >= length) {
-            EXPECT_NEAR(total, length, EPS * std::max(1.0f, length));
+            EXPECT_NEAR(total, length, PACK_EPS * std::max(1.0f, length));
         }
 
         if (n > 6) continue;
