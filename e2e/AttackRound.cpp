@@ -4,13 +4,17 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <variant>
+#include <vector>
 
 #include "BattleQueries.h"
 #include "Engine/Engine.h"
 #include "Scenario.h"
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
 #include "Simulation/FieldSim/Client/MinimapLayout.h"
+#include "Simulation/FieldSim/Client/OrderRules.h"
 #include "Simulation/FieldSim/Server/Components.h"
 
 namespace {
@@ -86,11 +90,28 @@ bool AttackRound::Step(Engine& engine, FieldSimClient& battle) {
             return next(Phase::VERIFY);
 
         case Phase::VERIFY: {
+            // The computer's army queues its own attacks; the player's are those of team 0. In a melee
+            // another enemy division's soldier may stand under the pointer too, and the click attacks
+            // whichever the field reports: any one enemy division is the right answer.
             int attacks = 0;
+            std::vector<ecs::entity> targets;
             for (const SimCommandEntry& e : server.GetCommandQueue())
-                if (const auto* c = std::get_if<SimCommandDivisionAttack>(&e.command))
-                    attacks += c->target == m_target ? 1 : 0;
-            m_run.Check(attacks > 0, "the right click queues attacks on the enemy division");
+                if (const auto* c = std::get_if<SimCommandDivisionAttack>(&e.command);
+                    c != nullptr && reg.get<Division>(c->id).GetTeam() == 0) {
+                    ++attacks;
+                    targets.push_back(c->target);
+                }
+            std::sort(targets.begin(), targets.end());
+            targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+            const bool enemy = targets.size() == 1 && reg.get<Division>(targets[0]).GetTeam() != 0;
+            if (!m_run.Check(attacks > 0 && enemy, "the right click queues attacks on one enemy division")) {
+                const glm::vec2 world = battle.GetCamera().ScreenToWorld(static_cast<i64>(m_click.x), static_cast<i64>(m_click.y));
+                std::printf("E2E INFO: click at (%.0f, %.0f), world (%.2f, %.2f): %zu divisions under it, %zu selected, "
+                            "%d attacks on %zu targets, GUI wants the pointer: %d\n",
+                            static_cast<double>(m_click.x), static_cast<double>(m_click.y), static_cast<double>(world.x),
+                            static_cast<double>(world.y), server.GetDivisionsInRect(HoverSquare(world)).size(),
+                            battle.GetSelectedDivisions().size(), attacks, targets.size(), ImGui::GetIO().WantCaptureMouse ? 1 : 0);
+            }
             ++m_given;
             return Finish(engine, battle);
         }
