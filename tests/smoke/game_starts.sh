@@ -2,12 +2,18 @@
 # Starts the game, waits for its main loop, closes it the way a window manager would (SDL turns
 # SIGTERM into a quit event) and checks the log and the exit status.
 # Usage: game_starts.sh <game> [extended regex that some log line must match]...
+# Run from the directory holding shaders/ and Modules/. The game plays in a scratch directory that links
+# to them, so the window layout it saves on quitting (imgui.ini) does not land in the source tree, where
+# the next real game would open with the windows of a two-second run.
 set -u
 game=$1
 shift
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-"$game" > "$log" 2>&1 &
+play=$(mktemp -d)
+trap 'rm -rf "$log" "$play"' EXIT
+ln -s "$PWD/shaders" "$play/shaders"
+ln -s "$PWD/Modules" "$play/Modules"
+(cd "$play" && exec "$game") > "$log" 2>&1 &
 pid=$!
 for _ in $(seq 1 600); do
   grep -q "ENGINE INFO: Start main loop" "$log" && break

@@ -14,6 +14,7 @@
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
 #include "Simulation/FieldSim/Server/SimulationStorages.h"
+#include "support/HeadlessGuiContext.h"
 
 namespace {
 
@@ -155,12 +156,8 @@ TEST(DivisionBuilder, ANewTemplateIsEmpty)
 // The debug view's lines, captured through the GUI's own text log.
 TEST(DivisionBuilder, DebugViewShowsNameSizeSeparationAndTheSoldier)
 {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    CreateHeadlessGuiContext(ImVec2(800, 600), false);
+    ImGuiContext* context = ImGui::GetCurrentContext();
     ImGui::NewFrame();
     ImGui::Begin("Division builder test");
     ImGui::LogToBuffer();

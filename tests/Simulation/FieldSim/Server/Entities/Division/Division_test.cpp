@@ -18,6 +18,7 @@
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
 #include "support/FloatSpecials.h"
+#include "support/HeadlessGuiContext.h"
 #include "support/Vec2Checks.h"
 
 namespace {
@@ -452,12 +453,8 @@ TEST(Division, DeployPutsTheLivingAgentsOnTheFirstSlotsAtRest)
 
 std::string CaptureGui(const std::function<void()>& draw)
 {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    CreateHeadlessGuiContext(ImVec2(800, 600), false);
+    ImGuiContext* context = ImGui::GetCurrentContext();
     ImGui::NewFrame();
     ImGui::Begin("Division test");
     ImGui::LogToBuffer();

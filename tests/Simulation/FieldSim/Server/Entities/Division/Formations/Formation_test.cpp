@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/FloatSpecials.h"
+#include "support/HeadlessGuiContext.h"
 #include "support/Vec2Checks.h"
 
 namespace {
@@ -287,12 +288,8 @@ TEST(Formation, DegenerateInputKeepsAFiniteFront) {
 
 // The debug view's lines, captured through the GUI's own text log; no window or GL context needed.
 TEST(Formation, DebugViewShowsItsFields) {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    CreateHeadlessGuiContext(ImVec2(800, 600), false);
+    ImGuiContext* context = ImGui::GetCurrentContext();
     ImGui::NewFrame();
     ImGui::Begin("Formation test");
     ImGui::LogToBuffer();
