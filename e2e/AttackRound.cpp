@@ -21,6 +21,16 @@ namespace {
 // Frames the widened window gets to arrive and have the deck and minimap laid out for it.
 constexpr int WIDEN_FRAMES = 3;
 constexpr int WIDEN_FRAME_LIMIT = 60;
+
+// The enemy division a right click at this pixel would attack, as the battle screen finds it; ecs::null
+// when there is none.
+ecs::entity EnemyUnder(const FieldSimClient& battle, glm::vec2 pixel) {
+    const FieldSimServer& server = battle.GetServer();
+    const ecs::registry& reg = server.GetRegistry();
+    const glm::vec2 world = battle.GetCamera().ScreenToWorld(static_cast<i64>(pixel.x), static_cast<i64>(pixel.y));
+    const std::vector<ecs::entity> under = server.GetDivisionsInRect(HoverSquare(world));
+    return AttackTarget(OtherTeamDivisions(under, 0, [&reg](ecs::entity d) { return reg.get<Division>(d).GetTeam(); }));
+}
 }  // namespace
 
 bool AttackRound::Step(Engine& engine, FieldSimClient& battle) {
@@ -76,10 +86,20 @@ bool AttackRound::Step(Engine& engine, FieldSimClient& battle) {
             const float minimap_pixel = static_cast<float>(server.GetMap().GetSize().width) / 80.0f;
             m_run.Check(glm::distance(battle.GetCamera().GetCenter(), centre) < minimap_pixel,
                         "the minimap click centres the view on the enemy division");
-            const ecs::entity soldier = SoldierNearCentre(reg, m_target);
-            if (soldier == ecs::null) return Finish(engine, battle);
-            const component::position& p = reg.get<component::position>(soldier);
-            m_click = glm::round(battle.GetCamera().WorldToScreen({p.x, p.y}));
+            // Aimed as a player aims: at a soldier near the middle, where the field reports an enemy
+            // division under the pointer (the "Attack!" tooltip). A soldier fallen in the last tick, or
+            // one standing in another division's crowd, is passed over.
+            m_attacked = ecs::null;
+            for (const ecs::entity soldier : SoldiersFromCentre(reg, m_target)) {
+                const component::position& p = reg.get<component::position>(soldier);
+                m_click = glm::round(battle.GetCamera().WorldToScreen({p.x, p.y}));
+                m_attacked = EnemyUnder(battle, m_click);
+                if (m_attacked != ecs::null) break;
+            }
+            if (m_attacked == ecs::null) {
+                std::printf("E2E INFO: no soldier of the enemy division can be pointed at; no orders this round\n");
+                return Finish(engine, battle);
+            }
             m_run.Check(!ImGui::GetIO().WantCaptureMouse, "the pointer is over the field, not a window");
             battle.SetScriptedPointer(ScriptedPointer{m_click, false, true, false});
             return next(Phase::RELEASE);
@@ -90,27 +110,20 @@ bool AttackRound::Step(Engine& engine, FieldSimClient& battle) {
             return next(Phase::VERIFY);
 
         case Phase::VERIFY: {
-            // The computer's army queues its own attacks; the player's are those of team 0. In a melee
-            // another enemy division's soldier may stand under the pointer too, and the click attacks
-            // whichever the field reports: any one enemy division is the right answer.
-            int attacks = 0;
-            std::vector<ecs::entity> targets;
+            // Every selected division must now have an attack on the enemy under the pointer queued; the
+            // queue also holds the computer's orders and the player's own divisions' reactions.
+            std::vector<ecs::entity> attackers;
             for (const SimCommandEntry& e : server.GetCommandQueue())
-                if (const auto* c = std::get_if<SimCommandDivisionAttack>(&e.command);
-                    c != nullptr && reg.get<Division>(c->id).GetTeam() == 0) {
-                    ++attacks;
-                    targets.push_back(c->target);
-                }
-            std::sort(targets.begin(), targets.end());
-            targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
-            const bool enemy = targets.size() == 1 && reg.get<Division>(targets[0]).GetTeam() != 0;
-            if (!m_run.Check(attacks > 0 && enemy, "the right click queues attacks on one enemy division")) {
-                const glm::vec2 world = battle.GetCamera().ScreenToWorld(static_cast<i64>(m_click.x), static_cast<i64>(m_click.y));
-                std::printf("E2E INFO: click at (%.0f, %.0f), world (%.2f, %.2f): %zu divisions under it, %zu selected, "
-                            "%d attacks on %zu targets, GUI wants the pointer: %d\n",
-                            static_cast<double>(m_click.x), static_cast<double>(m_click.y), static_cast<double>(world.x),
-                            static_cast<double>(world.y), server.GetDivisionsInRect(HoverSquare(world)).size(),
-                            battle.GetSelectedDivisions().size(), attacks, targets.size(), ImGui::GetIO().WantCaptureMouse ? 1 : 0);
+                if (const auto* c = std::get_if<SimCommandDivisionAttack>(&e.command); c != nullptr && c->target == m_attacked)
+                    attackers.push_back(c->id);
+            std::vector<ecs::entity> expected = AttackingDivisions(battle.GetSelectedDivisions(), m_attacked);
+            std::sort(attackers.begin(), attackers.end());
+            std::sort(expected.begin(), expected.end());
+            const bool all = !expected.empty() && std::includes(attackers.begin(), attackers.end(), expected.begin(), expected.end());
+            if (!m_run.Check(all, "the right click sends every selected division at the enemy division under it")) {
+                std::printf("E2E INFO: click at (%.0f, %.0f): %zu selected, %zu attacks on the enemy there, GUI wants the pointer: %d\n",
+                            static_cast<double>(m_click.x), static_cast<double>(m_click.y), battle.GetSelectedDivisions().size(),
+                            attackers.size(), ImGui::GetIO().WantCaptureMouse ? 1 : 0);
             }
             ++m_given;
             return Finish(engine, battle);
@@ -126,5 +139,6 @@ bool AttackRound::Finish(Engine& engine, FieldSimClient& battle) {
     m_phase = Phase::WIDEN;
     m_frames = 0;
     m_target = ecs::null;
+    m_attacked = ecs::null;
     return true;
 }

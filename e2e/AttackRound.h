@@ -42,7 +42,8 @@ private:
     glm::ivec2 m_after;
     Phase m_phase = Phase::WIDEN;
     int m_frames = 0;  // frames spent in the current phase
-    ecs::entity m_target = ecs::null;
+    ecs::entity m_target = ecs::null;    // the enemy division brought into view
+    ecs::entity m_attacked = ecs::null;  // the enemy division under the pointer when it was clicked
     glm::vec2 m_click{0.0f};
     GuiClick m_minimap;
     int m_given = 0;

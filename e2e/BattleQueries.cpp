@@ -2,7 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
@@ -41,17 +43,18 @@ bool AnyIdle(const FieldSimServer& server, i32 team) {
     return false;
 }
 
-ecs::entity SoldierNearCentre(const ecs::registry& reg, ecs::entity division) {
+std::vector<ecs::entity> SoldiersFromCentre(const ecs::registry& reg, ecs::entity division) {
     const Division& div = reg.get<Division>(division);
     const glm::vec2 centre = div.GetCenterOfMass();
-    ecs::entity best = ecs::null;
-    float best_distance = std::numeric_limits<float>::max();
     // The living soldiers come first in the division's list.
+    std::vector<std::pair<float, ecs::entity>> by_distance;
     for (i32 i = 0; i < div.GetAliveCount(); ++i) {
         const ecs::entity agent = div.GetAgents()[static_cast<size_t>(i)];
         const component::position& p = reg.get<component::position>(agent);
-        const float distance = glm::distance(glm::vec2(p.x, p.y), centre);
-        if (distance < best_distance) best_distance = distance, best = agent;
+        by_distance.emplace_back(glm::distance(glm::vec2(p.x, p.y), centre), agent);
     }
-    return best;
+    std::sort(by_distance.begin(), by_distance.end());
+    std::vector<ecs::entity> soldiers;
+    for (const auto& [distance, agent] : by_distance) soldiers.push_back(agent);
+    return soldiers;
 }

@@ -24,5 +24,5 @@ ecs::entity NearestEnemyDivision(const FieldSimServer& server, glm::vec2 from);
 // True when a living division of the team has nothing to do.
 bool AnyIdle(const FieldSimServer& server, i32 team);
 
-// The living soldier of a division nearest its centre: the one to click on; ecs::null when none lives.
-ecs::entity SoldierNearCentre(const ecs::registry& reg, ecs::entity division);
+// The living soldiers of a division, nearest its centre first: where to click on it.
+std::vector<ecs::entity> SoldiersFromCentre(const ecs::registry& reg, ecs::entity division);
