@@ -92,7 +92,7 @@ bool AttackRound::Step(Engine& engine, FieldSimClient& battle) {
             m_attacked = ecs::null;
             for (const ecs::entity soldier : SoldiersFromCentre(reg, m_target)) {
                 const component::position& p = reg.get<component::position>(soldier);
-                m_click = glm::round(battle.GetCamera().WorldToScreen({p.x, p.y}));
+                m_click = PixelOf(battle, {p.x, p.y});
                 m_attacked = EnemyUnder(battle, m_click);
                 if (m_attacked != ecs::null) break;
             }

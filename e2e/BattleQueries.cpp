@@ -1,11 +1,13 @@
 #include "BattleQueries.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
+#include "Simulation/FieldSim/Client/FieldSimClient.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/FieldSimServer.h"
@@ -57,4 +59,8 @@ std::vector<ecs::entity> SoldiersFromCentre(const ecs::registry& reg, ecs::entit
     std::vector<ecs::entity> soldiers;
     for (const auto& [distance, agent] : by_distance) soldiers.push_back(agent);
     return soldiers;
+}
+
+glm::vec2 PixelOf(const FieldSimClient& battle, glm::vec2 world) {
+    return glm::round(battle.GetCamera().WorldToScreen(world));
 }

@@ -9,6 +9,7 @@
 #include "ECS/Registry.h"
 #include "Engine/Types.h"
 
+class FieldSimClient;
 class FieldSimServer;
 
 // The mean centre of some divisions; the origin for none.
@@ -26,3 +27,6 @@ bool AnyIdle(const FieldSimServer& server, i32 team);
 
 // The living soldiers of a division, nearest its centre first: where to click on it.
 std::vector<ecs::entity> SoldiersFromCentre(const ecs::registry& reg, ecs::entity division);
+
+// The window pixel the battle screen shows a world point at, rounded as a pointer stands.
+glm::vec2 PixelOf(const FieldSimClient& battle, glm::vec2 world);

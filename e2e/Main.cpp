@@ -112,6 +112,13 @@ bool MenuMusicPlaying(Engine& engine, const MainMenu& menu) {
            Sorted(fsm.GetContext().playlist.m_tracks) == Sorted(menu.GetPlaylist().m_tracks);
 }
 
+// The battle screen when it is on top; otherwise a failed check and none.
+FieldSimClient* BattleOnTop(Scenario& run, const Scenario::Frame& f) {
+    auto* battle = dynamic_cast<FieldSimClient*>(f.top);
+    run.Check(battle != nullptr, "the battle screen is on top");
+    return battle;
+}
+
 // Where the two sides stand: living divisions and their mean centre, per team.
 void LogSides(const FieldSimClient& battle, const Engine& engine) {
     std::string sides;
@@ -201,8 +208,8 @@ int main(int argc, char** argv) {
 
     // --- Deployment -----------------------------------------------------------------------------------
     run.AddStep("deployment, then \"Done\"", 60, [&](Scenario::Frame& f) {
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         // Closer in: a livelier picture, and far fewer map tiles for the software renderer. The wheel
         // zooms only with the pointer over the field, not over a window.
         if (f.frame == 0) PointAtField(f.engine);
@@ -224,8 +231,8 @@ int main(int argc, char** argv) {
 
     // --- Debug controls: F12 and "Pause"/"Tick" -----------------------------------------------------------
     run.AddStep("F12 toggles the debug menu once per press", 40, [&](Scenario::Frame& f) {
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         // A press in frame 0 and one in frame 6 (each with its release); the screen reads them a frame later.
         if (f.frame == 0) {
             run.Check(battle->IsDebugMenuShown(), "the debug menu starts open");
@@ -241,8 +248,8 @@ int main(int argc, char** argv) {
     });
 
     run.AddStep("\"Pause\", then \"Tick\" advances exactly one tick", 40, [&](Scenario::Frame& f) {
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         if (f.frame == 0) battle->SetPaused(true);
         if (f.frame == 3) {
             paused_tick = battle->GetServer().GetTick();
@@ -258,11 +265,10 @@ int main(int argc, char** argv) {
     // Pushed SDL button events are not held buttons, so the drags go through FieldSimClient's scripted
     // pointer, which the screen reads exactly as it reads the mouse.
     run.AddStep("a box selects the player's divisions", 20, [&](Scenario::Frame& f) {
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         const FieldSimServer& server = battle->GetServer();
         const ecs::registry& reg = server.GetRegistry();
-        const auto screen = [battle](glm::vec2 world) { return glm::round(battle->GetCamera().WorldToScreen(world)); };
         if (f.frame == 0) {
             // A box around every division of the player's army; enemies inside it are dropped.
             mine = Sorted(server.GetTeamDivisions(0));
@@ -274,11 +280,11 @@ int main(int argc, char** argv) {
                 hi = glm::max(hi, div.GetCenterOfMass() + glm::vec2(r));
             }
             box = {lo, hi};
-            battle->SetScriptedPointer(ScriptedPointer{screen(lo), true, false, false});
+            battle->SetScriptedPointer(ScriptedPointer{PixelOf(*battle, lo), true, false, false});
             return false;
         }
         if (f.frame < 6) {  // held while moving to the far corner, released there
-            battle->SetScriptedPointer(ScriptedPointer{screen(box[1]), f.frame < 5, false, false});
+            battle->SetScriptedPointer(ScriptedPointer{PixelOf(*battle, box[1]), f.frame < 5, false, false});
             return false;
         }
         run.Check(Sorted(battle->GetSelectedDivisions()) == mine, "the box selects the player's 22 divisions, and no enemy");
@@ -289,11 +295,10 @@ int main(int argc, char** argv) {
     });
 
     run.AddStep("a drawn front re-forms them 15 ticks later", 200, [&](Scenario::Frame& f) {
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         const FieldSimServer& server = battle->GetServer();
         const ecs::registry& reg = server.GetRegistry();
-        const auto screen = [battle](glm::vec2 world) { return glm::round(battle->GetCamera().WorldToScreen(world)); };
         if (f.frame == 0) {
             // A front across the army's way to the enemy, a little ahead of it.
             const glm::vec2 own = MeanCentre(reg, mine), enemy = MeanCentre(reg, server.GetTeamDivisions(1));
@@ -301,7 +306,7 @@ int main(int argc, char** argv) {
             const glm::vec2 side(-ahead.y, ahead.x);
             const glm::vec2 mid = own + ahead * 20.0f;
             front_drawn = {mid - side * 100.0f, mid + side * 100.0f};
-            battle->SetScriptedPointer(ScriptedPointer{screen(front_drawn[0]), false, true, false});
+            battle->SetScriptedPointer(ScriptedPointer{PixelOf(*battle, front_drawn[0]), false, true, false});
             order_frame = 0;
             return false;
         }
@@ -309,7 +314,7 @@ int main(int argc, char** argv) {
             // Held past the click time while the end moves, then released.
             if (f.frame == 1) order_ticks_start = SDL_GetTicks();
             const bool hold = SDL_GetTicks() < order_ticks_start + 300 || f.frame < 4;
-            battle->SetScriptedPointer(ScriptedPointer{screen(front_drawn[1]), false, hold, false});
+            battle->SetScriptedPointer(ScriptedPointer{PixelOf(*battle, front_drawn[1]), false, hold, false});
             if (hold) return false;
             order_frame = f.frame;
             return false;
@@ -347,11 +352,10 @@ int main(int argc, char** argv) {
     });
 
     run.AddStep("a right click on an enemy attacks it 15 ticks later", 200, [&](Scenario::Frame& f) {
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         const FieldSimServer& server = battle->GetServer();
         const ecs::registry& reg = server.GetRegistry();
-        const auto screen = [battle](glm::vec2 world) { return glm::round(battle->GetCamera().WorldToScreen(world)); };
         // The pointer is read through the camera: the window is back to its size first.
         if (f.frame < 3) return false;
         if (f.frame == 3) {
@@ -359,7 +363,7 @@ int main(int argc, char** argv) {
             // The enemy division nearest the player's army, clicked on one of its soldiers.
             target = NearestEnemyDivision(server, MeanCentre(reg, mine));
             const component::position& p = reg.get<component::position>(reg.get<Division>(target).GetAgents().at(0));
-            click_at = screen({p.x, p.y});
+            click_at = PixelOf(*battle, {p.x, p.y});
             battle->SetScriptedPointer(ScriptedPointer{click_at, false, true, false});
             return false;
         }
@@ -400,8 +404,8 @@ int main(int argc, char** argv) {
 
     // --- Views: markers, deck and minimap, the debug graphs ------------------------------------------
     run.AddStep("markers, deck and minimap, debug graphs", 200, [&](Scenario::Frame& f) {
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         // Markers show while Space is held; a pushed key event is not a held key, so the key state
         // SDL keeps is set directly, as the X server would set it.
         Uint8* keys = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
@@ -471,8 +475,8 @@ int main(int argc, char** argv) {
 
     // --- The battle to its end --------------------------------------------------------------------------
     run.AddStep("fast forward until \"Battle Results\"", 200000, [&](Scenario::Frame& f) {
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         const FieldSimServer& server = battle->GetServer();
         if (in_round) {
             in_round = !orders.Step(f.engine, *battle);
@@ -522,8 +526,8 @@ int main(int argc, char** argv) {
     // --- Only after a short battle: a battle that is decided at once ---------------------------------------
     run.AddStep("a short battle is left with the debug menu's \"Exit\"", 200, [&](Scenario::Frame& f) {
         if (!undecided) return true;
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         battle->ExitBattle();
         return true;
     });
@@ -540,8 +544,8 @@ int main(int argc, char** argv) {
             run.Check(menu->StartBattle(), "\"Start simulation\" starts a battle with no armies");
             return false;
         }
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         if (battle_frame++ == 0) {
             PointAtField(f.engine);
             PushWheel(ZOOM_IN_NOTCHES);
@@ -553,8 +557,8 @@ int main(int argc, char** argv) {
     });
 
     run.AddStep("results, then \"Exit\"", 200, [&](Scenario::Frame& f) {
-        auto* battle = dynamic_cast<FieldSimClient*>(f.top);
-        if (!run.Check(battle != nullptr, "the battle screen is on top")) return false;
+        FieldSimClient* battle = BattleOnTop(run, f);
+        if (battle == nullptr) return false;
         // The results window is drawn from the frame after the decision; the window is back to its size
         // a frame or two later.
         if (f.frame < 4) return false;

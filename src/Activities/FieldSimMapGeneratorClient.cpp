@@ -41,10 +41,7 @@ void FieldSimMapGeneratorClient::ProcessInputAndUI() {
             return;
         }
         // The tool's camera keeps its viewport size; only the GL viewport follows the window.
-        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_RESIZED ||
-                                              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-            m_engine->UpdateViewport();
-        }
+        if (Engine::IsResize(event)) m_engine->UpdateViewport();
     }
     m_camera.Pan(m_engine->GetDeltaTime());
     ApplyWheelZoom(m_camera, ImGui::GetIO().MouseWheel);

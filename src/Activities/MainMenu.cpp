@@ -86,10 +86,7 @@ void MainMenu::ProcessInputAndUI() {
             m_engine->Quit();
             return;
         }
-        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_RESIZED ||
-                                              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-            m_engine->UpdateViewport();
-        }
+        if (Engine::IsResize(event)) m_engine->UpdateViewport();
     }
     DrawOptions();
     DrawArmyBuilder();

@@ -44,6 +44,11 @@ public:
     // Activities poll SDL themselves and hand every event here; the GUI sees them at the start of
     // the next frame, before it begins (the GUI library has no input queue of its own).
     void ForwardEvent(const SDL_Event& event) { m_gui_events.push_back(event); }
+    // The window's size changed (by the user or the program): activities then call UpdateViewport.
+    static bool IsResize(const SDL_Event& event) {
+        return event.type == SDL_WINDOWEVENT &&
+               (event.window.event == SDL_WINDOWEVENT_RESIZED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+    }
 
     SDL_Window* GetWindow() const { return m_window; }
     u32 GetWidth() const { return m_width; }

@@ -37,7 +37,7 @@ bool FieldSimClient::PollEvents() {
                 m_engine->Quit();
                 return false;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_RESIZED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                if (Engine::IsResize(event)) {
                     m_engine->UpdateViewport();
                     m_camera.Resize(static_cast<float>(m_engine->GetWidth()), static_cast<float>(m_engine->GetHeight()));
                 }
