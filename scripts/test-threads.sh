@@ -9,4 +9,4 @@ cd "$(dirname "$0")/.."
 export BUILD_DIR=${BUILD_DIR:-build-tsan}
 QM_SANITIZE=thread ./scripts/build.sh --target quillmarch_thread_tests
 export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" -R '^tsan[.]' "$@"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" -R '^tsan[.]' "$@"

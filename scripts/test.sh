@@ -14,4 +14,4 @@ export LP_NUM_THREADS=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" "$@"
