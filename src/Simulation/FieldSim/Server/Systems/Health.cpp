@@ -1,5 +1,9 @@
 #include "Simulation/FieldSim/Server/Systems/Health.h"
 
+#include <span>
+#include <utility>
+
+#include "Engine/Parallel.h"
 #include "Engine/ScopedTimer.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Damage.h"
@@ -31,11 +35,26 @@ void Health::step(ecs::registry& reg, u64 tick, std::vector<ecs::entity>& dead_a
 
     // The tree is built from these at the start of the next tick, so it holds the agents alive now,
     // where they stand before the borders correct them later in this tick. The build left the
-    // buffer empty and keeps its capacity.
-    reg.view<component::position, component::Health>().each(
-        [&](ecs::entity e, const component::position& pos, const component::Health& health) {
-            if (!health.IsDead()) agents_tree.m_points.push_back({pos.x, pos.y, ecs::to_integral(e)});
+    // buffer empty and keeps its capacity. Walked from the last member to the first, in parallel.
+    const auto agents = std::as_const(reg).view<component::position, component::Health>();
+    const std::span<const ecs::entity> walk = agents.leading();
+    auto living = [&](std::size_t i) {
+        const std::size_t at = walk.size() - 1 - i;
+        const component::position* found = nullptr;
+        agents.visit_at(walk[at], at, [&](const component::position& pos, const component::Health& health) {
+            if (!health.IsDead()) found = &pos;
         });
+        return found;
+    };
+    std::vector<KdTree::node>& points = agents_tree.m_points;
+    points.resize(walk.size());
+    const std::size_t kept = parallel::ParallelCompact(
+        walk.size(), [&](std::size_t i) { return living(i) != nullptr; },
+        [&](std::size_t i, std::size_t slot) {
+            const component::position& pos = *living(i);
+            points[slot] = {pos.x, pos.y, ecs::to_integral(walk[walk.size() - 1 - i])};
+        });
+    points.resize(kept);
 }
 
 } // namespace systems
