@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cinttypes>
+#include <utility>
 
 #include <imgui.h>
 
 #include "Engine/Parallel.h"
 #include "Renderer/LineRenderer.h"
+#include "Simulation/FieldSim/Server/KdTreeMedian.h"
+#include "Simulation/FieldSim/Server/KdTreeOrder.h"
 
 struct KdTree::BuildTasks {
     parallel::TaskGroup group;
@@ -21,7 +24,7 @@ u64 KdTree::CapacityFor(u64 size)
 
 KdTree::KdTree(u64 size)
     : m_nodes(new node[CapacityFor(size)]()), m_size(size), m_capacity(CapacityFor(size)),
-      m_tasks(std::make_unique<BuildTasks>())
+      m_tasks(std::make_unique<BuildTasks>()), m_order(std::make_unique<KdTreeOrder>())
 {
     Clear();
 }
@@ -30,7 +33,8 @@ KdTree::~KdTree() = default;
 
 KdTree::KdTree(const KdTree& other)
     : m_nodes(new node[other.m_capacity]), m_size(other.m_size), m_capacity(other.m_capacity),
-      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>())
+      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>()),
+      m_order(std::make_unique<KdTreeOrder>(*other.m_order))
 {
     std::copy_n(other.m_nodes.get(), m_capacity, m_nodes.get());
 }
@@ -44,12 +48,14 @@ KdTree& KdTree::operator=(const KdTree& other)
     m_size = other.m_size;
     m_capacity = other.m_capacity;
     m_split_depth = other.m_split_depth;
+    *m_order = *other.m_order;
     return *this;
 }
 
 KdTree::KdTree(KdTree&& other) noexcept
     : m_nodes(std::move(other.m_nodes)), m_size(other.m_size), m_capacity(other.m_capacity),
-      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>())
+      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>()),
+      m_order(std::make_unique<KdTreeOrder>(std::exchange(*other.m_order, {})))
 {
     other.m_size = 0;
     other.m_capacity = 0;
@@ -62,6 +68,7 @@ KdTree& KdTree::operator=(KdTree&& other) noexcept
     m_size = other.m_size;
     m_capacity = other.m_capacity;
     m_split_depth = other.m_split_depth;
+    *m_order = std::exchange(*other.m_order, {});
     other.m_size = 0;
     other.m_capacity = 0;
     return *this;
@@ -74,6 +81,7 @@ void KdTree::Clear()
 
 void KdTree::Build(node* points, u64 count)
 {
+    m_order->Reorder(points, count);
     try {
         build_thread(points, count, 0, 0);
     } catch (...) {
@@ -86,6 +94,7 @@ void KdTree::Build(node* points, u64 count)
         throw;
     }
     m_tasks->group.Wait(); // rethrows a task's exception; the group is reset either way
+    m_order->Remember(points, count);
     m_points.clear();
 }
 
@@ -113,13 +122,9 @@ void KdTree::build(node* points, u64 count, u64 index, u64 depth, bool parallel)
         return;
     }
     const u64 m = count / 2;
-    const int axis = SplitAxis(depth);
-    std::nth_element(points, points + m, points + count, [axis](const node& a, const node& b) {
-        const float a0 = Coord(a, axis), b0 = Coord(b, axis);
-        if (a0 < b0) return true;
-        if (b0 < a0) return false;
-        return Coord(a, 1 - axis) < Coord(b, 1 - axis);
-    });
+    // The node still holds the last build's median here: with points filled in the last build's
+    // order it is the pivot that leaves least to move.
+    kdtree::SelectMedian(points, count, m, SplitAxis(depth), m_nodes[index].id);
     m_nodes[index] = points[m];
 
     node* const left = points;

@@ -18,6 +18,7 @@
 
 #include "Engine/Types.h"
 
+class KdTreeOrder;
 class LineRenderer;
 
 class KdTree {
@@ -168,6 +169,8 @@ private:
     u64 m_split_depth = 6;
     struct BuildTasks; // the task group of this tree's builds
     std::unique_ptr<BuildTasks> m_tasks;
+    // The order the last build left its points in; the next build starts from it.
+    std::unique_ptr<KdTreeOrder> m_order;
 };
 
 template <class Emit>

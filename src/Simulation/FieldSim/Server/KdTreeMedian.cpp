@@ -1,0 +1,246 @@
+#include "Simulation/FieldSim/Server/KdTreeMedian.h"
+
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <vector>
+
+namespace kdtree {
+
+namespace {
+
+using node = KdTree::node;
+
+// Written without branches: the passes below compare every point of a range with one pivot, and
+// which way a comparison goes is the data's business, not the branch predictor's.
+template <int Axis>
+bool Less(const node& a, const node& b)
+{
+    const float a0 = Axis == 0 ? a.x : a.y;
+    const float b0 = Axis == 0 ? b.x : b.y;
+    const float a1 = Axis == 0 ? a.y : a.x;
+    const float b1 = Axis == 0 ? b.y : b.x;
+    return (a0 < b0) | ((a0 == b0) & (a1 < b1));
+}
+
+template <int Axis>
+struct LessOn {
+    bool operator()(const node& a, const node& b) const { return Less<Axis>(a, b); }
+};
+template <int Axis>
+struct GreaterOn {
+    bool operator()(const node& a, const node& b) const { return Less<Axis>(b, a); }
+};
+
+// Ranges this short go straight to std::nth_element.
+constexpr u64 SHORT_RANGE = 8;
+// How far on either side of m the hinted point is looked for: deaths since the last build shift the
+// points of a range by a few places.
+constexpr u64 HINT_REACH = 64;
+// Points sampled to bracket the median when the input is not nearly in place.
+constexpr u64 SAMPLES = 33;
+// Beyond this many points moved across m, the heap of the fix-up costs more than a plain selection.
+constexpr u64 EXCESS_LIMIT = 64;
+// Misplaced points per side beyond which the input counts as unordered.
+u64 MisplacedLimit(u64 count) { return std::max<u64>(EXCESS_LIMIT, count / 32); }
+
+// Index buffers of one thread, kept from build to build so that a steady tick allocates nothing here.
+struct Scratch {
+    std::vector<node> copy;
+    std::vector<u32> low;  // positions before m holding a point greater than the pivot
+    std::vector<u32> high; // positions after m holding a point less than the pivot
+    std::vector<u32> heap;
+    std::vector<u32> incoming;
+    std::vector<u32> outgoing;
+};
+
+Scratch& ThreadScratch()
+{
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+void PlaceHint(node* p, u64 n, u64 m, u32 hint)
+{
+    const u64 reach = std::min(HINT_REACH, std::max(m, n - 1 - m));
+    for (u64 d = 0; d <= reach; ++d) {
+        if (d <= m && p[m - d].id == hint) {
+            std::swap(p[m - d], p[m]);
+            return;
+        }
+        if (m + d < n && p[m + d].id == hint) {
+            std::swap(p[m + d], p[m]);
+            return;
+        }
+    }
+}
+
+// The positions in [begin, end) that `misplaced` accepts, in order; false once there are more than limit.
+template <class Misplaced>
+bool Collect(std::vector<u32>& out, u64 begin, u64 end, u64 limit, const Misplaced& misplaced)
+{
+    out.clear();
+    for (u64 i = begin; i < end; ++i) {
+        if (!misplaced(i)) continue;
+        if (out.size() == limit) return false;
+        out.push_back(static_cast<u32>(i));
+    }
+    return true;
+}
+
+// A bounded heap of positions that keeps the `size` points first in `Before` (strictly: a later point
+// equal to the last one kept is not taken), so that the result depends only on the order of offers.
+template <class Before>
+class Keeper {
+public:
+    Keeper(std::vector<u32>& heap, u64 size, const node* p) : m_heap(heap), m_size(size), m_p(p) { m_heap.clear(); }
+
+    // Most offers lose to the kept point latest in `Before`, which stays at hand for that test.
+    void Offer(u32 i)
+    {
+        if (m_heap.size() == m_size && !Before{}(m_p[i], m_last)) return;
+        Take(i);
+    }
+
+private:
+    void Take(u32 i)
+    {
+        auto later = [this](u32 a, u32 b) { return Before{}(m_p[a], m_p[b]); };
+        if (m_heap.size() == m_size) {
+            std::pop_heap(m_heap.begin(), m_heap.end(), later);
+            m_heap.pop_back();
+        }
+        m_heap.push_back(i);
+        std::push_heap(m_heap.begin(), m_heap.end(), later);
+        m_last = m_p[m_heap.front()];
+    }
+
+    std::vector<u32>& m_heap;
+    u64 m_size;
+    const node* m_p;
+    node m_last{};
+};
+
+// The points at the positions `kept` move into the positions `slots` (as many of each; both ascending
+// once `kept` is sorted); the points they displace go where the kept ones were.
+void MoveInto(node* p, std::vector<u32>& kept, std::span<const u32> slots, Scratch& s)
+{
+    std::sort(kept.begin(), kept.end());
+    s.incoming.clear();
+    s.outgoing.clear();
+    std::set_difference(kept.begin(), kept.end(), slots.begin(), slots.end(), std::back_inserter(s.incoming));
+    std::set_difference(slots.begin(), slots.end(), kept.begin(), kept.end(), std::back_inserter(s.outgoing));
+    for (std::size_t k = 0; k < s.incoming.size(); ++k) std::swap(p[s.incoming[k]], p[s.outgoing[k]]);
+}
+
+// More points before m were greater than the pivot than points after it were less: the median lies
+// above the pivot. `slots` (before m) hold the points still to move out. The |slots| smallest of those
+// points and of everything after m take the slots, and the largest of them becomes the median at m;
+// the pivot, below all of them, takes its slot.
+template <int Axis>
+void SettleAbove(node* p, u64 n, u64 m, std::span<const u32> slots, Scratch& s)
+{
+    Keeper<LessOn<Axis>> keep(s.heap, slots.size(), p);
+    for (const u32 i : slots) keep.Offer(i);
+    for (u64 i = m + 1; i < n; ++i) keep.Offer(static_cast<u32>(i));
+    MoveInto(p, s.heap, slots, s);
+    u32 median = slots[0];
+    for (const u32 i : slots)
+        if (Less<Axis>(p[median], p[i])) median = i;
+    std::swap(p[median], p[m]);
+}
+
+// The mirror image: the median lies below the pivot; `slots` (after m) hold points less than it.
+template <int Axis>
+void SettleBelow(node* p, u64 m, std::span<const u32> slots, Scratch& s)
+{
+    Keeper<GreaterOn<Axis>> keep(s.heap, slots.size(), p);
+    for (u64 i = 0; i < m; ++i) keep.Offer(static_cast<u32>(i));
+    for (const u32 i : slots) keep.Offer(i);
+    MoveInto(p, s.heap, slots, s);
+    u32 median = slots[0];
+    for (const u32 i : slots)
+        if (Less<Axis>(p[i], p[median])) median = i;
+    std::swap(p[median], p[m]);
+}
+
+// Partitions around the point at m by swapping the points that sit on the wrong side of it, then
+// settles the few left over when the two sides were not even. False, with the points untouched, when
+// too many are out of place.
+template <int Axis>
+bool FixAround(node* p, u64 n, u64 m)
+{
+    const node pivot = p[m];
+    Scratch& s = ThreadScratch();
+    const u64 limit = MisplacedLimit(n);
+    if (!Collect(s.low, 0, m, limit, [&](u64 i) { return Less<Axis>(pivot, p[i]); })) return false;
+    if (!Collect(s.high, m + 1, n, limit, [&](u64 i) { return Less<Axis>(p[i], pivot); })) return false;
+    const u64 a = s.low.size();
+    const u64 b = s.high.size();
+    if ((a > b ? a - b : b - a) > EXCESS_LIMIT) return false;
+
+    const u64 pairs = std::min(a, b);
+    for (u64 k = 0; k < pairs; ++k) std::swap(p[s.low[k]], p[s.high[k]]);
+    if (a > b) SettleAbove<Axis>(p, n, m, std::span<const u32>(s.low).subspan(b), s);
+    if (b > a) SettleBelow<Axis>(p, m, std::span<const u32>(s.high).subspan(a), s);
+    return true;
+}
+
+// For input out of place: two sampled points bracket the median; a stable three-way partition around
+// them keeps each part in its input order (the subtrees below still find their points nearly in place)
+// and leaves a narrow band to select from. False, with the points untouched, when the bracket misses.
+template <int Axis>
+bool SelectInBracket(node* p, u64 n, u64 m)
+{
+    node sample[SAMPLES];
+    for (u64 k = 0; k < SAMPLES; ++k) sample[k] = p[(2 * k + 1) * n / (2 * SAMPLES)];
+    std::sort(sample, sample + SAMPLES, LessOn<Axis>{});
+    const u64 centre = m * SAMPLES / n;
+    const node lo = sample[centre >= 2 ? centre - 2 : 0];
+    const node hi = sample[std::min<u64>(centre + 2, SAMPLES - 1)];
+    u64 below = 0, above = 0;
+    for (u64 i = 0; i < n; ++i) {
+        below += Less<Axis>(p[i], lo) ? 1 : 0;
+        above += Less<Axis>(hi, p[i]) ? 1 : 0;
+    }
+    if (m < below || m >= n - above) return false;
+
+    Scratch& s = ThreadScratch();
+    s.copy.assign(p, p + n);
+    u64 low_end = 0, band_end = below, high_end = n - above;
+    for (const node& q : s.copy) {
+        if (Less<Axis>(q, lo)) {
+            p[low_end++] = q;
+        } else if (Less<Axis>(hi, q)) {
+            p[high_end++] = q;
+        } else {
+            p[band_end++] = q;
+        }
+    }
+    std::nth_element(p + below, p + m, p + (n - above), LessOn<Axis>{});
+    return true;
+}
+
+template <int Axis>
+void Select(node* p, u64 n, u64 m, u32 hint)
+{
+    if (n > SHORT_RANGE) {
+        PlaceHint(p, n, m, hint);
+        if (FixAround<Axis>(p, n, m)) return;
+        if (SelectInBracket<Axis>(p, n, m)) return;
+    }
+    std::nth_element(p, p + m, p + n, LessOn<Axis>{});
+}
+
+} // namespace
+
+void SelectMedian(KdTree::node* points, u64 count, u64 m, int axis, u32 hint)
+{
+    if (axis == 0) {
+        Select<0>(points, count, m, hint);
+    } else {
+        Select<1>(points, count, m, hint);
+    }
+}
+
+} // namespace kdtree
