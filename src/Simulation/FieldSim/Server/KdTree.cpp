@@ -1,6 +1,7 @@
 #include "Simulation/FieldSim/Server/KdTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cinttypes>
 #include <utility>
@@ -15,6 +16,14 @@
 struct KdTree::BuildTasks {
     parallel::TaskGroup group;
 };
+
+namespace {
+u64 NextGeneration()
+{
+    static std::atomic<u64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+} // namespace
 
 u64 KdTree::CapacityFor(u64 size)
 {
@@ -37,6 +46,7 @@ KdTree::KdTree(const KdTree& other)
       m_order(std::make_unique<KdTreeOrder>(*other.m_order))
 {
     std::copy_n(other.m_nodes.get(), m_capacity, m_nodes.get());
+    m_generation = NextGeneration();
 }
 
 KdTree& KdTree::operator=(const KdTree& other)
@@ -49,6 +59,7 @@ KdTree& KdTree::operator=(const KdTree& other)
     m_capacity = other.m_capacity;
     m_split_depth = other.m_split_depth;
     *m_order = *other.m_order;
+    m_generation = NextGeneration();
     return *this;
 }
 
@@ -59,6 +70,8 @@ KdTree::KdTree(KdTree&& other) noexcept
 {
     other.m_size = 0;
     other.m_capacity = 0;
+    m_generation = NextGeneration();
+    other.m_generation = NextGeneration();
 }
 
 KdTree& KdTree::operator=(KdTree&& other) noexcept
@@ -71,12 +84,15 @@ KdTree& KdTree::operator=(KdTree&& other) noexcept
     *m_order = std::exchange(*other.m_order, {});
     other.m_size = 0;
     other.m_capacity = 0;
+    m_generation = NextGeneration();
+    other.m_generation = NextGeneration();
     return *this;
 }
 
 void KdTree::Clear()
 {
     for (u64 i = 0; i < m_capacity; ++i) m_nodes[i].id = EMPTY_ID;
+    m_generation = NextGeneration();
 }
 
 void KdTree::Build(node* points, u64 count)
@@ -95,6 +111,7 @@ void KdTree::Build(node* points, u64 count)
     }
     m_tasks->group.Wait(); // rethrows a task's exception; the group is reset either way
     m_order->Remember(points, count);
+    m_generation = NextGeneration();
     m_points.clear();
 }
 

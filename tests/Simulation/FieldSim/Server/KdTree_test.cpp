@@ -193,6 +193,49 @@ TEST(KdTree, RebuildsOverMovingPointsMatchFreshBuilds)
     }
 }
 
+TEST(KdTree, ReachesAnswersWhetherTheWalkWouldVisit)
+{
+    std::mt19937 rng(17);
+    for (int kind : {0, 1, 3}) {
+        KdTree tree(1000);
+        BuildFrom(tree, MakePoints(kind, 1000, rng));
+        const std::vector<node> points = MakePoints(kind, 700, rng);
+        BuildFrom(tree, points);
+        std::uniform_real_distribution<float> coord(-52.0f, 52.0f);
+        for (int q = 0; q < 40; ++q) {
+            const KdTree::Ball ball({coord(rng), coord(rng)}, q % 2 == 0 ? 1.0f : 12.0f);
+            const auto enter = [&ball](const node& n, u64 depth) { return ball.Enter(n, depth); };
+            std::vector<bool> visited(tree.GetCapacity() + 1, false);
+            tree.Walk([&](const node& n, u64 depth) {
+                visited[static_cast<std::size_t>(&n - tree.Nodes().data())] = true;
+                return enter(n, depth);
+            });
+            // Stale nodes below the leaves of an earlier, larger build are never reached either.
+            for (u64 i = 0; i <= tree.GetCapacity(); ++i)
+                ASSERT_EQ(tree.Reaches(i, enter), bool(visited[i])) << "kind " << kind << ", node " << i;
+        }
+    }
+}
+
+TEST(KdTree, GenerationsChangeWithTheNodes)
+{
+    KdTree a(7), b(7);
+    EXPECT_NE(a.Generation(), b.Generation());
+    const u64 built = (BuildFrom(a, {{1, 1, 1}}), a.Generation());
+    EXPECT_NE(built, b.Generation());
+    BuildFrom(a, {{1, 1, 1}});
+    EXPECT_NE(a.Generation(), built);
+    const u64 before_clear = a.Generation();
+    a.Clear();
+    EXPECT_NE(a.Generation(), before_clear);
+    const KdTree copy(a);
+    EXPECT_NE(copy.Generation(), a.Generation());
+    const u64 moved_from = a.Generation();
+    b = std::move(a);
+    EXPECT_NE(b.Generation(), moved_from);
+    EXPECT_NE(a.Generation(), moved_from);
+}
+
 TEST(KdTree, WalkStopsAtTheCapacity)
 {
     // A full tree: every last-level node holds a point, so a walk that always descends would run past
