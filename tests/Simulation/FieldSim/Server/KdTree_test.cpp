@@ -193,6 +193,90 @@ TEST(KdTree, RebuildsOverMovingPointsMatchFreshBuilds)
     }
 }
 
+// The nodes a query reports, in the order it reports them.
+std::vector<node> Reported(const KdTree& tree, glm::vec2 c, float r, const u32* around = nullptr)
+{
+    std::vector<node> found;
+    auto note = [&](const node& n) { found.push_back(n); };
+    if (around) {
+        tree.QueryRadiusAround(*around, c, r, note);
+    } else {
+        tree.QueryRadius(c, r, note);
+    }
+    return found;
+}
+
+bool SameReports(const std::vector<node>& a, const std::vector<node>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(node)) == 0;
+}
+
+TEST(KdTree, QueriesAroundAPointReportWhatQueriesFromTheRootReport)
+{
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> nudge(-0.7f, 0.7f);
+    for (int kind : {0, 1, 3, 4}) {
+        for (float offset : {0.0f, 5000.0f}) { // far from the origin, rounding grows
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", offset " << offset);
+            std::vector<node> points = MakePoints(kind, 3000, rng);
+            for (node& n : points) {
+                n.x += offset;
+                n.y -= offset;
+            }
+            KdTree tree(2500); // the last points do not fit
+            BuildFrom(tree, points);
+            for (std::size_t k = 0; k < points.size(); k += 7) {
+                const node& p = points[k];
+                for (float r : {0.0f, 0.5f, 0.6f, 1.0f, 3.0f}) {
+                    const glm::vec2 centres[] = {{p.x, p.y}, {p.x + nudge(rng), p.y + nudge(rng)}, {offset, -offset}};
+                    for (glm::vec2 c : centres)
+                        ASSERT_TRUE(SameReports(Reported(tree, c, r, &p.id), Reported(tree, c, r))) << k << " r " << r;
+                }
+            }
+            const u32 absent = 999999;
+            EXPECT_TRUE(SameReports(Reported(tree, {offset, -offset}, 5.0f, &absent), Reported(tree, {offset, -offset}, 5.0f)));
+        }
+    }
+}
+
+TEST(KdTree, QueriesAroundAPointStillReportTheSplitThatRoundingBringsInside)
+{
+    // The root splits at x = 100.5, exactly where the query's bound centre + radius rounds to; yet in
+    // floats the root's point lies within the radius of the centre, so the query reports it.
+    const float centre_x = 99.9000015f;
+    ASSERT_EQ(centre_x + 0.6f, 100.5f);
+    KdTree tree(3);
+    BuildFrom(tree, {{100.5f, 0, 1}, {centre_x, 0, 2}, {101, 0, 3}});
+    const u32 asking = 2;
+    const std::vector<node> around = Reported(tree, {centre_x, 0}, 0.6f, &asking);
+    EXPECT_TRUE(SameReports(around, Reported(tree, {centre_x, 0}, 0.6f)));
+    EXPECT_EQ(around.size(), 2u);
+}
+
+TEST(KdTree, QueriesAroundAPointAfterTheNodesChangedOtherwise)
+{
+    std::mt19937 rng(9);
+    const std::vector<node> points = MakePoints(0, 500, rng);
+    const std::vector<node> others = MakePoints(0, 300, rng);
+    const u32 id = points[10].id;
+    const glm::vec2 c(points[10].x, points[10].y);
+    KdTree tree(600);
+    BuildFrom(tree, points);
+
+    KdTree copy(tree);
+    EXPECT_TRUE(SameReports(Reported(copy, c, 2.0f, &id), Reported(tree, c, 2.0f)));
+    KdTree moved(std::move(copy));
+    EXPECT_TRUE(SameReports(Reported(moved, c, 2.0f, &id), Reported(tree, c, 2.0f)));
+    EXPECT_TRUE(Reported(copy, c, 2.0f, &id).empty());
+
+    // A partial build by hand over other points, then Clear: the last Build's places no longer hold.
+    std::vector<node> by_hand = others;
+    tree.build_serial(by_hand.data(), by_hand.size(), 0, 0);
+    EXPECT_TRUE(SameReports(Reported(tree, c, 2.0f, &id), Reported(tree, c, 2.0f)));
+    tree.Clear();
+    EXPECT_TRUE(Reported(tree, c, 2.0f, &id).empty());
+}
+
 TEST(KdTree, ReachesAnswersWhetherTheWalkWouldVisit)
 {
     std::mt19937 rng(17);
