@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "Engine/Parallel.h"
+
 namespace kdtree {
 
 namespace {
@@ -43,17 +45,26 @@ constexpr u64 SAMPLES = 33;
 constexpr u64 EXCESS_LIMIT = 64;
 // Misplaced points per side beyond which the input counts as unordered.
 u64 MisplacedLimit(u64 count) { return std::max<u64>(EXCESS_LIMIT, count / 32); }
+// Ranges this long spread their scans over the workers: the top levels of a build, whose selections
+// everything below them waits for.
+constexpr u64 PARALLEL_RANGE = 16384;
+constexpr std::size_t BLOCK = 4096;
 
-// Index buffers of one thread, kept from build to build so that a steady tick allocates nothing here.
+// Index buffers of a selection.
 struct Scratch {
     std::vector<node> copy;
     std::vector<u32> low;  // positions before m holding a point greater than the pivot
     std::vector<u32> high; // positions after m holding a point less than the pivot
-    std::vector<u32> heap;
+    std::vector<u32> kept;
     std::vector<u32> incoming;
     std::vector<u32> outgoing;
+    std::vector<u32> block_kept;
+    std::vector<u64> block_count;
 };
 
+// The buffers of one thread, kept from build to build so that a steady tick allocates nothing here.
+// Only a selection that waits for nothing may use them: a thread that waits for a parallel loop may
+// run another build task meanwhile, whose selection would take the same buffers.
 Scratch& ThreadScratch()
 {
     thread_local Scratch scratch;
@@ -75,11 +86,20 @@ void PlaceHint(node* p, u64 n, u64 m, u32 hint)
     }
 }
 
-// The positions in [begin, end) that `misplaced` accepts, in order; false once there are more than limit.
+// The positions in [begin, end) that `misplaced` accepts, in order; false once there are more than
+// limit. Long ranges are scanned in parallel.
 template <class Misplaced>
 bool Collect(std::vector<u32>& out, u64 begin, u64 end, u64 limit, const Misplaced& misplaced)
 {
     out.clear();
+    if (end - begin >= PARALLEL_RANGE) {
+        out.resize(end - begin);
+        const std::size_t found = parallel::ParallelCompact(
+            end - begin, [&](std::size_t k) { return misplaced(begin + k); },
+            [&](std::size_t k, std::size_t slot) { out[slot] = static_cast<u32>(begin + k); });
+        out.resize(found);
+        return found <= limit;
+    }
     for (u64 i = begin; i < end; ++i) {
         if (!misplaced(i)) continue;
         if (out.size() == limit) return false;
@@ -88,38 +108,75 @@ bool Collect(std::vector<u32>& out, u64 begin, u64 end, u64 limit, const Misplac
     return true;
 }
 
-// A bounded heap of positions that keeps the `size` points first in `Before` (strictly: a later point
-// equal to the last one kept is not taken), so that the result depends only on the order of offers.
+// Positions ranked by `Before` on their points, then by place: equal points rank by position, so no
+// two positions tie and the first few of any set are one and the same set however they are found.
+template <class Before>
+struct Ranked {
+    const node* p;
+    bool operator()(u32 a, u32 b) const { return Before{}(p[a], p[b]) || (!Before{}(p[b], p[a]) && a < b); }
+};
+
+// A bounded heap in the caller's storage that keeps the `size` first positions offered, in Ranked order.
 template <class Before>
 class Keeper {
 public:
-    Keeper(std::vector<u32>& heap, u64 size, const node* p) : m_heap(heap), m_size(size), m_p(p) { m_heap.clear(); }
+    Keeper(u32* heap, u64 size, const node* p) : m_heap(heap), m_size(size), m_rank{p} {}
 
-    // Most offers lose to the kept point latest in `Before`, which stays at hand for that test.
+    // Most offers lose to the kept position ranked last, which stays at hand for that test.
     void Offer(u32 i)
     {
-        if (m_heap.size() == m_size && !Before{}(m_p[i], m_last)) return;
+        if (m_count == m_size && !(Before{}(m_rank.p[i], m_last) || (!Before{}(m_last, m_rank.p[i]) && i < m_heap[0])))
+            return;
         Take(i);
     }
+    u64 Count() const { return m_count; }
 
 private:
     void Take(u32 i)
     {
-        auto later = [this](u32 a, u32 b) { return Before{}(m_p[a], m_p[b]); };
-        if (m_heap.size() == m_size) {
-            std::pop_heap(m_heap.begin(), m_heap.end(), later);
-            m_heap.pop_back();
+        if (m_count == m_size) {
+            std::pop_heap(m_heap, m_heap + m_count, m_rank);
+            --m_count;
         }
-        m_heap.push_back(i);
-        std::push_heap(m_heap.begin(), m_heap.end(), later);
-        m_last = m_p[m_heap.front()];
+        m_heap[m_count++] = i;
+        std::push_heap(m_heap, m_heap + m_count, m_rank);
+        m_last = m_rank.p[m_heap[0]];
     }
 
-    std::vector<u32>& m_heap;
+    u32* m_heap;
     u64 m_size;
-    const node* m_p;
+    u64 m_count = 0;
+    Ranked<Before> m_rank;
     node m_last{};
 };
+
+// The `slots.size()` first, in Ranked order, of the positions in `slots` and in [begin, end), into
+// s.kept. A long range is kept block by block in parallel, and the blocks' picks are offered again.
+template <class Before>
+void KeepFirst(const node* p, std::span<const u32> slots, u64 begin, u64 end, Scratch& s)
+{
+    const u64 size = slots.size();
+    s.kept.resize(size);
+    Keeper<Before> keep(s.kept.data(), size, p);
+    for (const u32 i : slots) keep.Offer(i);
+    if (end - begin < PARALLEL_RANGE) {
+        for (u64 i = begin; i < end; ++i) keep.Offer(static_cast<u32>(i));
+        return;
+    }
+    const std::size_t blocks = (end - begin + BLOCK - 1) / BLOCK;
+    s.block_kept.resize(blocks * size);
+    s.block_count.resize(blocks);
+    parallel::ParallelFor(blocks, [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            Keeper<Before> block(s.block_kept.data() + b * size, size, p);
+            for (u64 i = begin + b * BLOCK, stop = std::min<u64>(end, begin + (b + 1) * BLOCK); i < stop; ++i)
+                block.Offer(static_cast<u32>(i));
+            s.block_count[b] = block.Count();
+        }
+    });
+    for (std::size_t b = 0; b < blocks; ++b)
+        for (u64 k = 0; k < s.block_count[b]; ++k) keep.Offer(s.block_kept[b * size + k]);
+}
 
 // The points at the positions `kept` move into the positions `slots` (as many of each; both ascending
 // once `kept` is sorted); the points they displace go where the kept ones were.
@@ -140,10 +197,8 @@ void MoveInto(node* p, std::vector<u32>& kept, std::span<const u32> slots, Scrat
 template <int Axis>
 void SettleAbove(node* p, u64 n, u64 m, std::span<const u32> slots, Scratch& s)
 {
-    Keeper<LessOn<Axis>> keep(s.heap, slots.size(), p);
-    for (const u32 i : slots) keep.Offer(i);
-    for (u64 i = m + 1; i < n; ++i) keep.Offer(static_cast<u32>(i));
-    MoveInto(p, s.heap, slots, s);
+    KeepFirst<LessOn<Axis>>(p, slots, m + 1, n, s);
+    MoveInto(p, s.kept, slots, s);
     u32 median = slots[0];
     for (const u32 i : slots)
         if (Less<Axis>(p[median], p[i])) median = i;
@@ -154,10 +209,8 @@ void SettleAbove(node* p, u64 n, u64 m, std::span<const u32> slots, Scratch& s)
 template <int Axis>
 void SettleBelow(node* p, u64 m, std::span<const u32> slots, Scratch& s)
 {
-    Keeper<GreaterOn<Axis>> keep(s.heap, slots.size(), p);
-    for (u64 i = 0; i < m; ++i) keep.Offer(static_cast<u32>(i));
-    for (const u32 i : slots) keep.Offer(i);
-    MoveInto(p, s.heap, slots, s);
+    KeepFirst<GreaterOn<Axis>>(p, slots, 0, m, s);
+    MoveInto(p, s.kept, slots, s);
     u32 median = slots[0];
     for (const u32 i : slots)
         if (Less<Axis>(p[i], p[median])) median = i;
@@ -168,10 +221,9 @@ void SettleBelow(node* p, u64 m, std::span<const u32> slots, Scratch& s)
 // settles the few left over when the two sides were not even. False, with the points untouched, when
 // too many are out of place.
 template <int Axis>
-bool FixAround(node* p, u64 n, u64 m)
+bool FixAround(node* p, u64 n, u64 m, Scratch& s)
 {
     const node pivot = p[m];
-    Scratch& s = ThreadScratch();
     const u64 limit = MisplacedLimit(n);
     if (!Collect(s.low, 0, m, limit, [&](u64 i) { return Less<Axis>(pivot, p[i]); })) return false;
     if (!Collect(s.high, m + 1, n, limit, [&](u64 i) { return Less<Axis>(p[i], pivot); })) return false;
@@ -190,7 +242,7 @@ bool FixAround(node* p, u64 n, u64 m)
 // them keeps each part in its input order (the subtrees below still find their points nearly in place)
 // and leaves a narrow band to select from. False, with the points untouched, when the bracket misses.
 template <int Axis>
-bool SelectInBracket(node* p, u64 n, u64 m)
+bool SelectInBracket(node* p, u64 n, u64 m, Scratch& s)
 {
     node sample[SAMPLES];
     for (u64 k = 0; k < SAMPLES; ++k) sample[k] = p[(2 * k + 1) * n / (2 * SAMPLES)];
@@ -205,7 +257,6 @@ bool SelectInBracket(node* p, u64 n, u64 m)
     }
     if (m < below || m >= n - above) return false;
 
-    Scratch& s = ThreadScratch();
     s.copy.assign(p, p + n);
     u64 low_end = 0, band_end = below, high_end = n - above;
     for (const node& q : s.copy) {
@@ -222,12 +273,23 @@ bool SelectInBracket(node* p, u64 n, u64 m)
 }
 
 template <int Axis>
+bool SelectNearlyInPlace(node* p, u64 n, u64 m, Scratch& s)
+{
+    return FixAround<Axis>(p, n, m, s) || SelectInBracket<Axis>(p, n, m, s);
+}
+
+template <int Axis>
 void Select(node* p, u64 n, u64 m, u32 hint)
 {
     if (n > SHORT_RANGE) {
         PlaceHint(p, n, m, hint);
-        if (FixAround<Axis>(p, n, m)) return;
-        if (SelectInBracket<Axis>(p, n, m)) return;
+        if (n < PARALLEL_RANGE) {
+            if (SelectNearlyInPlace<Axis>(p, n, m, ThreadScratch())) return;
+        } else {
+            // A long range waits for parallel loops, so it brings its own buffers.
+            Scratch own;
+            if (SelectNearlyInPlace<Axis>(p, n, m, own)) return;
+        }
     }
     std::nth_element(p, p + m, p + n, LessOn<Axis>{});
 }

@@ -60,6 +60,10 @@ TEST(KdTreeMedian, SelectsTheMedianAndPartitionsAroundIt)
         {"duplicates, unordered", 3000, 1, 0, 0, 0, true, true},
         {"one x, crossed", 2000, 2, 7, 1, 0, true, false},
         {"all coincident", 500, 4, 0, 0, 0, true, false},
+        // Long enough for the scans to run in parallel.
+        {"long, more crossed upwards", 40000, 0, 50, 9, 3, true, false},
+        {"long, more crossed downwards", 40000, 1, 2, 40, 0, true, false},
+        {"long, unordered", 40000, 0, 0, 0, 0, true, true},
         {"short range", 7, 0, 1, 0, 0, true, false},
         {"two points", 2, 0, 0, 0, 0, false, true},
     };
