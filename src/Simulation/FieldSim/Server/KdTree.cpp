@@ -4,8 +4,6 @@
 #include <atomic>
 #include <bit>
 #include <cinttypes>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 #include <imgui.h>
@@ -45,8 +43,7 @@ KdTree::~KdTree() = default;
 KdTree::KdTree(const KdTree& other)
     : m_nodes(new node[other.m_capacity]), m_size(other.m_size), m_capacity(other.m_capacity),
       m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>()),
-      m_order(std::make_unique<KdTreeOrder>(*other.m_order)), m_node_at(other.m_node_at), m_regions(other.m_regions),
-      m_recorded(other.m_recorded)
+      m_order(std::make_unique<KdTreeOrder>(*other.m_order))
 {
     std::copy_n(other.m_nodes.get(), m_capacity, m_nodes.get());
     m_generation = NextGeneration();
@@ -62,9 +59,6 @@ KdTree& KdTree::operator=(const KdTree& other)
     m_capacity = other.m_capacity;
     m_split_depth = other.m_split_depth;
     *m_order = *other.m_order;
-    m_node_at = other.m_node_at;
-    m_regions = other.m_regions;
-    m_recorded = other.m_recorded;
     m_generation = NextGeneration();
     return *this;
 }
@@ -72,9 +66,7 @@ KdTree& KdTree::operator=(const KdTree& other)
 KdTree::KdTree(KdTree&& other) noexcept
     : m_nodes(std::move(other.m_nodes)), m_size(other.m_size), m_capacity(other.m_capacity),
       m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>()),
-      m_order(std::make_unique<KdTreeOrder>(std::exchange(*other.m_order, {}))),
-      m_node_at(std::move(other.m_node_at)), m_regions(std::move(other.m_regions)),
-      m_recorded(std::exchange(other.m_recorded, false))
+      m_order(std::make_unique<KdTreeOrder>(std::exchange(*other.m_order, {})))
 {
     other.m_size = 0;
     other.m_capacity = 0;
@@ -90,9 +82,6 @@ KdTree& KdTree::operator=(KdTree&& other) noexcept
     m_capacity = other.m_capacity;
     m_split_depth = other.m_split_depth;
     *m_order = std::exchange(*other.m_order, {});
-    m_node_at = std::move(other.m_node_at);
-    m_regions = std::move(other.m_regions);
-    m_recorded = std::exchange(other.m_recorded, false);
     other.m_size = 0;
     other.m_capacity = 0;
     m_generation = NextGeneration();
@@ -103,20 +92,14 @@ KdTree& KdTree::operator=(KdTree&& other) noexcept
 void KdTree::Clear()
 {
     for (u64 i = 0; i < m_capacity; ++i) m_nodes[i].id = EMPTY_ID;
-    m_recorded = false;
     m_generation = NextGeneration();
 }
 
 void KdTree::Build(node* points, u64 count)
 {
-    m_recorded = false;
     m_order->Reorder(points, count);
-    m_node_at.resize(count);
-    m_regions.resize(std::max<std::size_t>(m_regions.size(), std::min(m_capacity, CapacityFor(count))));
-    m_build_base = points;
-    constexpr float INF = std::numeric_limits<float>::infinity();
     try {
-        build(points, count, 0, 0, true, Region{glm::vec2(-INF), glm::vec2(INF)}, true);
+        build_thread(points, count, 0, 0);
     } catch (...) {
         // Never leave tasks running over the caller's points.
         m_tasks->group.Cancel();
@@ -128,88 +111,49 @@ void KdTree::Build(node* points, u64 count)
     }
     m_tasks->group.Wait(); // rethrows a task's exception; the group is reset either way
     m_order->Remember(points, count);
-    m_recorded = true;
     m_generation = NextGeneration();
     m_points.clear();
 }
 
 void KdTree::build_thread(node* points, u64 count, u64 index, u64 depth)
 {
-    m_recorded = false;
-    build(points, count, index, depth, true, Region{}, false);
+    build(points, count, index, depth, true);
 }
 
 void KdTree::build_serial(node* points, u64 count, u64 index, u64 depth)
 {
-    m_recorded = false;
-    build(points, count, index, depth, false, Region{}, false);
+    build(points, count, index, depth, false);
 }
 
-void KdTree::build(node* points, u64 count, u64 index, u64 depth, bool parallel, const Region& region, bool record)
+void KdTree::build(node* points, u64 count, u64 index, u64 depth, bool parallel)
 {
-    if (index >= m_capacity) { // more points than the tree holds: these are left out
-        if (record) std::fill_n(m_node_at.begin() + (points - m_build_base), count, NO_NODE);
-        return;
-    }
+    if (index >= m_capacity) return; // more points than the tree holds: these are left out
     if (count == 0) {
         m_nodes[index].id = EMPTY_ID;
         return;
     }
-    const u64 m = count / 2;
-    if (count > 1) {
-        // The node still holds the last build's median here: with points filled in the last build's
-        // order it is the pivot that leaves least to move.
-        kdtree::SelectMedian(points, count, m, SplitAxis(depth), m_nodes[index].id);
-    }
-    m_nodes[index] = points[m];
-    if (record) {
-        m_node_at[static_cast<std::size_t>(points + m - m_build_base)] = static_cast<u32>(index);
-        m_regions[index] = region;
-    }
     if (count == 1) {
+        m_nodes[index] = points[0];
         mark_empty(2 * index + 1);
         mark_empty(2 * index + 2);
         return;
     }
+    const u64 m = count / 2;
+    // The node still holds the last build's median here: with points filled in the last build's
+    // order it is the pivot that leaves least to move.
+    kdtree::SelectMedian(points, count, m, SplitAxis(depth), m_nodes[index].id);
+    m_nodes[index] = points[m];
 
-    const int axis = SplitAxis(depth);
-    Region lower = region;
-    Region upper = region;
-    lower.max[axis] = Coord(points[m], axis);
-    upper.min[axis] = Coord(points[m], axis);
     node* const left = points;
     node* const right = points + m + 1;
     const u64 right_count = count - m - 1;
     if (parallel && depth < m_split_depth) {
-        m_tasks->group.Run([=, this] { build(left, m, 2 * index + 1, depth + 1, true, lower, record); });
-        m_tasks->group.Run([=, this] { build(right, right_count, 2 * index + 2, depth + 1, true, upper, record); });
+        m_tasks->group.Run([=, this] { build(left, m, 2 * index + 1, depth + 1, true); });
+        m_tasks->group.Run([=, this] { build(right, right_count, 2 * index + 2, depth + 1, true); });
         return;
     }
-    build(left, m, 2 * index + 1, depth + 1, parallel, lower, record);
-    build(right, right_count, 2 * index + 2, depth + 1, parallel, upper, record);
-}
-
-u64 KdTree::StartAround(u32 id, const Ball& ball) const
-{
-    if (!m_recorded) return 0;
-    const u32 place = m_order->PlaceOf(id);
-    if (place == KdTreeOrder::NONE) return 0;
-    u64 i = m_node_at[place];
-    if (i == NO_NODE) return 0;
-    // A region that holds the ball this far inside its edges keeps every node outside the subtree
-    // out of the query: the query's own bounds then decline the other sides, and an ancestor's point,
-    // which lies on a split, is farther from the centre than the radius even after rounding.
-    const float extent = std::max({std::abs(ball.low.x), std::abs(ball.low.y), std::abs(ball.high.x),
-                                   std::abs(ball.high.y)});
-    const float margin = (extent + (ball.high.x - ball.low.x)) * 0x1p-20f;
-    while (i != 0) {
-        const Region& r = m_regions[i];
-        if (ball.low.x - margin > r.min.x && ball.low.y - margin > r.min.y && ball.high.x + margin < r.max.x &&
-            ball.high.y + margin < r.max.y)
-            break;
-        i = (i - 1) / 2;
-    }
-    return i;
+    build(left, m, 2 * index + 1, depth + 1, parallel);
+    build(right, right_count, 2 * index + 2, depth + 1, parallel);
 }
 
 void KdTree::DrawStats()

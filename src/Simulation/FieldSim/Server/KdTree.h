@@ -97,22 +97,7 @@ public:
     void QueryRadius(glm::vec2 centre, float radius, Callback&& callback) const
     {
         const Ball ball(centre, radius);
-        PreOrder(0, [&](const node& n, u64 depth) {
-            if (ball.Contains(n)) callback(n);
-            return ball.Enter(n, depth);
-        });
-    }
-
-    // QueryRadius with the same callbacks in the same order, started lower in the tree: at the node
-    // where the last Build stored the point with this id, climbed until that node's region holds the
-    // whole ball with room for rounding, so that no node outside its subtree could be reported or
-    // entered. Cheapest when centre lies at or near that point: an agent asking about its own
-    // surroundings. Any id may be given; one the last Build did not store starts at the root.
-    template <class Callback>
-    void QueryRadiusAround(u32 id, glm::vec2 centre, float radius, Callback&& callback) const
-    {
-        const Ball ball(centre, radius);
-        PreOrder(StartAround(id, ball), [&](const node& n, u64 depth) {
+        PreOrder([&](const node& n, u64 depth) {
             if (ball.Contains(n)) callback(n);
             return ball.Enter(n, depth);
         });
@@ -125,7 +110,7 @@ public:
     template <class Visit>
     void Walk(Visit&& visit) const
     {
-        PreOrder(0, visit);
+        PreOrder(visit);
     }
 
     // Whether a walk whose visit answers enter(const node&, u64 depth) -> Descend (and has no other
@@ -178,21 +163,21 @@ private:
     // A node that exists: inside the capacity and not empty.
     bool Live(u64 i) const { return i < m_capacity && !IsEmpty(m_nodes[i]); }
 
-    // The walk behind QueryRadius and Walk (from the node start, usually the root), without recursion: every query descends through the whole
+    // The walk behind QueryRadius and Walk, without recursion: every query descends through the whole
     // depth of the tree, and a call per node cost more than the node's own test. The upper child waits
     // on a stack while the lower one's subtree is walked, which keeps the pre-order.
     template <class Visit>
-    void PreOrder(u64 start, Visit&& visit) const
+    void PreOrder(Visit&& visit) const
     {
-        if (!Live(start)) return;
+        if (!Live(0)) return;
         struct Waiting {
             u64 index;
             u64 depth;
         };
         Waiting waiting[64]; // one per level at most; a tree of 2^63 nodes is out of reach
         int count = 0;
-        u64 i = start;
-        u64 depth = static_cast<u64>(std::bit_width(start + 1)) - 1;
+        u64 i = 0;
+        u64 depth = 0;
         for (;;) {
             const Descend next = visit(m_nodes[i], depth);
             const u64 lower = 2 * i + 1;
@@ -223,12 +208,7 @@ private:
     template <class Emit>
     void debug_lines(u64 i, u64 depth, Region region, Emit& emit) const;
 
-    // The node QueryRadiusAround starts at.
-    u64 StartAround(u32 id, const Ball& ball) const;
-
-    // `record`: note where each point went and each node's region (Build does; the public partial
-    // builds do not, and so leave QueryRadiusAround starting at the root).
-    void build(node* points, u64 count, u64 index, u64 depth, bool parallel, const Region& region, bool record);
+    void build(node* points, u64 count, u64 index, u64 depth, bool parallel);
     void mark_empty(u64 index)
     {
         if (index < m_capacity) m_nodes[index].id = EMPTY_ID;
@@ -243,13 +223,6 @@ private:
     std::unique_ptr<BuildTasks> m_tasks;
     // The order the last build left its points in; the next build starts from it.
     std::unique_ptr<KdTreeOrder> m_order;
-    // Of the last Build while m_recorded holds: the node that stores the point at each place of that
-    // order (NO_NODE past the capacity), and each stored node's region, bounded by its ancestors' splits.
-    static constexpr u32 NO_NODE = 0xFFFFFFFFu;
-    const node* m_build_base = nullptr;
-    std::vector<u32> m_node_at;
-    std::vector<Region> m_regions;
-    bool m_recorded = false;
 };
 
 template <class Emit>

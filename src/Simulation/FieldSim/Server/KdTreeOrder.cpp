@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr u32 NONE = 0xFFFFFFFFu;
+constexpr u32 INDEX_MASK = 0xFFFFFu; // the index part of an entity id; obstacle indices fit in it too
+
 // value = min(value, candidate), from any number of threads at once.
 void StoreMin(u32& value, u32 candidate)
 {
@@ -46,7 +49,13 @@ void KdTreeOrder::Reorder(KdTree::node* points, u64 count)
 {
     const std::size_t known = m_ids.size();
     if (known == 0 || count == 0) return;
-    auto place_of = [this](const KdTree::node& n) { return PlaceOf(n.id); };
+    // The remembered place of a point's id, or NONE.
+    auto place_of = [this](const KdTree::node& n) {
+        const u32 index = n.id & INDEX_MASK;
+        if (index >= m_place.size()) return NONE;
+        const u32 place = m_place[index];
+        return place != NONE && m_ids[place] == n.id ? place : NONE;
+    };
     m_taker.assign(known, NONE);
     parallel::ParallelFor(count, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {

@@ -25,20 +25,8 @@ public:
 
     // The remembered ids, in order.
     const std::vector<u32>& Ids() const { return m_ids; }
-    // The first place of id in the remembered order, or NONE.
-    u32 PlaceOf(u32 id) const
-    {
-        const u32 index = id & INDEX_MASK;
-        if (index >= m_place.size()) return NONE;
-        const u32 place = m_place[index];
-        return place != NONE && m_ids[place] == id ? place : NONE;
-    }
-
-    static constexpr u32 NONE = 0xFFFFFFFFu;
 
 private:
-    static constexpr u32 INDEX_MASK = 0xFFFFFu; // the index part of an entity id; obstacle indices fit in it too
-
     std::vector<u32> m_ids;
     // By the index part of an id (its low 20 bits): its first place in m_ids, or NONE. Entries of ids
     // not in m_ids are NONE; an index shared by several ids is checked against m_ids on use.

@@ -33,7 +33,7 @@ void Physics::step(SimContext& ctx)
                                              const component::circle_collider& collider) {
         if (health.IsDead()) return;
         const glm::vec2 p(pos.x, pos.y);
-        tree.QueryRadiusAround(ecs::to_integral(self), p, QUERY_RADIUS, [&](const KdTree::node& n) {
+        tree.QueryRadius(p, QUERY_RADIUS, [&](const KdTree::node& n) {
             const auto other = static_cast<ecs::entity>(n.id);
             if (other == self) return;
             // Only the neighbour's velocity and mass: its force is being written by its own body now.

@@ -18,7 +18,7 @@ void ForEachEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree& age
 {
     const auto& pos = reg.get<const component::position>(agent);
     const i32 own_team = reg.get<const component::Team>(agent).team;
-    agents.QueryRadiusAround(ecs::to_integral(agent), glm::vec2(pos.x, pos.y), radius, [&](const KdTree::node& n) {
+    agents.QueryRadius(glm::vec2(pos.x, pos.y), radius, [&](const KdTree::node& n) {
         const ecs::entity e{n.id};
         if (e == agent) return;
         if (reg.get<const component::Health>(e).IsDead()) return;
