@@ -21,10 +21,14 @@ void Health::step(ecs::registry& reg, u64 tick, std::vector<ecs::entity>& dead_a
     // Every hit lands, also on a corpse (its hp only sinks further) and also when the attacker died
     // earlier in this tick. TakeDamage reports a death once, so an agent killed by a projectile
     // earlier in the tick is not listed again.
+    // The buffers are walked by position, from the last to the first: most are empty, and this
+    // serial walk should not look each one up by its entity.
     auto& buffers = reg.storage<component::MeleeAttackBuffer>();
-    for (const ecs::entity attacker : buffers) {
-        std::vector<ecs::entity>& targets = buffers.get(attacker).targets;
+    const std::span<const ecs::entity> attackers = buffers.data();
+    for (std::size_t at = attackers.size(); at-- > 0;) {
+        std::vector<ecs::entity>& targets = buffers.at(at).targets;
         if (targets.empty()) continue;
+        const ecs::entity attacker = attackers[at];
         const i32 damage = DamagePoints(reg.get<component::MeleeWeapon>(attacker).m_damage);
         while (!targets.empty()) {
             const ecs::entity target = targets.back();
