@@ -69,13 +69,25 @@ void ObstacleGrid::Build(const KdTree& tree, float reach)
     m_usable = true;
 }
 
+namespace {
+// The cell column or row of a coordinate: its floor as an integer, when that lies in [first, first +
+// count); else -1. Without a call to floor: every agent asks twice a tick.
+i64 CellIndex(float coordinate, i64 first, i64 count)
+{
+    const double c = coordinate;
+    if (!(c >= static_cast<double>(first) && c < static_cast<double>(first + count))) return -1;
+    i64 whole = static_cast<i64>(c); // toward zero; one less below zero unless c is whole
+    if (c < static_cast<double>(whole)) --whole;
+    return whole - first;
+}
+} // namespace
+
 std::optional<std::span<const u32>> ObstacleGrid::Near(glm::vec2 p) const
 {
     if (!m_usable || !std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
-    const double cx = std::floor(static_cast<double>(p.x)) - static_cast<double>(m_x0);
-    const double cy = std::floor(static_cast<double>(p.y)) - static_cast<double>(m_y0);
-    if (cx < 0.0 || cy < 0.0 || cx >= static_cast<double>(m_width) || cy >= static_cast<double>(m_height))
-        return std::span<const u32>();
-    const std::size_t cell = static_cast<std::size_t>(cx) * static_cast<std::size_t>(m_height) + static_cast<std::size_t>(cy);
+    const i64 cx = CellIndex(p.x, m_x0, m_width);
+    const i64 cy = CellIndex(p.y, m_y0, m_height);
+    if (cx < 0 || cy < 0) return std::span<const u32>();
+    const std::size_t cell = static_cast<std::size_t>(cx * m_height + cy);
     return std::span<const u32>(m_nodes.data() + m_first[cell], m_first[cell + 1] - m_first[cell]);
 }

@@ -38,8 +38,9 @@ public:
     static constexpr float PROBE_LENGTH = 1.0f;         // world units ahead along the heading
     static constexpr float PROBE_CLEARANCE = 0.01f;     // added to the probe's width
     static constexpr float MIN_SPEED_SQ = 0.0001f;      // slower agents (strictly) do not look ahead
-    // Agents up to this radius find their obstacles in the grid; larger ones walk the tree.
-    static constexpr float GRID_AGENT_RADIUS = 1.0f;
+    // Agents up to this radius (every soldier of the shipped module) find their obstacles in the grid;
+    // larger ones walk the tree. A larger radius would lengthen every cell's list.
+    static constexpr float GRID_AGENT_RADIUS = 0.5f;
     // How far from a cell the grid lists obstacles: as far as the probe of the largest agent it serves
     // reaches (the overlap query reaches less), with room for rounding.
     static constexpr float GRID_REACH = PROBE_LENGTH + GRID_AGENT_RADIUS + OBSTACLE_RADIUS + PROBE_CLEARANCE + 0.01f;

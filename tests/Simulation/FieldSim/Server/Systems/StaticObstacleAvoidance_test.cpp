@@ -268,7 +268,7 @@ TEST(StaticObstacleAvoidance, TheGridGivesTheTreeWalksForces)
     for (int i = 0; i < 30; ++i) obstacles.push_back({float(i) + 0.5f, 30.25f});
 
     std::vector<Agent> agents;
-    const float radii[] = {0.25f, 0.3f, 0.6f, 1.0f, 1.4f};
+    const float radii[] = {0.25f, 0.3f, 0.5f, 0.6f, 1.4f}; // up to the largest the grid serves, and beyond
     std::uniform_real_distribution<float> field(-4.0f, 44.0f);
     for (int i = 0; i < 6000; ++i) {
         Agent a;
