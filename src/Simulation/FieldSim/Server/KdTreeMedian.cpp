@@ -190,30 +190,20 @@ void MoveInto(node* p, std::vector<u32>& kept, std::span<const u32> slots, Scrat
     for (std::size_t k = 0; k < s.incoming.size(); ++k) std::swap(p[s.incoming[k]], p[s.outgoing[k]]);
 }
 
-// More points before m were greater than the pivot than points after it were less: the median lies
-// above the pivot. `slots` (before m) hold the points still to move out. The |slots| smallest of those
-// points and of everything after m take the slots, and the largest of them becomes the median at m;
-// the pivot, below all of them, takes its slot.
-template <int Axis>
-void SettleAbove(node* p, u64 n, u64 m, std::span<const u32> slots, Scratch& s)
+// The two sides were not even, and `slots` (on one side of m) still hold points that belong across
+// the median. With Before = LessOn (the slots lie before m, holding points greater than the pivot), the
+// median lies above the pivot: the |slots| smallest of those points and of everything after m
+// ([begin, end)) take the slots, and the largest of them becomes the median at m, while the pivot, below
+// all of them, takes its slot. With Before = GreaterOn it is the mirror image: slots after m, the
+// largest of them and of everything before m, the smallest of those at m.
+template <class Before>
+void Settle(node* p, u64 m, std::span<const u32> slots, u64 begin, u64 end, Scratch& s)
 {
-    KeepFirst<LessOn<Axis>>(p, slots, m + 1, n, s);
+    KeepFirst<Before>(p, slots, begin, end, s);
     MoveInto(p, s.kept, slots, s);
     u32 median = slots[0];
     for (const u32 i : slots)
-        if (Less<Axis>(p[median], p[i])) median = i;
-    std::swap(p[median], p[m]);
-}
-
-// The mirror image: the median lies below the pivot; `slots` (after m) hold points less than it.
-template <int Axis>
-void SettleBelow(node* p, u64 m, std::span<const u32> slots, Scratch& s)
-{
-    KeepFirst<GreaterOn<Axis>>(p, slots, 0, m, s);
-    MoveInto(p, s.kept, slots, s);
-    u32 median = slots[0];
-    for (const u32 i : slots)
-        if (Less<Axis>(p[i], p[median])) median = i;
+        if (Before{}(p[median], p[i])) median = i;
     std::swap(p[median], p[m]);
 }
 
@@ -233,8 +223,8 @@ bool FixAround(node* p, u64 n, u64 m, Scratch& s)
 
     const u64 pairs = std::min(a, b);
     for (u64 k = 0; k < pairs; ++k) std::swap(p[s.low[k]], p[s.high[k]]);
-    if (a > b) SettleAbove<Axis>(p, n, m, std::span<const u32>(s.low).subspan(b), s);
-    if (b > a) SettleBelow<Axis>(p, m, std::span<const u32>(s.high).subspan(a), s);
+    if (a > b) Settle<LessOn<Axis>>(p, m, std::span<const u32>(s.low).subspan(b), m + 1, n, s);
+    if (b > a) Settle<GreaterOn<Axis>>(p, m, std::span<const u32>(s.high).subspan(a), 0, m, s);
     return true;
 }
 
