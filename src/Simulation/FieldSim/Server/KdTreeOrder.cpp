@@ -19,17 +19,30 @@ void StoreMin(u32& value, u32 candidate)
     }
 }
 
+// body(begin, end) over [0, count): on the workers for long lists, at once on this thread for short
+// ones (the divisions tree's few hundred points), which are not worth waking the workers for.
+template <class Body>
+void Over(std::size_t count, const Body& body)
+{
+    constexpr std::size_t PARALLEL_COUNT = 16384;
+    if (count < PARALLEL_COUNT) {
+        body(std::size_t{0}, count);
+    } else {
+        parallel::ParallelFor(count, body);
+    }
+}
+
 } // namespace
 
 void KdTreeOrder::Remember(const KdTree::node* points, u64 count)
 {
-    parallel::ParallelFor(m_ids.size(), [&](std::size_t begin, std::size_t end) {
+    Over(m_ids.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             std::atomic_ref<u32>(m_place[m_ids[i] & INDEX_MASK]).store(NONE, std::memory_order_relaxed);
     });
     m_ids.resize(count);
     std::atomic<u32> highest{0};
-    parallel::ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+    Over(count, [&](std::size_t begin, std::size_t end) {
         u32 top = 0;
         for (std::size_t i = begin; i < end; ++i) {
             m_ids[i] = points[i].id;
@@ -40,7 +53,7 @@ void KdTreeOrder::Remember(const KdTree::node* points, u64 count)
         }
     });
     if (count > 0 && m_place.size() <= highest.load()) m_place.resize(std::size_t{highest.load()} + 1, NONE);
-    parallel::ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+    Over(count, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) StoreMin(m_place[m_ids[i] & INDEX_MASK], static_cast<u32>(i));
     });
 }
@@ -57,7 +70,7 @@ void KdTreeOrder::Reorder(KdTree::node* points, u64 count)
         return place != NONE && m_ids[place] == n.id ? place : NONE;
     };
     m_taker.assign(known, NONE);
-    parallel::ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+    Over(count, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const u32 place = place_of(points[i]);
             if (place != NONE) StoreMin(m_taker[place], static_cast<u32>(i));
@@ -74,7 +87,7 @@ void KdTreeOrder::Reorder(KdTree::node* points, u64 count)
             return place == NONE || m_taker[place] != i;
         },
         [&](std::size_t i, std::size_t slot) { m_reordered[placed + slot] = points[i]; });
-    parallel::ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+    Over(count, [&](std::size_t begin, std::size_t end) {
         std::copy(m_reordered.begin() + begin, m_reordered.begin() + end, points + begin);
     });
 }
