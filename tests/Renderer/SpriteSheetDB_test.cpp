@@ -233,7 +233,8 @@ TEST_F(SpriteSheetDBLoad, ValuesBeyondTheSheetAreRefused) {
          "/thumbnail/start: must be between 0 and 17, the sheet's last frame"},
         {"thumbnail past the grid", [](json& d) { d["thumbnail"] = {{"padding", 0}, {"start", 16}, {"len", 3}}; },
          "/thumbnail/len: must be between 1 and 2, the frames of the sheet from start 16"},
-        {"thumbnail padding of half a cell", [](json& d) { d["thumbnail"] = {{"padding", 5}, {"start", 0}, {"len", 1}}; },
+        {"thumbnail padding of half a cell",
+         [](json& d) { d["thumbnail"] = {{"padding", 5}, {"start", 0}, {"len", 1}}; },
          "/thumbnail/padding: must be between 0 and 4, below half a cell of 10 x 10 pixels"},
         {"more columns than pixels", [](json& d) { d["cols"] = 65; },
          "/cols: must be between 1 and 64, the image's width in pixels"},
@@ -256,7 +257,8 @@ TEST_F(SpriteSheetDBLoad, ValuesBeyondTheSheetAreRefused) {
     ASSERT_TRUE(m_db->Load("a.json", Document(m_image)));
     json past = Document(m_image);
     past["animations"]["WALK"]["DOWN"]["start"] = 40;
-    EXPECT_EQ(m_db->Load("b.json", past).error, "/animations/WALK/DOWN/start: must be between 0 and 17, the sheet's last frame");
+    EXPECT_EQ(m_db->Load("b.json", past).error,
+              "/animations/WALK/DOWN/start: must be between 0 and 17, the sheet's last frame");
     EXPECT_EQ(m_textures.GetTextures().size(), 1u);
     EXPECT_NE(m_db->GetSheetPtr(0)->GetID(), 0u);
 }

@@ -181,33 +181,30 @@ TEST_F(TextureFiles, EveryFormatWhoseSizeIsReadFirstLoads) {
 }
 
 // What a header claims is judged before a byte of pixels is decoded: a file of a few bytes claiming
-// 70000 x 70000 pixels would have the decoder ask for 18 GiB. Files that are no image, or whose header is
-// cut short, say so.
+// 70000 x 70000 pixels would have the decoder ask for 18 GiB. Each refusal names the format and the bound;
+// files that are no image say so (ImageHeader_test has every way a header can fail).
 TEST_F(TextureFiles, ImagesAreJudgedByTheirHeaderBeforeDecoding) {
     const std::string gpu = std::to_string(MaxTextureSide());
     ASSERT_GE(MaxTextureSide(), 8193) << "the pixel budget needs a GPU that takes 8193 pixels a side";
+    const std::string per_side = " pixels, the GPU takes at most " + gpu + " per side";
     struct Case {
         const char* name;
         std::string bytes;
         std::string reason;
     };
     const Case cases[] = {
-        {"huge.png", imgbytes::PngHeader(70000, 70000), "PNG of 70000 x 70000 pixels, the GPU takes at most " + gpu + " per side"},
-        {"tall.png", imgbytes::PngHeader(1, 2000000000), "PNG of 1 x 2000000000 pixels, the GPU takes at most " + gpu + " per side"},
-        {"budget.png", imgbytes::PngHeader(8192, 8193), "PNG of 8192 x 8193 pixels, more than the 67108864 an image may have"},
+        {"huge.png", imgbytes::PngHeader(70000, 70000), "PNG of 70000 x 70000" + per_side},
+        {"tall.png", imgbytes::PngHeader(1, 2000000000), "PNG of 1 x 2000000000" + per_side},
+        {"budget.png", imgbytes::PngHeader(8192, 8193),
+         "PNG of 8192 x 8193 pixels, more than the 67108864 an image may have"},
         {"none.png", imgbytes::PngHeader(0, 5), "PNG of 0 x 5 pixels, an image needs at least 1 x 1"},
-        {"huge.jpg", imgbytes::JpegHeader(65000, 65000), "JPEG of 65000 x 65000 pixels, the GPU takes at most " + gpu + " per side"},
-        {"huge.bmp", imgbytes::BmpHeader(40000, -40000), "BMP of 40000 x 40000 pixels, the GPU takes at most " + gpu + " per side"},
-        {"huge.qoi", imgbytes::Qoi(100000, 1, 0, true), "QOI of 100000 x 1 pixels, the GPU takes at most " + gpu + " per side"},
-        {"huge.tga", imgbytes::Tga(65535, 65535, 0, true), "TGA of 65535 x 65535 pixels, the GPU takes at most " + gpu + " per side"},
+        {"huge.jpg", imgbytes::JpegHeader(65000, 65000), "JPEG of 65000 x 65000" + per_side},
+        {"huge.bmp", imgbytes::BmpHeader(40000, -40000), "BMP of 40000 x 40000" + per_side},
+        {"huge.qoi", imgbytes::Qoi(100000, 1, 0, true), "QOI of 100000 x 1" + per_side},
+        {"huge.tga", imgbytes::Tga(65535, 65535, 0, true), "TGA of 65535 x 65535" + per_side},
         {"cut.png", imgbytes::PngHeader(4, 4).substr(0, 12), "truncated or malformed PNG header"},
-        {"cut.jpg", imgbytes::JpegHeader(4, 4).substr(0, 24), "truncated or malformed JPEG header"},
-        {"scan_first.jpg", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6), "truncated or malformed JPEG header"},
-        {"cut.bmp", imgbytes::BmpHeader(4, 4).substr(0, 20), "truncated or malformed BMP header"},
-        {"cut.tga", imgbytes::Tga(4, 4, 0, true).substr(0, 10), "truncated or malformed TGA header"},
         {"empty.png", "", "empty file"},
         {"notes.png", "just some text", "not a PNG, JPEG, BMP, QOI or TGA image"},
-        {"truecolour.tga.txt", imgbytes::Tga(2, 2, 0), "not a PNG, JPEG, BMP, QOI or TGA image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +255,8 @@ TEST_F(TextureFiles, AnUploadTheGPURefusesFailsTheLoad) {
     SDL_FreeSurface(surface);
     EXPECT_EQ(image.id, 0u);
     EXPECT_EQ(image.error, "OpenGL refused the upload (GL_INVALID_VALUE)");
-    EXPECT_TRUE(log.Contains("RENDER ERROR: Image wide.png: OpenGL refused the upload (GL_INVALID_VALUE)\n")) << log.Text();
+    EXPECT_TRUE(log.Contains("RENDER ERROR: Image wide.png: OpenGL refused the upload (GL_INVALID_VALUE)\n"))
+        << log.Text();
     EXPECT_FALSE(log.Contains("Loaded Texture"));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the error was taken";
     GLint bound = -1;
