@@ -28,13 +28,17 @@ else
 fi
 (cd "$play" && exec "$game") > "$log" 2>&1 &
 pid=$!
+# Until the first activity has loaded its module, or failed to: a game whose module does not load ends on
+# its own, and a signal sent while it shuts down would end it before it could say so.
 for _ in $(seq 1 600); do
-  grep -q "ENGINE INFO: Start main loop" "$log" && break
+  grep -q -e "^MOD INFO: Finished loading module " -e "^ENGINE ERROR: Failed to create base activity$" "$log" && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-sleep 1
-kill -TERM "$pid" 2>/dev/null
+if ! grep -q "^ENGINE ERROR: Failed to create base activity$" "$log"; then
+  sleep 1
+  kill -TERM "$pid" 2>/dev/null
+fi
 wait "$pid"
 status=$?
 cat "$log"
