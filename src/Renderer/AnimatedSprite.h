@@ -35,7 +35,7 @@ struct AnimatedSprite {
 
     // The frame to show at tick. A finished range that does not repeat holds its last frame.
     // Module data may give a speed or a frame count of 0: a speed of 0 counts as 1, and an empty
-    // range shows its start frame.
+    // range shows its start frame. A range reaching past the largest i32 holds at that frame.
     i32 GetFrame(u64 tick) const;
 
     // Queues the current frame at position + offset.

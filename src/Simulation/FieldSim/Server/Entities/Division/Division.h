@@ -87,6 +87,15 @@ public:
     // The living agents with their current positions, and the formation.
     DivisionSnapshot TakeSnapshot(const ecs::registry& reg) const;
 
+    // The most soldiers a division may have so that their slot assignment ends well inside the 15 ticks
+    // (500 ms) an order waits before it executes, on one core: the order's tick waits for it. The solve
+    // grows with the cube of the soldiers; on the shared 8-core build machine (load average 15, best of
+    // three solves of a scattered division) it took 3 ms for 120 soldiers (the largest shipped
+    // division), 12 ms for 200, 37 ms for 300, 87 ms for 400, 165 ms for 500 and 0.8 to 2.5 s for 1000.
+    // 300 keeps a solve under a tenth of the delay. The module loader refuses larger divisions; a faster
+    // solver allows raising it.
+    static constexpr i32 MAX_SLOT_ASSIGNMENT_SIZE = 300;
+
     // Assigns the snapshot's agents to the slots of its formation fitted to `front`, by least total
     // squared distance: one (agent, slot position) pair per slot, in slot order. Pure: safe on any
     // thread, any number at once. Should the agent and slot counts differ (a snapshot not prepared by
