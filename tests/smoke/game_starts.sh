@@ -2,6 +2,8 @@
 # Starts the game, waits for its main loop, closes it the way a window manager would (SDL turns
 # SIGTERM into a quit event) and checks the log and the exit status.
 # Usage: game_starts.sh <game> [extended regex that some log line must match]...
+# A game still running QUIT_LIMIT seconds (default 30) after the quit request is hung in its teardown:
+# it is killed and the run fails with status 2.
 # Run from the directory holding shaders/ and Modules/. The game plays in a scratch directory that links
 # to them, so the window layout it saves on quitting (imgui.ini) does not land in the source tree, where
 # the next real game would open with the windows of a two-second run.
@@ -22,10 +24,24 @@ for _ in $(seq 1 600); do
 done
 sleep 1
 kill -TERM "$pid" 2>/dev/null
+quit_limit=${QUIT_LIMIT:-30}
+for _ in $(seq 1 $((quit_limit * 10))); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+hung=0
+if kill -0 "$pid" 2>/dev/null; then
+  hung=1
+  kill -KILL "$pid" 2>/dev/null
+fi
 wait "$pid"
 status=$?
 cat "$log"
 fail() { echo "SMOKE FAILED: $1"; exit 1; }
+if [ "$hung" -eq 1 ]; then
+  echo "SMOKE FAILED: still running ${quit_limit} s after the quit request"
+  exit 2
+fi
 grep -Eq "^ENGINE INFO: Commit: [0-9a-f]{40}$" "$log" || fail "no commit line"
 grep -q "^ENGINE INFO: Available displays$" "$log" || fail "no display list"
 grep -Eq "^ENGINE INFO: Display 0 resolution  : [0-9]+x[0-9]+$" "$log" || fail "display 0 not listed"
