@@ -60,6 +60,7 @@ TEST_F(ArmyBuilderTest, CountsTheSoldiersOfKnownRecordsAndReportsTheOthers)
     army.AddDivision("Divisions/four.json", 1);
     LogCapture log;
     EXPECT_EQ(army.CountSoldiers(world.module), 24);
+    EXPECT_EQ(army.CountDivisions(world.module), 3u) << "the divisions Build makes, counted without a word";
     EXPECT_EQ(Occurrences(log.Text(), UNKNOWN_DIVISION), 2u);
 }
 
@@ -78,18 +79,13 @@ TEST_F(ArmyBuilderTest, BuildSkipsUnknownRecordsWithoutAddingThemToTheModule)
 }
 
 // A battle with more divisions than sound sources gives sounds to the first divisions only: the others
-// are built silent, without an error each, and CountDivisions tells the battle how many there will be.
+// are built silent, without an error each.
 TEST_F(ArmyBuilderTest, OnlyTheFirstVoicedDivisionsGetSounds)
 {
     ArmyBuilder army;
     army.AddDivision("Divisions/four.json", 1);
     army.AddDivision("Divisions/missing.json", 1);
     army.AddDivision("Divisions/ten.json", 2);
-    {
-        LogCapture quiet;
-        EXPECT_EQ(army.CountDivisions(world.module), 3u);
-        EXPECT_EQ(quiet.Text(), "") << "counting is silent; building reports unknown records";
-    }
     for (const u64 voiced : {u64{0}, u64{2}, u64{3}, u64{10}}) {
         SimTestWorld w;
         w.module.Divisions() = world.module.GetDivisions();
