@@ -20,6 +20,9 @@
 class Engine;
 class MapProceduralBuilder;
 
+// The title of the message that tells why a battle was not started.
+inline constexpr const char* BATTLE_REFUSED_TITLE = "Battle not started";
+
 class MainMenu : public IActivity {
 public:
     // Makes the battle screen for a start. The game's is the real battle screen (NewFieldBattle); tests
@@ -48,6 +51,8 @@ public:
     // --- Button bodies ---------------------------------------------------------------------------------
     // "Start simulation": army 0 becomes the player's (AI off), and a battle on the module's forest
     // template is pushed with the horn. Without that template: "CLIENT ERROR: " and nothing is pushed.
+    // Armies with more soldiers, divisions and armies than a battle's registry holds are refused before
+    // anything is built: "CLIENT ERROR: " with the reason, shown on screen too, and the menu stays.
     // True when a battle was pushed.
     bool StartBattle();
     // "Stress test" / "1v1": the army list is replaced by the fixed composition, then StartBattle.
@@ -65,6 +70,8 @@ public:
     // The two windows, drawn by ProcessInputAndUI.
     void DrawOptions();
     void DrawArmyBuilder();
+    // The message of a refused start, until the player closes it.
+    void DrawRefusal();
 
     // --- State for tools, tests and the harness --------------------------------------------------------
     Module& GetModule() { return m_module; }
@@ -86,6 +93,7 @@ private:
     MusicPlaylist m_playlist;
     std::optional<u32> m_start_horn;
     BattleFactory m_battle_factory;
+    std::optional<std::string> m_refusal;  // why the last start was refused; shown until closed
 };
 
 // The real battle screen, as MainMenu starts it.

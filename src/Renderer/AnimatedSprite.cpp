@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Engine/GuiUtils.h"
 #include "Renderer/SpriteBatchRenderer.h"
 
 void AnimatedSprite::SetAnimation(const AnimationRange& range, u64 tick) {
@@ -38,9 +39,9 @@ bool AnimatedSprite::DrawImGui() {
         changed = true;
         if (ticks > 0) speed = static_cast<u32>(ticks);
     }
-    changed |= ImGui::DragFloat("width", &width, 1.0f, 0.0f, 0.0f, "%.3f");
-    changed |= ImGui::DragFloat("height", &height, 1.0f, 0.0f, 0.0f, "%.3f");
-    changed |= ImGui::DragFloat("rotation", &rotation, 0.1f, 0.0f, 0.0f, "%.3f");
+    changed |= DragFinite("width", &width, 1, 1.0f, 0.0f, 0.0f);
+    changed |= DragFinite("height", &height, 1, 1.0f, 0.0f, 0.0f);
+    changed |= DragFinite("rotation", &rotation, 1, 0.1f, 0.0f, 0.0f);
     ImGui::Text("start_tick: %llu", static_cast<unsigned long long>(start_tick));
     float rgb[3] = {static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(color >> 8 & 0xFF) / 255.0f,
                     static_cast<float>(color >> 16 & 0xFF) / 255.0f};

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Audio/AudioFSM.h"
+#include "ECS/Entity.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "Module/ModuleFixture.h"
@@ -136,6 +139,57 @@ TEST(MainMenu, WithoutTheForestTemplateItStaysInTheMenu) {
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++errors;
     EXPECT_EQ(errors, 3u);
     EXPECT_NE(text.find("ENGINE INFO: Terminating\n"), std::string::npos) << "the program does not end on it";
+}
+
+// A battle's registry holds 1,048,575 entities; building more aborted the game ("registry is full").
+// A start that would need more is refused before anything is built: the menu stays, with the reason
+// on screen and in the log. The same armies one entity smaller start.
+TEST(MainMenu, ABattleLargerThanTheRegistryIsRefusedAndTheMenuStays) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    const std::string soldiers = "Divisions/soldiers.json";  // 12 soldiers in the fixture module
+    auto one_army = [&](i32 divisions) {
+        std::vector<ArmyBuilder> armies(1);
+        armies[0].AddDivision(soldiers, divisions);
+        return armies;
+    };
+    struct Case {
+        const char* name;
+        i32 record_size;  // the module's record, as whatever loader allowed it
+        std::vector<ArmyBuilder> armies;
+        bool starts;
+    };
+    const u64 capacity = ecs::max_index;
+    const Case cases[] = {
+        // 87,382 divisions of 12: 1 + 87,382 x 13 = 1,135,967 entities.
+        {"a player who stacks divisions", 12, one_army(87382), false},
+        {"a record of 600,000 soldiers in two armies", 600000, std::vector<ArmyBuilder>(2, one_army(1)[0]), false},
+        {"exactly full", static_cast<i32>(capacity - 2), one_army(1), true},
+        {"one more than full", static_cast<i32>(capacity - 1), one_army(1), false},
+    };
+    std::vector<BattleStart> starts;
+    LogCapture log;
+    size_t next = 0;
+    bool refusal_shown = false;
+    RunMenu(mtest::ValidModule(), starts, [&](MainMenu& menu, IActivity* top, int) {
+        const ImGuiWindow* message = ImGui::FindWindowByName(BATTLE_REFUSED_TITLE);
+        refusal_shown = refusal_shown || (message != nullptr && message->Active);
+        if (top != &menu) return true;  // a stand-in battle that closes itself
+        if (next == std::size(cases)) {
+            menu.Exit();
+            return true;
+        }
+        const Case& c = cases[next++];
+        menu.GetModule().Divisions().at(soldiers).SetSize(c.record_size);
+        menu.GetArmies() = c.armies;
+        log.Clear();
+        EXPECT_EQ(menu.StartBattle(), c.starts) << c.name;
+        EXPECT_EQ(log.Contains("CLIENT ERROR: Battle too large: "), !c.starts) << c.name << log.Text();
+        return true;
+    });
+    EXPECT_EQ(next, std::size(cases)) << "the menu stayed through every refusal";
+    EXPECT_EQ(starts.size(), 1u) << "only the battle that fits was built";
+    EXPECT_TRUE(refusal_shown) << "the reason is shown on screen";
+    EXPECT_TRUE(log.Contains("ENGINE INFO: Terminating\n"));
 }
 
 TEST(MainMenu, LoadingSetsUpTheMenuSounds) {

@@ -8,6 +8,8 @@
 # With -m the game plays a copy of the modules instead, changed by running the command in the copy of
 # Modules/Vanilla: a module holding a bad file. The game may then end on its own, when the module does
 # not load, but however it ends it must have said why and end as ever.
+# A game still running QUIT_LIMIT seconds (default 30) after the quit request is hung in its teardown:
+# it is killed and the run fails with status 2.
 set -u
 game=$1
 shift
@@ -39,9 +41,23 @@ if ! grep -q "^ENGINE ERROR: Failed to create base activity$" "$log"; then
   sleep 1
   kill -TERM "$pid" 2>/dev/null
 fi
+quit_limit=${QUIT_LIMIT:-30}
+for _ in $(seq 1 $((quit_limit * 10))); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+hung=0
+if kill -0 "$pid" 2>/dev/null; then
+  hung=1
+  kill -KILL "$pid" 2>/dev/null
+fi
 wait "$pid"
 status=$?
 cat "$log"
+if [ "$hung" -eq 1 ]; then
+  echo "SMOKE FAILED: still running ${quit_limit} s after the quit request"
+  exit 2
+fi
 fail() { echo "SMOKE FAILED: $1"; exit 1; }
 grep -Eq "^ENGINE INFO: Commit: [0-9a-f]{40}$" "$log" || fail "no commit line"
 grep -q "^ENGINE INFO: Available displays$" "$log" || fail "no display list"
