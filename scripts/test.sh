@@ -12,6 +12,8 @@ export MESA_SHADER_CACHE_DISABLE=true
 # once; rasterising on the calling thread avoids it and costs little for test-sized scenes.
 export LP_NUM_THREADS=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# -noreset: the virtual X server would otherwise reset whenever its last client leaves, and a test that
+# connects during the reset finds no display (the game then refuses to start: it shows no window).
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" "$@"
