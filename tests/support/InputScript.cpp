@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -57,6 +58,21 @@ InputScript& InputScript::Until(std::function<bool()> done, int max_frames, std:
     });
 }
 
+InputScript& InputScript::WaitFor(std::function<bool()> done, int max_frames) {
+    return Add([done = std::move(done), frames = std::make_shared<int>(0), max_frames]() { return done() || ++*frames > max_frames; });
+}
+
+InputScript& InputScript::When(std::function<bool()> condition, std::function<void(InputScript&)> fill) {
+    return Add([this, condition = std::move(condition), fill = std::move(fill)]() {
+        if (!condition()) return true;
+        // The new actions go to the back; they are moved to play right after this one.
+        const size_t before = m_actions.size();
+        fill(*this);
+        std::rotate(m_actions.begin() + 1, m_actions.begin() + static_cast<std::ptrdiff_t>(before), m_actions.end());
+        return true;
+    });
+}
+
 InputScript& InputScript::Move(Point where, std::string what) {
     return Add([this, where = std::move(where), what = std::move(what)]() {
         const std::optional<glm::vec2> p = where();
@@ -107,9 +123,19 @@ InputScript& InputScript::TapButton(Uint8 button) {
     });
 }
 
-InputScript& InputScript::ClickGui(Point where, std::string window, std::string what, Uint8 button, std::function<unsigned()> item) {
+InputScript& InputScript::MoveOnField(Point where, std::string what) {
+    return Move(
+        [where = std::move(where)]() -> std::optional<glm::vec2> {
+            const std::optional<glm::vec2> p = where();
+            if (p && UnderGuiWindow(*p)) return std::nullopt;
+            return p;
+        },
+        what + " on the field, where no window covers it");
+}
+
+InputScript& InputScript::PointAtGui(Point where, std::string window, std::string what, std::function<unsigned()> item) {
     Move(std::move(where), what);
-    Until(
+    return Until(
         [window, item] {
             const ImGuiContext& g = *GImGui;
             const ImGuiWindow* hovered = g.HoveredWindow;
@@ -117,7 +143,15 @@ InputScript& InputScript::ClickGui(Point where, std::string window, std::string 
             return item ? g.HoveredId == item() : g.HoveredId != 0;
         },
         GUI_LATENCY + 4, "the GUI shows " + what + " under the pointer in \"" + window + "\"");
+}
+
+InputScript& InputScript::ClickHere(Uint8 button) {
     return Press(button).Wait(GUI_LATENCY).Release(button).Wait(GUI_LATENCY);
+}
+
+InputScript& InputScript::ClickGui(Point where, std::string window, std::string what, Uint8 button, std::function<unsigned()> item) {
+    PointAtGui(std::move(where), std::move(window), std::move(what), std::move(item));
+    return ClickHere(button);
 }
 
 InputScript& InputScript::ClickLabel(std::string window, std::string label, size_t occurrence) {

@@ -35,6 +35,10 @@ public:
     // Lets frames pass until `done` holds, checked once per frame from now on; a failure after
     // `max_frames` frames.
     InputScript& Until(std::function<bool()> done, int max_frames, std::string what);
+    // Lets frames pass until `done` holds, at most `max_frames` of them; no failure either way.
+    InputScript& WaitFor(std::function<bool()> done, int max_frames);
+    // When reached: if `condition` holds, the actions `fill` adds are played next; otherwise none.
+    InputScript& When(std::function<bool()> condition, std::function<void(InputScript&)> fill);
     // The pointer to a window pixel; a point that cannot be had (none) is a failure.
     InputScript& Move(Point where, std::string what);
     InputScript& Move(glm::vec2 pixel);
@@ -47,10 +51,18 @@ public:
     InputScript& Tap(SDL_Scancode key);
     InputScript& TapButton(Uint8 button);
 
-    // A click on a GUI widget as a player makes it: the pointer over `where`, a wait until the GUI
+    // The pointer to a pixel of the battlefield: a point that a GUI window covers is a failure, since a
+    // press there would go to the window.
+    InputScript& MoveOnField(Point where, std::string what);
+
+    // The pointer over a GUI widget as a player puts it there: over `where`, then a wait until the GUI
     // reports the window `window` (or one of its child windows) under the pointer with a widget there
-    // (the widget `item` when it is not 0), then a press held until the GUI has seen it, the release,
-    // and a wait until the GUI has acted on the click.
+    // (the widget `item` when it is not 0).
+    InputScript& PointAtGui(Point where, std::string window, std::string what, std::function<unsigned()> item = {});
+    // A click where the pointer is: a press held until the GUI has seen it, the release, and a wait
+    // until the GUI has acted on the click.
+    InputScript& ClickHere(Uint8 button = SDL_BUTTON_LEFT);
+    // PointAtGui, then ClickHere.
     InputScript& ClickGui(Point where, std::string window, std::string what, Uint8 button = SDL_BUTTON_LEFT,
                           std::function<unsigned()> item = {});
     // The same on the text `label` as drawn in `window` (its `occurrence`-th place, top to bottom).
