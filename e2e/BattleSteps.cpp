@@ -26,7 +26,6 @@
 #include "AttackRound.h"
 #include "BattleQueries.h"
 #include "Engine/Engine.h"
-#include "Engine/Log.h"
 #include "Player.h"
 #include "RunChecks.h"
 #include "Scenario.h"
@@ -41,7 +40,7 @@ namespace {
 
 constexpr const char* DEBUG_MENU = "Debug Menu";
 constexpr const char* DECK = "Division deck";
-// A drag moves the pointer this far at least: past the GUI's drag thresholds.
+// Room kept between the free field and the windows around it.
 constexpr float MARGIN_PX = 10.0f;
 
 // What the battle steps hand on to each other.
@@ -61,7 +60,6 @@ struct Shared {
     u64 exec_tick = 0;
     std::vector<std::pair<ecs::entity, Segment>> fronts;
     std::vector<u64> order_ids;
-    std::vector<ecs::entity> attackers;
 };
 
 const FieldSimClient& B(const Player& player) { return *player.Battle(); }
@@ -167,6 +165,27 @@ void ClickCard(InputScript& script, const Player& player, size_t i) {
     });
 }
 
+// A double click on a card: two clicks two frames apart, as fast as the harness acts between frames. The
+// GUI's double-click time (a person's setting) is made long enough for two frames of this machine, and
+// given back afterwards.
+void DoubleClickCard(InputScript& script, const Player& player, std::function<size_t()> card) {
+    auto saved = std::make_shared<float>(0.0f);
+    script.Do([saved] {
+        ImGuiIO& io = ImGui::GetIO();
+        *saved = io.MouseDoubleClickTime;
+        io.MouseDoubleClickTime = std::max(io.MouseDoubleClickTime, 2.0f);
+    });
+    script.PointAtGui([&player, card]() -> std::optional<glm::vec2> {
+        const auto c = CardOf(B(player), card());
+        return c ? std::optional(c->centre) : std::nullopt;
+    }, DECK, "a card of the deck")
+        .TapButton(SDL_BUTTON_LEFT)
+        .Wait(InputScript::GUI_LATENCY)
+        .TapButton(SDL_BUTTON_LEFT)
+        .Wait(InputScript::GUI_LATENCY + 1)
+        .Do([saved] { ImGui::GetIO().MouseDoubleClickTime = *saved; });
+}
+
 std::vector<ecs::entity> DeckDivisions(const FieldSimClient& battle) {
     std::vector<ecs::entity> ids;
     for (const DeckEntry& card : battle.GetDeck()) ids.push_back(card.division);
@@ -230,9 +249,9 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
             .KeyUp(SDL_SCANCODE_F12)
             .Until([&] { return !B(player).IsDebugMenuShown(); }, 3, "F12 let go hides the debug menu")
             .Wait(1);
-        // The army is brought closer, as close as it still fits between the windows: first the middle
-        // button takes hold of its middle and drags it to where the zoom will carry it to the middle of
-        // the free field, then the wheel zooms in around the middle of the window.
+        // The army is brought closer, as close as it still fits between the windows: first a middle-button
+        // drag pans it to where the zoom will carry it to the middle of the free field, then the wheel
+        // zooms in around the middle of the window.
         auto notches = std::make_shared<int>(0);
         const auto free_centre = [] {
             const Rect f = FreeField();
@@ -249,10 +268,8 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
                 *notches = n;
             }
             s.view = Wheeled(camera, *notches).GetViewSize();
-            std::printf("E2E INFO: the army spans %.0f x %.0f world units at (%.0f, %.0f)-(%.0f, %.0f); the view %.0f x %.0f at (%.0f, %.0f); free field (%.0f, %.0f)-(%.0f, %.0f); %d notches in\n",
-                        static_cast<double>(army.Width()), static_cast<double>(army.Height()), (double)army.x0, (double)army.y0, (double)army.x1, (double)army.y1,
-                        (double)camera.GetViewSize().x, (double)camera.GetViewSize().y, (double)camera.GetPosition().x, (double)camera.GetPosition().y,
-                        (double)free.x0, (double)free.y0, (double)free.x1, (double)free.y1, *notches);
+            std::printf("E2E INFO: the army spans %.0f x %.0f world units; %d notches in\n", static_cast<double>(army.Width()),
+                        static_cast<double>(army.Height()), *notches);
         });
         // The pan the army needs: from where it shows now to where the zoom around the window's middle
         // will carry it to the middle of the free field. The drag takes hold of the field around the
@@ -489,24 +506,9 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
             for (const DeckEntry& card : battle.GetDeck()) marked += card.selected ? 1 : 0;
             run.Check(battle.GetDeck()[1].selected && battle.GetDeck()[4].selected && marked == 2, "and mark those cards only");
         });
-        // A double click finds the division: the view centred on it. The harness acts between frames only,
-        // so the second click comes two frames after the first: the double-click time covers that.
-        auto double_click_time = std::make_shared<float>(0.0f);
-        script.Do([&, double_click_time] {
-            ImGuiIO& io = ImGui::GetIO();
-            *double_click_time = io.MouseDoubleClickTime;
-            io.MouseDoubleClickTime = std::max(io.MouseDoubleClickTime, 4.0f * io.DeltaTime);
-        });
-        script.PointAtGui([&player]() -> std::optional<glm::vec2> {
-            const auto card = CardOf(B(player), 7);
-            return card ? std::optional(card->centre) : std::nullopt;
-        }, DECK, "card 7 of the deck")
-            .TapButton(SDL_BUTTON_LEFT)
-            .Wait(InputScript::GUI_LATENCY)
-            .TapButton(SDL_BUTTON_LEFT)
-            .Wait(InputScript::GUI_LATENCY + 1)
-            .Do([&, division, double_click_time] {
-                ImGui::GetIO().MouseDoubleClickTime = *double_click_time;
+        // A double click finds the division: the view centred on it.
+        DoubleClickCard(script, player, [] { return size_t{7}; });
+        script.Do([&, division] {
                 const FieldSimClient& battle = B(player);
                 const std::string name = battle.GetDeck()[7].name;
                 run.Check(run.LogCount("CLIENT DEBUG: double click " + name + "\n") == 1, "the double click is read as one");
@@ -594,26 +596,18 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
             s.group_a.assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2));
             s.group_b.assign(order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2), order.end());
         });
-        auto card = std::make_shared<size_t>(0);
-        auto double_click_time = std::make_shared<float>(0.0f);
-        script.Do([&, double_click_time] {
-            ImGuiIO& io = ImGui::GetIO();
-            *double_click_time = io.MouseDoubleClickTime;
-            io.MouseDoubleClickTime = std::max(io.MouseDoubleClickTime, 4.0f * io.DeltaTime);
-        });
-        script.PointAtGui([&, card]() -> std::optional<glm::vec2> {
+        auto middle = std::make_shared<ecs::entity>(ecs::null);
+        DoubleClickCard(script, player, [&, middle] {
             const FieldSimClient& battle = B(player);
-            const ecs::entity middle = LeftToRight(battle.GetServer().GetRegistry(), state.mine).at(state.mine.size() / 2);
+            *middle = LeftToRight(battle.GetServer().GetRegistry(), state.mine).at(state.mine.size() / 2);
             for (size_t i = 0; i < battle.GetDeck().size(); ++i)
-                if (battle.GetDeck()[i].division == middle) *card = i;
-            const auto c = CardOf(battle, *card);
-            return c ? std::optional(c->centre) : std::nullopt;
-        }, DECK, "the card of the army's middle division")
-            .TapButton(SDL_BUTTON_LEFT)
-            .Wait(InputScript::GUI_LATENCY)
-            .TapButton(SDL_BUTTON_LEFT)
-            .Wait(InputScript::GUI_LATENCY + 1)
-            .Do([double_click_time] { ImGui::GetIO().MouseDoubleClickTime = *double_click_time; });
+                if (battle.GetDeck()[i].division == *middle) return i;
+            return size_t{0};
+        });
+        script.Until([&, middle] {
+            const FieldSimClient& battle = B(player);
+            return glm::distance(battle.GetCamera().GetCenter(), battle.GetServer().GetRegistry().get<Division>(*middle).GetCenterOfMass()) < 0.5f;
+        }, 2, "the double click centres the view on the army's middle division");
         Drag(script, player, SDL_BUTTON_MIDDLE, Fixed([] { const ImVec2 d = ImGui::GetIO().DisplaySize; return glm::round(glm::vec2(d.x, d.y) * 0.5f); }),
              Fixed([] { const Rect f = FreeField(); return glm::round(glm::vec2((f.x0 + f.x1) * 0.5f, (f.y0 + f.y1) * 0.5f)); }));
         // The left half of the army in one box, around its divisions' middles.
