@@ -7,10 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include <imgui.h>
-
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
-#include "Simulation/FieldSim/Client/MinimapLayout.h"
 #include "Simulation/FieldSim/Client/OrderRules.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
@@ -102,13 +99,4 @@ ecs::entity EnemyUnder(const FieldSimClient& battle, glm::vec2 pixel) {
     const glm::vec2 world = battle.GetCamera().ScreenToWorld(static_cast<i64>(pixel.x), static_cast<i64>(pixel.y));
     const std::vector<ecs::entity> under = server.GetDivisionsInRect(HoverSquare(world));
     return AttackTarget(OtherTeamDivisions(under, 0, [&reg](ecs::entity d) { return reg.get<Division>(d).GetTeam(); }));
-}
-
-std::optional<glm::vec2> MinimapPixel(const FieldSimClient& battle, glm::vec2 world) {
-    const std::optional<Rect> canvas = battle.GetMinimapRect();
-    if (!canvas) return std::nullopt;
-    const ImVec2 pad = ImGui::GetStyle().WindowPadding;
-    const MinimapTransform map = MakeMinimapTransform({canvas->x0 + pad.x, canvas->y0 + pad.y}, {pad.x, pad.y}, canvas->Width(),
-                                                      static_cast<float>(battle.GetServer().GetMap().GetSize().width));
-    return glm::round(map.ToScreen(world));
 }

@@ -3,7 +3,6 @@
 // the screen: where an army stands, which enemy division is nearest, whether anyone stands idle.
 #include <glm/vec2.hpp>
 
-#include <optional>
 #include <vector>
 
 #include "ECS/Entity.h"
@@ -42,6 +41,3 @@ std::vector<ecs::entity> LeftToRight(const ecs::registry& reg, std::vector<ecs::
 
 // The enemy division under a window pixel, as a right click there finds it; ecs::null for none.
 ecs::entity EnemyUnder(const FieldSimClient& battle, glm::vec2 pixel);
-
-// Where the minimap shows a world point, on whole pixels; none when the minimap is not drawn.
-std::optional<glm::vec2> MinimapPixel(const FieldSimClient& battle, glm::vec2 world);

@@ -414,33 +414,34 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
             run.Check(B(player).GetSelectedDivisions() == s.selection, what + ": the selection stays as it was");
             run.Check(!NewPlayerOrders(B(player), s.queue), what + ": no order is given");
         };
-        // A front drawn over the army, across it; then Escape, then the button let go.
-        script.Do(remember)
-            .MoveOnField(Fixed([&] { const Rect f = FreeField(); return glm::round(glm::vec2(f.x0 + f.Width() * 0.3f, f.y0 + f.Height() * 0.5f)); }),
-                         "the field left of the middle")
-            .Wait(InputScript::GUI_LATENCY)
-            .Press(SDL_BUTTON_RIGHT)
-            .Wait(InputScript::GUI_LATENCY)
-            .MoveOnField(Fixed([&] { const Rect f = FreeField(); return glm::round(glm::vec2(f.x0 + f.Width() * 0.7f, f.y0 + f.Height() * 0.5f)); }),
-                         "the field right of the middle")
-            .Until([&] { return B(player).GetOrders().GetArrow().IsRunning(); }, 30, "the drawn front counts as a drag")
-            .Tap(SDL_SCANCODE_ESCAPE)
-            .Until([&] { return !B(player).GetOrders().GetArrow().IsRunning(); }, 3, "Escape ends the drawn front")
-            .Release(SDL_BUTTON_RIGHT)
-            .Wait(InputScript::GUI_LATENCY)
-            .Do([unchanged] { unchanged("a front cancelled by Escape"); });
-        // A box over empty field would select nothing, and so empty the selection; cancelled, it does not.
-        script.MoveOnField(Fixed([&] { const Rect f = FreeField(); return glm::vec2(f.x0 + 4.0f, f.y0 + 4.0f); }), "the free field's corner")
-            .Wait(InputScript::GUI_LATENCY)
-            .Press(SDL_BUTTON_LEFT)
-            .Wait(InputScript::GUI_LATENCY)
-            .MoveOnField(Fixed([&] { const Rect f = FreeField(); return glm::vec2(f.x0 + 40.0f, f.y0 + 30.0f); }), "a little into the field")
-            .Until([&] { return B(player).GetOrders().GetSelect().IsDragging(); }, 3, "the box is drawn")
-            .Tap(SDL_SCANCODE_ESCAPE)
-            .Until([&] { return !B(player).GetOrders().GetSelect().IsDragging(); }, 3, "Escape ends the box")
-            .Release(SDL_BUTTON_LEFT)
-            .Wait(InputScript::GUI_LATENCY)
-            .Do([unchanged] { unchanged("a box cancelled by Escape"); });
+        // A front drawn across the field, then Escape, then the button let go; a box likewise. A box over
+        // empty field would select nothing, and so empty the selection; cancelled, it does not.
+        const auto field_at = [](float x, float y) {
+            return Fixed([x, y] { const Rect f = FreeField(); return glm::round(glm::vec2(f.x0 + f.Width() * x, f.y0 + f.Height() * y)); });
+        };
+        const struct {
+            Uint8 button;
+            float from, to;
+            const char* what;
+        } drags[] = {{SDL_BUTTON_RIGHT, 0.3f, 0.7f, "a front cancelled by Escape"}, {SDL_BUTTON_LEFT, 0.02f, 0.1f, "a box cancelled by Escape"}};
+        script.Do(remember);
+        for (const auto& d : drags) {
+            const auto dragging = [&player, button = d.button] {
+                const BattleOrders& orders = B(player).GetOrders();
+                return button == SDL_BUTTON_RIGHT ? orders.GetArrow().IsRunning() : orders.GetSelect().IsDragging();
+            };
+            script.MoveOnField(field_at(d.from, d.from), "the start of the drag")
+                .Wait(InputScript::GUI_LATENCY)
+                .Press(d.button)
+                .Wait(InputScript::GUI_LATENCY)
+                .MoveOnField(field_at(d.to, d.to), "the end of the drag")
+                .Until(dragging, 30, std::string(d.what) + ": the drag counts")
+                .Tap(SDL_SCANCODE_ESCAPE)
+                .Until([dragging] { return !dragging(); }, 3, std::string(d.what) + ": Escape ends the drag")
+                .Release(d.button)
+                .Wait(InputScript::GUI_LATENCY)
+                .Do([unchanged, what = std::string(d.what)] { unchanged(what); });
+        }
     });
 
     player.AddStep("W/A/S/D and the arrow keys pan; the wheel zooms out and back in", 80, [&, shared](Scenario::Frame&, InputScript& script) {

@@ -58,8 +58,6 @@ void Player::ZoomIn(InputScript& script, int notches) {
     script.MoveOnField(OpenFieldPixel, "the field").Wait(InputScript::GUI_LATENCY).Wheel(notches);
 }
 
-glm::vec2 FieldPixel(const FieldSimClient& battle, glm::vec2 world) { return glm::round(battle.GetCamera().WorldToScreen(world)); }
-
 InputScript::Point FieldPoint(const Player& player, std::function<glm::vec2()> world) {
     return [&player, world = std::move(world)]() -> std::optional<glm::vec2> {
         const FieldSimClient* battle = player.Battle();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Scenario.h"
+#include "support/BattlePixels.h"
 #include "support/InputScript.h"
 #include "support/RealInput.h"
 
@@ -56,8 +57,6 @@ private:
     IActivity* m_top = nullptr;
 };
 
-// Where the battle screen shows a world point, on whole pixels (a pointer stands on one).
-glm::vec2 FieldPixel(const FieldSimClient& battle, glm::vec2 world);
 // A world point as a script point: asked for when the action is reached, from the camera of then.
 InputScript::Point FieldPoint(const Player& player, std::function<glm::vec2()> world);
 

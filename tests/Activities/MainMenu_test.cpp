@@ -215,24 +215,22 @@ TEST(MainMenuPlayerInput, OptionsButtonsStartWhatTheyName) {
             const auto battle_on_top = [&top] { return dynamic_cast<FieldSimClient*>(top) != nullptr; };
             const auto leave_battle = [&top] { dynamic_cast<FieldSimClient*>(top)->ExitBattle(); };
             // The GUI sizes new windows in their first frames.
-            script->Wait(2)
-                .ClickLabel("Options", "Stress test")
-                .Until(battle_on_top, 2, "\"Stress test\" starts a battle")
-                .Do([&] {
-                    ExpectArmies(menu, 25, 34);
-                    ExpectBattleOf(top, 25);
-                })
-                .Do(leave_battle)
-                .Until(back_in(menu), 2, "back in the menu")
-                .ClickLabel("Options", "1v1")
-                .Until(battle_on_top, 2, "\"1v1\" starts a battle")
-                .Do([&] {
-                    ExpectArmies(menu, 2, 22);
-                    ExpectBattleOf(top, 2);
-                })
-                .Do(leave_battle)
-                .Until(back_in(menu), 2, "back in the menu")
-                .ClickLabel("Options", "Field Map Generator")
+            script->Wait(2);
+            const struct {
+                const char* button;
+                size_t armies, divisions;
+            } battles[] = {{"Stress test", 25, 34}, {"1v1", 2, 22}};
+            for (const auto& b : battles) {
+                script->ClickLabel("Options", b.button)
+                    .Until(battle_on_top, 2, std::string(b.button) + " starts a battle")
+                    .Do([&menu, &top, b] {
+                        ExpectArmies(menu, b.armies, b.divisions);
+                        ExpectBattleOf(top, b.armies);
+                    })
+                    .Do(leave_battle)
+                    .Until(back_in(menu), 2, "back in the menu");
+            }
+            script->ClickLabel("Options", "Field Map Generator")
                 .Until([&top] { return dynamic_cast<FieldSimMapGeneratorClient*>(top) != nullptr; }, 2, "the map tool opens")
                 .Do([&top] { dynamic_cast<FieldSimMapGeneratorClient*>(top)->Exit(); })
                 .Until(back_in(menu), 2, "back in the menu")

@@ -27,6 +27,7 @@
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/PackDivisions.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
+#include "support/BattlePixels.h"
 #include "support/GuiReadback.h"
 #include "support/HaveDisplay.h"
 #include "support/InputScript.h"
@@ -302,9 +303,9 @@ void PlayBattle(const Play& play) {
     EXPECT_TRUE(script != nullptr && script->Done() && !script->Failed());
 }
 
-// Where the battle screen shows a world point, on whole pixels; none where a window covers it.
-std::optional<glm::vec2> FieldPixel(const FieldSimClient& client, glm::vec2 world) {
-    const glm::vec2 p = glm::round(client.GetCamera().WorldToScreen(world));
+// Where the battle screen shows a world point; none where a window covers it.
+std::optional<glm::vec2> UncoveredFieldPixel(const FieldSimClient& client, glm::vec2 world) {
+    const glm::vec2 p = FieldPixel(client, world);
     if (UnderGuiWindow(p)) return std::nullopt;
     return p;
 }
@@ -383,16 +384,6 @@ void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::
     script.Release(button).Wait(InputScript::GUI_LATENCY);
 }
 
-// Where the minimap shows a world point, on whole pixels; none when there is no minimap.
-std::optional<glm::vec2> MinimapPixel(const FieldSimClient& client, glm::vec2 world) {
-    const std::optional<Rect> canvas = client.GetMinimapRect();
-    if (!canvas) return std::nullopt;
-    const ImVec2 pad = ImGui::GetStyle().WindowPadding;
-    const MinimapTransform map = MakeMinimapTransform({canvas->x0 + pad.x, canvas->y0 + pad.y}, {pad.x, pad.y}, canvas->Width(),
-                                                      static_cast<float>(client.GetServer().GetMap().GetSize().width));
-    return glm::round(map.ToScreen(world));
-}
-
 // A world segment moved onto whole window pixels, as a pointer can only point at those.
 Segment OnPixels(const Camera& camera, const Segment& s) {
     const glm::vec2 a = glm::round(camera.WorldToScreen(s.a));
@@ -417,7 +408,7 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
         const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
         const glm::vec2 c = d.GetCenterOfMass();
         const auto pixel = [&client](glm::vec2 world) {
-            const std::optional<glm::vec2> p = FieldPixel(client, world);
+            const std::optional<glm::vec2> p = UncoveredFieldPixel(client, world);
             EXPECT_TRUE(p.has_value()) << "a window covers (" << world.x << ", " << world.y << ")";
             return p.value_or(glm::vec2(-1.0f));
         };
@@ -472,7 +463,7 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
                   [&]() -> std::optional<glm::vec2> {
                       const ecs::entity soldier = reg.get<Division>(enemy).GetAgents().at(0);
                       const component::position& p = reg.get<component::position>(soldier);
-                      return FieldPixel(client, {p.x, p.y});
+                      return UncoveredFieldPixel(client, {p.x, p.y});
                   },
                   "an enemy soldier")
             .Until([] { return TooltipText() == "Attack!"; }, 6, "the \"Attack!\" tooltip over the enemy")
