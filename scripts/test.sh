@@ -7,6 +7,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 ./scripts/build.sh
 rm -f imgui.ini
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# -noreset: the virtual X server would otherwise reset whenever its last client leaves, and a test that
+# connects during the reset finds no display (the game then refuses to start: it shows no window).
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" "$@"

@@ -47,12 +47,7 @@ IActivity* CreateBaseActivity(Engine& engine) {
     return menu;
 }
 
-IActivity* NewFieldBattle(Engine& engine, Module& module, const std::vector<ArmyBuilder>& armies,
-                          const MapProceduralBuilder& map_builder) {
-    return new FieldSimClient(engine, module, armies, map_builder);
-}
-
-MainMenu::MainMenu(Engine* engine) : IActivity(engine), m_battle_factory(NewFieldBattle) {
+MainMenu::MainMenu(Engine* engine) : IActivity(engine) {
     Log("CLIENT INFO: Hello!!!\n");
     m_armies.emplace_back();
 }
@@ -123,9 +118,7 @@ bool MainMenu::StartBattle() {
     if (map == nullptr) return false;
     // The battle keeps its own copy of the template; the module's record is never edited.
     const MapProceduralBuilder builder = *map;
-    IActivity* battle = m_battle_factory(*m_engine, m_module, m_armies, builder);
-    if (battle == nullptr) return false;
-    m_engine->PushActivity(battle);
+    m_engine->PushActivity(new FieldSimClient(*m_engine, m_module, m_armies, builder));
     if (m_start_horn) m_engine->GetAudio().PlayTrack(*m_start_horn);
     return true;
 }

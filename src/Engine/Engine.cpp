@@ -20,6 +20,7 @@
 #include "Engine/IActivity.h"
 #include "Engine/Log.h"
 #include "Engine/ScopedTimer.h"
+#include "Engine/VideoDriver.h"
 
 // ---------------------------------------------------------------------------------------------
 // Construction and start-up
@@ -42,6 +43,12 @@ SDL_Window* Engine::init_SDL() {
     Log("ENGINE INFO: Init SDL\n");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log("ENGINE ERROR: Unable to initialize SDL: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsUnrequestedWindowlessDriver(driver, SDL_getenv("SDL_VIDEODRIVER"))) {
+        Log("ENGINE ERROR: No display to open a window on: SDL fell back to its \"%s\" video driver, which shows "
+            "nothing (set DISPLAY, or choose a driver with SDL_VIDEODRIVER)\n", driver != nullptr ? driver : "");
         return nullptr;
     }
     // Sound is optional: a machine without an audio device still plays, silently.

@@ -284,24 +284,25 @@ TEST(Engine, ForwardedEventsReachTheGuiOnceOnTheNextFrame) {
     EXPECT_EQ(wheel[3], 0.0f);
 }
 
-TEST(KeyPress, AHeldKeyCountsOnce) {
+TEST(KeyPress, AHeldKeyCountsOnceWhenLetGo) {
     // Frames of key events as SDL delivers them while F12 is held, then released and pressed again.
     const std::vector<std::vector<SDL_Event>> frames = {
         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 0)},
         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 1), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 1)},
         {},
         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 1), KeyEvent(SDL_KEYUP, SDL_SCANCODE_F12, 0)},
-        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 0)},
-        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 0), KeyEvent(SDL_KEYUP, SDL_SCANCODE_F12, 0)},
+        {KeyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE, 0)},
+        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 0)},
+        {KeyEvent(SDL_KEYUP, SDL_SCANCODE_F12, 0)},
     };
     bool open = false;
     std::vector<bool> seen;
     for (const auto& frame : frames) {
         for (const SDL_Event& event : frame)
-            if (IsKeyPress(event, SDL_SCANCODE_F12)) open = !open;
+            if (IsKeyRelease(event, SDL_SCANCODE_F12)) open = !open;
         seen.push_back(open);
     }
-    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, true, true, false}));
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, false, true, true, true, false}));
 }
 
 }  // namespace
