@@ -54,9 +54,9 @@ public:
     // extend away from the target. A target on the centre keeps the current facing.
     Segment GetFacingSegment(glm::vec2 target, float width) const;
 
-    // Whether the front must turn to face `target`: false within one unit of the front's midpoint,
-    // otherwise when |cos| between the front's normal and the line from the target is below max_cos
-    // (a target straight ahead or straight behind needs no turn).
+    // Whether the front must turn to face `target`: false within one unit of the army's centre,
+    // otherwise when the cosine between the front's normal and the line from the target to the centre
+    // is below max_cos. Only a target well ahead needs no turn; one off to the side or behind does.
     bool NeedsToTurn(glm::vec2 target, float max_cos) const;
 
     // The living army of another team whose centre is nearest to this one's (`self` is this army's

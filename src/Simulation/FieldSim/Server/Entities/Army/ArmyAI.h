@@ -17,7 +17,7 @@ public:
     static constexpr u64 PLAN_INTERVAL = 1000;   // a plan is due once more than this has passed
     static constexpr u64 ATTACK_INTERVAL = 200;  // ticks between two attack tries of one division
     static constexpr float ATTACK_RADIUS = 20.0f;
-    // |cos| between the front's normal and the line to the enemy below which the army turns.
+    // Cosine between the front's normal and the line from the enemy below which the army turns.
     static constexpr float FACING_COS = 0.8f;
 
     // Called once per tick for every army with an AI, after every army's Army::Update of the tick.

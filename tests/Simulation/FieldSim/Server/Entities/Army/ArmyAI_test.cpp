@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "ArmyFixtures.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
@@ -134,8 +136,8 @@ TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadOrBehindAndTurnsToOneAtTheSide)
     // gives a front as wide as two soldiers need (0.5) through the centre, ranks away from the enemy.
     const std::vector<Case> cases = {
         {"ahead", {5, -100}, Segment({0, -100}, {10, -100})},
-        {"behind", {5, 100}, Segment({0, 100}, {10, 100})},
-        {"ahead within |cos| 0.8", {65, -100}, Segment({60, -100}, {70, -100})},
+        {"behind", {5, 100}, Segment({}, {})},
+        {"ahead within cos 0.8", {65, -100}, Segment({60, -100}, {70, -100})},
         {"at the side", {100, 0}, Segment({5, -0.25f}, {5, 0.25f})},
         {"off the diagonal", {-95, -80}, Segment({}, {})},
     };
@@ -156,6 +158,8 @@ TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadOrBehindAndTurnsToOneAtTheSide)
             EXPECT_EQ(a.GetFront().a, expected.a) << c.what;
             EXPECT_EQ(a.GetFront().b, expected.b) << c.what;
             EXPECT_NEAR(a.GetFront().Midpoint().x, 5.0f, 1e-5f);
+            // Facing it: the enemy lies against the ranks' direction.
+            EXPECT_LT(glm::dot(a.GetFront().Normal(), c.enemy - a.GetFront().Midpoint()), 0.0f) << c.what;
             continue;
         }
         EXPECT_NEAR(a.GetFront().a.x, c.front.a.x, 1e-4f) << c.what;
