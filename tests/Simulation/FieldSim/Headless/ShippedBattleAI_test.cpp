@@ -22,6 +22,7 @@
 #include "Engine/MathKit.h"
 #include "Engine/ThreadRand.h"
 #include "ShippedBattleWatch.h"
+#include "ShippedModule.h"
 
 namespace shippedai {
 
@@ -37,15 +38,8 @@ constexpr const char* KNIGHTS = "Divisions/knight.json";        // 30 soldiers
 // 24 deep, deeper than 0.6 of their range.
 constexpr i32 ONE_V_ONE_ARCHER_FILES = 3;
 
-class ShippedBattleAI : public ::testing::Test {
+class ShippedBattleAI : public ShippedModule {
 protected:
-    void SetUp() override
-    {
-        LogCapture quiet;
-        const auto error = battle.LoadModule();
-        ASSERT_EQ(error, std::nullopt) << *error;
-    }
-
     // Re-forms `division` at once on a front of `files` soldiers from `start` along +x: its ranks
     // extend towards +y, so it faces -y. False when that front leaves its army's zone.
     bool PlaceFacingUp(ecs::entity division, glm::vec2 start, i32 files)
@@ -55,8 +49,6 @@ protected:
     }
 
     const ecs::registry& Reg() { return battle.Server().GetRegistry(); }
-
-    HeadlessBattle battle;
 };
 
 // --- Ordered archers ------------------------------------------------------------------------------
