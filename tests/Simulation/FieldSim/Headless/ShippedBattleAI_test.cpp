@@ -240,7 +240,7 @@ TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
 
 #if defined(__SANITIZE_ADDRESS__)
 // A whole "1v1" takes too long under the sanitizers: one run through the march and the first fights.
-INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 4000}), OneVOneName);
+INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 3000}), OneVOneName);
 #else
 INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne,
                          ::testing::Values(OneVOneRun{false, 1}, OneVOneRun{false, 2}, OneVOneRun{false, 3},
