@@ -6,7 +6,6 @@
 //
 // Sections: armies and divisions · orders · idle beside the enemy
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
