@@ -12,14 +12,6 @@ void AnimatedSprite::SetAnimation(const AnimationRange& range, u64 tick) {
     start_tick = tick;
 }
 
-i32 AnimatedSprite::GetFrame(u64 tick) const {
-    if (frame_count == 0) return start_frame;
-    const u64 ticks_per_frame = speed == 0 ? 1 : speed;
-    const u64 n = (tick - start_tick) / ticks_per_frame;  // a tick before the start wraps around
-    if (n < frame_count || repeat) return start_frame + static_cast<i32>(n % frame_count);
-    return start_frame + static_cast<i32>(frame_count - 1);
-}
-
 void AnimatedSprite::Draw(const glm::vec3& position, SpriteBatchRenderer& renderer, const SpriteSheet* sheet_ptr,
                           u64 tick) const {
     renderer.AddSprite({position.x + offset.x, position.y + offset.y, position.z}, width, height, rotation, color,

@@ -35,8 +35,15 @@ struct AnimatedSprite {
 
     // The frame to show at tick. A finished range that does not repeat holds its last frame.
     // Module data may give a speed or a frame count of 0: a speed of 0 counts as 1, and an empty
-    // range shows its start frame.
-    i32 GetFrame(u64 tick) const;
+    // range shows its start frame. Inline: the agent renderer asks it of every soldier in every frame.
+    i32 GetFrame(u64 tick) const {
+        if (frame_count == 0) return start_frame;
+        const u64 ticks_per_frame = speed == 0 ? 1 : speed;
+        const u64 n = (tick - start_tick) / ticks_per_frame;  // a tick before the start wraps around
+        if (n < frame_count) return start_frame + static_cast<i32>(n);
+        if (repeat) return start_frame + static_cast<i32>(n % frame_count);
+        return start_frame + static_cast<i32>(frame_count - 1);
+    }
 
     // Queues the current frame at position + offset.
     void Draw(const glm::vec3& position, SpriteBatchRenderer& renderer, const SpriteSheet* sheet_ptr, u64 tick) const;

@@ -7,7 +7,8 @@
 //
 // The writer gets room for n records and returns how many it wrote (count = that, at most n).
 // Sprite owners whose sheets vary per sprite use FillSpriteBatch / FillSpriteBatchList, which
-// hand out texture slots and start a new batch when a 17th texture is needed.
+// hand out texture slots and start a new batch when a 17th texture is needed. Every owner fills
+// through these: records go straight into the mapped memory, never through a list of their own.
 #include <span>
 
 #include "Engine/Types.h"
@@ -62,10 +63,13 @@ struct SpritePass {
 };
 
 // Writes sprites into `out` until the batch needs a 17th texture, the room runs out or the source
-// is exhausted; returns the number written.
+// is exhausted; returns the number written. Neighbouring sprites mostly share a sheet (the soldiers
+// of a division), so the last texture's slot is kept at hand rather than asked of the batch again.
 template <class Source>
 u64 WriteSprites(SpriteInstanceBatch& batch, std::span<SpriteInstance> out, SpritePass& pass, Source& next) {
     u64 k = 0;
+    u32 last_texture = 0;
+    u32 last_slot = 0;  // texture 0 always has slot 0
     while (k < out.size()) {
         if (!pass.has_pending) {
             if (!next(pass.pending)) {
@@ -74,10 +78,15 @@ u64 WriteSprites(SpriteInstanceBatch& batch, std::span<SpriteInstance> out, Spri
             }
             pass.has_pending = true;
         }
-        const u32 slot = batch.AddTexture(pass.pending.texture);
-        if (slot == SpriteInstanceBatch::BATCH_FULL) break;
+        const u32 texture = pass.pending.texture.texture;
+        if (texture != last_texture) {
+            const u32 slot = batch.AddTexture(pass.pending.texture);
+            if (slot == SpriteInstanceBatch::BATCH_FULL) break;
+            last_texture = texture;
+            last_slot = slot;
+        }
         out[k] = pass.pending.instance;
-        out[k].texture_slot = slot;
+        out[k].texture_slot = last_slot;
         ++k;
         pass.has_pending = false;
     }

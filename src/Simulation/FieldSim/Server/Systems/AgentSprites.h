@@ -1,0 +1,107 @@
+#pragma once
+// The sprites of the agent render pass (systems::AgentRender), one record at a time, which the fill
+// protocol (FillSpriteBatchList) writes straight into mapped instance buffers:
+//
+//   AgentSprites(reg, sheets, camera, tick).Fill(list);
+//
+// The records are plain code over the registry and the sheet database, with no OpenGL: tests pull them
+// into a list through the call operator. A source is good for one pass: build a new one each frame.
+#include <span>
+#include <utility>
+
+#include "ECS/Registry.h"
+#include "Engine/Camera.h"
+#include "Engine/Types.h"
+#include "Renderer/AnimatedSprite.h"
+#include "Renderer/FillInstances.h"
+#include "Renderer/SpriteSheetDB.h"
+#include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
+
+namespace systems {
+
+// World units around the view within which an agent is still drawn.
+inline constexpr float AGENT_VISIBILITY_MARGIN = 1.0f;
+// A sheet whose texture has this name ends a pass: no sprite from it on is drawn.
+inline constexpr u32 INVALID_SHEET_TEXTURE = 0xFFFFFFFFu;
+
+// What a sprite needs of its sheet, looked up once for a run of sprites with the same sheet (the
+// agents of a division stand together in the registry).
+class SheetLookup {
+public:
+    explicit SheetLookup(const SpriteSheetDB& sheets) : m_sheets(sheets) {}
+
+    void Use(i32 sheet)
+    {
+        if (sheet == m_sheet && m_animations) return;
+        m_sheet = sheet;
+        m_texture = SpriteTexture::Of(*m_sheets.GetSheetPtr(sheet));
+        m_animations = &m_sheets.GetAnimationTable(sheet);
+    }
+    const SpriteTexture& Texture() const { return m_texture; }
+    AnimationRange Range(Animation animation, Direction direction) const
+    {
+        return (*m_animations)[static_cast<std::size_t>(animation)][static_cast<std::size_t>(direction)];
+    }
+
+private:
+    const SpriteSheetDB& m_sheets;
+    i32 m_sheet = 0;
+    SpriteTexture m_texture{};
+    const AnimationTable* m_animations = nullptr;
+};
+
+// Pass 1: every entity with position, Health, physics, circle_collider, AnimatedSprite and AgentAI
+// whose position lies within AGENT_VISIBILITY_MARGIN of the view, from the last of them to the first.
+// Brings each living one's sprite up to date with its task's animation state (start tick, frame range
+// of its sheet, ticks per frame) as it goes; a dead one keeps the dying frames the death system gave
+// it, and one out of view is left as it is. Depth is z + y, so a sprite lower on the screen covers one
+// above it.
+class AgentSprites {
+public:
+    AgentSprites(ecs::registry& reg, const SpriteSheetDB& sheets, const Camera& camera, u64 tick);
+
+    // Records wanted: every agent, seen or not.
+    u64 Wanted() const { return m_view.size_hint(); }
+    // The next agent's sprite; false when there is none, or when its sheet's texture ends the pass.
+    bool operator()(SpriteDraw& draw);
+    // The whole pass into the leading batches of `list` by FillSpriteBatchList; the sprites written.
+    // Main thread with a GL context (none needed when there is no agent).
+    u64 Fill(SpriteBatchList& list);
+
+private:
+    using View = decltype(std::declval<ecs::registry&>()
+                              .view<component::position, component::Health, component::physics,
+                                    component::circle_collider, AnimatedSprite, component::AgentAI>());
+
+    View m_view;
+    // The view's leading storage, walked from its last entity to its first.
+    std::span<const ecs::entity> m_candidates;
+    std::size_t m_remaining;
+    SheetLookup m_sheet;
+    const Camera& m_camera;
+    u64 m_tick;
+};
+
+// Pass 2: every entity with position and AnimatedSprite but no AgentAI, unculled and unchanged, from
+// the last element of the smaller of the two storages to its first.
+class SpritesWithoutAI {
+public:
+    SpritesWithoutAI(const ecs::registry& reg, const SpriteSheetDB& sheets, u64 tick);
+
+    u64 Wanted() const { return m_view.size_hint(); }
+    bool operator()(SpriteDraw& draw);
+    u64 Fill(SpriteBatchList& list);
+
+private:
+    using View = decltype(std::declval<const ecs::registry&>().view<component::position, AnimatedSprite>(
+        ecs::exclude<component::AgentAI>));
+
+    View m_view;
+    std::span<const ecs::entity> m_candidates;
+    std::size_t m_remaining;
+    SheetLookup m_sheet;
+    u64 m_tick;
+};
+
+} // namespace systems
