@@ -27,7 +27,7 @@ AgentSprites::AgentSprites(ecs::registry& reg, const SpriteSheetDB& sheets, cons
 // Every component is looked up before anything is written: once inlined (Fill), the lookups of one
 // entity then share their work, where a store to a sprite could otherwise be taken to change the
 // storages' indices.
-bool AgentSprites::operator()(SpriteDraw& draw)
+bool AgentSprites::Next(SpriteTexture& texture)
 {
     while (m_remaining > 0) {
         const ecs::entity e = m_candidates[--m_remaining];
@@ -52,11 +52,17 @@ bool AgentSprites::operator()(SpriteDraw& draw)
             m_remaining = 0;
             return false;
         }
-        WriteRecord(pos, sprite, m_tick, draw.instance);
-        draw.texture = m_sheet.Texture();
+        m_position = &pos;
+        m_sprite = &sprite;
+        texture = m_sheet.Texture();
         return true;
     }
     return false;
+}
+
+void AgentSprites::Write(SpriteInstance& record) const
+{
+    WriteRecord(*m_position, *m_sprite, m_tick, record);
 }
 
 // Flattened: the records go from the registry into the mapped buffer with no call per sprite. This
@@ -72,7 +78,7 @@ SpritesWithoutAI::SpritesWithoutAI(const ecs::registry& reg, const SpriteSheetDB
 {
 }
 
-bool SpritesWithoutAI::operator()(SpriteDraw& draw)
+bool SpritesWithoutAI::Next(SpriteTexture& texture)
 {
     while (m_remaining > 0) {
         const ecs::entity e = m_candidates[--m_remaining];
@@ -83,11 +89,17 @@ bool SpritesWithoutAI::operator()(SpriteDraw& draw)
             m_remaining = 0;
             return false;
         }
-        WriteRecord(m_view.get<component::position>(e), sprite, m_tick, draw.instance);
-        draw.texture = m_sheet.Texture();
+        m_position = &m_view.get<component::position>(e);
+        m_sprite = &sprite;
+        texture = m_sheet.Texture();
         return true;
     }
     return false;
+}
+
+void SpritesWithoutAI::Write(SpriteInstance& record) const
+{
+    WriteRecord(*m_position, *m_sprite, m_tick, record);
 }
 
 u64 SpritesWithoutAI::Fill(SpriteBatchList& list)

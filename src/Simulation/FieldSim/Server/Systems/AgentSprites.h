@@ -1,11 +1,12 @@
 #pragma once
-// The sprites of the agent render pass (systems::AgentRender), one record at a time, which the fill
-// protocol (FillSpriteBatchList) writes straight into mapped instance buffers:
+// The sprites of the agent render pass (systems::AgentRender): sprite cursors (FillInstances.h) that the
+// fill protocol (FillSpriteBatchList) moves from sprite to sprite, each record written straight into
+// the mapped instance buffer:
 //
 //   AgentSprites(reg, sheets, camera, tick).Fill(list);
 //
-// The records are plain code over the registry and the sheet database, with no OpenGL: tests pull them
-// into a list through the call operator. A source is good for one pass: build a new one each frame.
+// Plain code over the registry and the sheet database, with no OpenGL: tests walk a cursor with Next
+// and Write into a list of their own. A cursor is good for one pass: build a new one each frame.
 #include <span>
 #include <utility>
 
@@ -63,8 +64,11 @@ public:
 
     // Records wanted: every agent, seen or not.
     u64 Wanted() const { return m_view.size_hint(); }
-    // The next agent's sprite; false when there is none, or when its sheet's texture ends the pass.
-    bool operator()(SpriteDraw& draw);
+    // Moves to the next agent in view, bringing its sprite up to date, and gives its sheet's texture;
+    // false when there is none, or when that texture ends the pass.
+    bool Next(SpriteTexture& texture);
+    // The current agent's record (texture slot 0).
+    void Write(SpriteInstance& record) const;
     // The whole pass into the leading batches of `list` by FillSpriteBatchList; the sprites written.
     // Main thread with a GL context (none needed when there is no agent).
     u64 Fill(SpriteBatchList& list);
@@ -81,6 +85,8 @@ private:
     SheetLookup m_sheet;
     const Camera& m_camera;
     u64 m_tick;
+    const component::position* m_position = nullptr; // the current agent's
+    const AnimatedSprite* m_sprite = nullptr;
 };
 
 // Pass 2: every entity with position and AnimatedSprite but no AgentAI, unculled and unchanged, from
@@ -90,7 +96,8 @@ public:
     SpritesWithoutAI(const ecs::registry& reg, const SpriteSheetDB& sheets, u64 tick);
 
     u64 Wanted() const { return m_view.size_hint(); }
-    bool operator()(SpriteDraw& draw);
+    bool Next(SpriteTexture& texture);
+    void Write(SpriteInstance& record) const;
     u64 Fill(SpriteBatchList& list);
 
 private:
@@ -102,6 +109,8 @@ private:
     std::size_t m_remaining;
     SheetLookup m_sheet;
     u64 m_tick;
+    const component::position* m_position = nullptr; // the current sprite's
+    const AnimatedSprite* m_sprite = nullptr;
 };
 
 } // namespace systems

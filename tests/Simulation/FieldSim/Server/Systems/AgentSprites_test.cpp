@@ -33,13 +33,16 @@ AnimationTable Ranges()
     return table;
 }
 
-// Every record a source gives, in order, as the fill protocol would take them.
-template <class Source>
-std::vector<SpriteDraw> Pull(Source&& source)
+// Every sprite a cursor gives, in order, as the fill protocol takes them: its texture, then its record.
+template <class Cursor>
+std::vector<SpriteDraw> Pull(Cursor&& cursor)
 {
     std::vector<SpriteDraw> draws;
     SpriteDraw draw;
-    while (source(draw)) draws.push_back(draw);
+    while (cursor.Next(draw.texture)) {
+        cursor.Write(draw.instance);
+        draws.push_back(draw);
+    }
     return draws;
 }
 
@@ -211,8 +214,8 @@ TEST_F(AgentSpritesTest, ASheetWithTheInvalidTextureNameEndsThePass)
     const std::vector<SpriteDraw> draws = Pull(agents);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].instance.position.x, 30.0f);
-    SpriteDraw more;
-    EXPECT_FALSE(agents(more)); // and it stays ended
+    SpriteTexture more;
+    EXPECT_FALSE(agents.Next(more)); // and it stays ended
 
     Decoration({1, 1}, Sheet(8));
     Decoration({2, 2}, Sheet(systems::INVALID_SHEET_TEXTURE));

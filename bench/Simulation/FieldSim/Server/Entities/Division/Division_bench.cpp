@@ -36,4 +36,4 @@ void BM_ReformSlots(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReformSlots)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReformSlots)->Arg(250)->Arg(500)->Arg(1000)->Arg(1500)->Arg(2000)->Arg(2500)->Arg(3000)->Unit(benchmark::kMillisecond);
