@@ -2,25 +2,39 @@
 
 namespace systems {
 
-namespace {
-
-void WriteRecord(const component::position& pos, const AnimatedSprite& sprite, u64 tick, SpriteInstance& s)
+void SpriteWalk::Write(SpriteInstance& record) const
 {
-    s.position = {pos.x, pos.y, pos.z + pos.y};
-    s.offset = sprite.offset;
-    s.size = {sprite.width, sprite.height};
-    s.rotation = sprite.rotation;
-    s.color = sprite.color;
-    s.frame = sprite.GetFrame(tick);
-    s.texture_slot = 0;
+    record.position = {m_position->x, m_position->y, m_position->z + m_position->y};
+    record.offset = m_sprite->offset;
+    record.size = {m_sprite->width, m_sprite->height};
+    record.rotation = m_sprite->rotation;
+    record.color = m_sprite->color;
+    record.frame = m_sprite->GetFrame(m_tick);
+    record.texture_slot = 0;
 }
 
-} // namespace
+bool SpriteWalk::Take(const component::position& pos, const AnimatedSprite& sprite, SpriteTexture& texture)
+{
+    m_sheet.Use(sprite.sheet);
+    if (m_sheet.Texture().texture == INVALID_SHEET_TEXTURE) {
+        m_remaining = 0;
+        return false;
+    }
+    m_position = &pos;
+    m_sprite = &sprite;
+    texture = m_sheet.Texture();
+    return true;
+}
 
 AgentSprites::AgentSprites(ecs::registry& reg, const SpriteSheetDB& sheets, const Camera& camera, u64 tick)
-    : m_view(reg.view<component::position, component::Health, component::physics, component::circle_collider,
-                      AnimatedSprite, component::AgentAI>()),
-      m_candidates(m_view.leading()), m_remaining(m_candidates.size()), m_sheet(sheets), m_camera(camera), m_tick(tick)
+    : AgentSprites(reg.view<component::position, component::Health, component::physics, component::circle_collider,
+                            AnimatedSprite, component::AgentAI>(),
+                   sheets, camera, tick)
+{
+}
+
+AgentSprites::AgentSprites(const View& view, const SpriteSheetDB& sheets, const Camera& camera, u64 tick)
+    : SpriteWalk(view.leading(), sheets, tick), m_view(view), m_camera(camera)
 {
 }
 
@@ -29,8 +43,8 @@ AgentSprites::AgentSprites(ecs::registry& reg, const SpriteSheetDB& sheets, cons
 // storages' indices.
 bool AgentSprites::Next(SpriteTexture& texture)
 {
-    while (m_remaining > 0) {
-        const ecs::entity e = m_candidates[--m_remaining];
+    ecs::entity e;
+    while (NextCandidate(e)) {
         if (!m_view.contains(e)) continue;
         const auto& pos = m_view.get<component::position>(e);
         // Out of view: neither drawn nor brought up to date.
@@ -39,30 +53,18 @@ bool AgentSprites::Next(SpriteTexture& texture)
         const bool dead = m_view.get<component::Health>(e).IsDead();
         const AITask::AnimationState& state = m_view.get<component::AgentAI>(e).GetAnimationState();
 
-        m_sheet.Use(sprite.sheet);
         // A dead agent keeps the dying frames the death system gave it.
         if (!dead) {
+            m_sheet.Use(sprite.sheet);
             const AnimationRange range = m_sheet.Range(state.animation, state.direction);
             sprite.start_tick = state.start_tick;
             sprite.start_frame = range.start;
             sprite.frame_count = static_cast<u32>(range.length);
             sprite.speed = static_cast<u32>(state.speed);
         }
-        if (m_sheet.Texture().texture == INVALID_SHEET_TEXTURE) {
-            m_remaining = 0;
-            return false;
-        }
-        m_position = &pos;
-        m_sprite = &sprite;
-        texture = m_sheet.Texture();
-        return true;
+        return Take(pos, sprite, texture);
     }
     return false;
-}
-
-void AgentSprites::Write(SpriteInstance& record) const
-{
-    WriteRecord(*m_position, *m_sprite, m_tick, record);
 }
 
 // Flattened: the records go from the registry into the mapped buffer with no call per sprite. This
@@ -73,33 +75,23 @@ void AgentSprites::Write(SpriteInstance& record) const
 }
 
 SpritesWithoutAI::SpritesWithoutAI(const ecs::registry& reg, const SpriteSheetDB& sheets, u64 tick)
-    : m_view(reg.view<component::position, AnimatedSprite>(ecs::exclude<component::AgentAI>)),
-      m_candidates(m_view.leading()), m_remaining(m_candidates.size()), m_sheet(sheets), m_tick(tick)
+    : SpritesWithoutAI(reg.view<component::position, AnimatedSprite>(ecs::exclude<component::AgentAI>), sheets, tick)
+{
+}
+
+SpritesWithoutAI::SpritesWithoutAI(const View& view, const SpriteSheetDB& sheets, u64 tick)
+    : SpriteWalk(view.leading(), sheets, tick), m_view(view)
 {
 }
 
 bool SpritesWithoutAI::Next(SpriteTexture& texture)
 {
-    while (m_remaining > 0) {
-        const ecs::entity e = m_candidates[--m_remaining];
+    ecs::entity e;
+    while (NextCandidate(e)) {
         if (!m_view.contains(e)) continue;
-        const AnimatedSprite& sprite = m_view.get<AnimatedSprite>(e);
-        m_sheet.Use(sprite.sheet);
-        if (m_sheet.Texture().texture == INVALID_SHEET_TEXTURE) {
-            m_remaining = 0;
-            return false;
-        }
-        m_position = &m_view.get<component::position>(e);
-        m_sprite = &sprite;
-        texture = m_sheet.Texture();
-        return true;
+        return Take(m_view.get<component::position>(e), m_view.get<AnimatedSprite>(e), texture);
     }
     return false;
-}
-
-void SpritesWithoutAI::Write(SpriteInstance& record) const
-{
-    WriteRecord(*m_position, *m_sprite, m_tick, record);
 }
 
 u64 SpritesWithoutAI::Fill(SpriteBatchList& list)

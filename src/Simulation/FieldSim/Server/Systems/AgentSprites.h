@@ -52,13 +52,47 @@ private:
     const AnimationTable* m_animations = nullptr;
 };
 
+// What both passes share: the walk over a view's leading storage from its last entity to its first,
+// the sheet lookup, and the current sprite, whose record is written on request.
+class SpriteWalk {
+public:
+    // The current sprite's record (texture slot 0).
+    void Write(SpriteInstance& record) const;
+
+protected:
+    SpriteWalk(std::span<const ecs::entity> candidates, const SpriteSheetDB& sheets, u64 tick)
+        : m_sheet(sheets), m_candidates(candidates), m_remaining(candidates.size()), m_tick(tick)
+    {
+    }
+
+    // The next candidate; false when none is left.
+    bool NextCandidate(ecs::entity& e)
+    {
+        if (m_remaining == 0) return false;
+        e = m_candidates[--m_remaining];
+        return true;
+    }
+    // Makes the sprite current and gives its sheet's texture; false, and no candidate left, when that
+    // texture ends the pass.
+    bool Take(const component::position& pos, const AnimatedSprite& sprite, SpriteTexture& texture);
+
+    SheetLookup m_sheet;
+
+private:
+    std::span<const ecs::entity> m_candidates;
+    std::size_t m_remaining;
+    u64 m_tick;
+    const component::position* m_position = nullptr;
+    const AnimatedSprite* m_sprite = nullptr;
+};
+
 // Pass 1: every entity with position, Health, physics, circle_collider, AnimatedSprite and AgentAI
 // whose position lies within AGENT_VISIBILITY_MARGIN of the view, from the last of them to the first.
 // Brings each living one's sprite up to date with its task's animation state (start tick, frame range
 // of its sheet, ticks per frame) as it goes; a dead one keeps the dying frames the death system gave
 // it, and one out of view is left as it is. Depth is z + y, so a sprite lower on the screen covers one
 // above it.
-class AgentSprites {
+class AgentSprites : public SpriteWalk {
 public:
     AgentSprites(ecs::registry& reg, const SpriteSheetDB& sheets, const Camera& camera, u64 tick);
 
@@ -67,8 +101,6 @@ public:
     // Moves to the next agent in view, bringing its sprite up to date, and gives its sheet's texture;
     // false when there is none, or when that texture ends the pass.
     bool Next(SpriteTexture& texture);
-    // The current agent's record (texture slot 0).
-    void Write(SpriteInstance& record) const;
     // The whole pass into the leading batches of `list` by FillSpriteBatchList; the sprites written.
     // Main thread with a GL context (none needed when there is no agent).
     u64 Fill(SpriteBatchList& list);
@@ -78,39 +110,29 @@ private:
                               .view<component::position, component::Health, component::physics,
                                     component::circle_collider, AnimatedSprite, component::AgentAI>());
 
+    AgentSprites(const View& view, const SpriteSheetDB& sheets, const Camera& camera, u64 tick);
+
     View m_view;
-    // The view's leading storage, walked from its last entity to its first.
-    std::span<const ecs::entity> m_candidates;
-    std::size_t m_remaining;
-    SheetLookup m_sheet;
     const Camera& m_camera;
-    u64 m_tick;
-    const component::position* m_position = nullptr; // the current agent's
-    const AnimatedSprite* m_sprite = nullptr;
 };
 
 // Pass 2: every entity with position and AnimatedSprite but no AgentAI, unculled and unchanged, from
 // the last element of the smaller of the two storages to its first.
-class SpritesWithoutAI {
+class SpritesWithoutAI : public SpriteWalk {
 public:
     SpritesWithoutAI(const ecs::registry& reg, const SpriteSheetDB& sheets, u64 tick);
 
     u64 Wanted() const { return m_view.size_hint(); }
     bool Next(SpriteTexture& texture);
-    void Write(SpriteInstance& record) const;
     u64 Fill(SpriteBatchList& list);
 
 private:
     using View = decltype(std::declval<const ecs::registry&>().view<component::position, AnimatedSprite>(
         ecs::exclude<component::AgentAI>));
 
+    SpritesWithoutAI(const View& view, const SpriteSheetDB& sheets, u64 tick);
+
     View m_view;
-    std::span<const ecs::entity> m_candidates;
-    std::size_t m_remaining;
-    SheetLookup m_sheet;
-    u64 m_tick;
-    const component::position* m_position = nullptr; // the current sprite's
-    const AnimatedSprite* m_sprite = nullptr;
 };
 
 } // namespace systems
