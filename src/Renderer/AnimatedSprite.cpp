@@ -2,9 +2,6 @@
 
 #include <imgui.h>
 
-#include <algorithm>
-#include <limits>
-
 #include "Engine/GuiUtils.h"
 #include "Renderer/SpriteBatchRenderer.h"
 
@@ -12,16 +9,6 @@ void AnimatedSprite::SetAnimation(const AnimationRange& range, u64 tick) {
     start_frame = range.start;
     frame_count = static_cast<u32>(range.length);
     start_tick = tick;
-}
-
-i32 AnimatedSprite::GetFrame(u64 tick) const {
-    if (frame_count == 0) return start_frame;
-    const u64 ticks_per_frame = speed == 0 ? 1 : speed;
-    const u64 n = (tick - start_tick) / ticks_per_frame;  // a tick before the start wraps around
-    const u64 step = n < frame_count || repeat ? n % frame_count : frame_count - 1;
-    // Summed in 64 bits: a range running past the largest frame number holds there instead of overflowing.
-    const i64 frame = i64{start_frame} + static_cast<i64>(step);
-    return static_cast<i32>(std::min<i64>(frame, std::numeric_limits<i32>::max()));
 }
 
 void AnimatedSprite::Draw(const glm::vec3& position, SpriteBatchRenderer& renderer, const SpriteSheet* sheet_ptr,

@@ -88,13 +88,12 @@ public:
     DivisionSnapshot TakeSnapshot(const ecs::registry& reg) const;
 
     // The most soldiers a division may have so that their slot assignment ends well inside the 15 ticks
-    // (500 ms) an order waits before it executes, on one core: the order's tick waits for it. The solve
-    // grows with the cube of the soldiers; on the shared 8-core build machine (load average 15, best of
-    // three solves of a scattered division) it took 3 ms for 120 soldiers (the largest shipped
-    // division), 12 ms for 200, 37 ms for 300, 87 ms for 400, 165 ms for 500 and 0.8 to 2.5 s for 1000.
-    // 300 keeps a solve under a tenth of the delay. The module loader refuses larger divisions; a faster
-    // solver allows raising it.
-    static constexpr i32 MAX_SLOT_ASSIGNMENT_SIZE = 300;
+    // (500 ms) an order waits before it executes, on one core: the order's tick waits for it. Planning a
+    // re-form of a scattered division (Release, one core, the shared 8-core build machine at load average
+    // 11 to 14) took 46 ms for 1,000 soldiers, 96 ms for 1,500, 194 ms for 2,000 and 438 ms for 2,500;
+    // the cost matrix alone is 8 bytes per agent and slot. 1,500 keeps a plan under a fifth of the delay,
+    // with room for a slower machine. The module loader refuses larger divisions.
+    static constexpr i32 MAX_SLOT_ASSIGNMENT_SIZE = 1500;
 
     // Assigns the snapshot's agents to the slots of its formation fitted to `front`, by least total
     // squared distance: one (agent, slot position) pair per slot, in slot order. Pure: safe on any
