@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr i64 INF = std::numeric_limits<i64>::max();
+constexpr i64 INF_COST = std::numeric_limits<i64>::max();
 constexpr i32 NONE = -1;
 
 struct Solve {
@@ -78,7 +78,7 @@ void TransferMargins(Solve& s, const std::vector<i32>& offers) {
         if (offers[ri] != 1) continue;
         const i32 own = s.col_of_row[ri];
         const i64* row = s.Row(r);
-        i64 next_best = INF;
+        i64 next_best = INF_COST;
         for (i32 c = 0; c < s.n; ++c) {
             if (c == own) continue;
             next_best = std::min(next_best, row[c] - s.v[static_cast<std::size_t>(c)]);
@@ -107,7 +107,7 @@ void BidForColumns(Solve& s) {
             }
             const i64* row = s.Row(r);
             i64 best = row[0] - s.v[0];
-            i64 second = INF;
+            i64 second = INF_COST;
             i32 best_col = 0;
             i32 second_col = NONE;
             for (i32 c = 1; c < n; ++c) {
@@ -195,8 +195,8 @@ private:
     static constexpr i64 NO_BOUND = std::numeric_limits<i64>::min();
 
     struct Best {
-        i64 first = INF;
-        i64 second = INF;
+        i64 first = INF_COST;
+        i64 second = INF_COST;
         i32 col = NONE;
     };
 
@@ -274,7 +274,7 @@ private:
         m_s.free_rows.clear();
         for (i32 r = 0; r < m_s.n; ++r) {
             const i64* row = m_s.Row(r);
-            i64 cheapest = INF;
+            i64 cheapest = INF_COST;
             for (i32 c = 0; c < m_s.n; ++c) cheapest = std::min(cheapest, row[c] - m_s.v[static_cast<std::size_t>(c)]);
             const auto own = static_cast<std::size_t>(m_s.col_of_row[static_cast<std::size_t>(r)]);
             if (row[own] - m_s.v[own] > cheapest) {
