@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cinttypes>
+#include <cmath>
 #include <utility>
 
 #include <imgui.h>
@@ -97,6 +98,12 @@ void KdTree::Clear()
 
 void KdTree::Build(node* points, u64 count)
 {
+    // A NaN breaks the ordering the median selection relies on, and with it the answers for every
+    // other point; an agent whose numbers broke (a NaN or infinite position) is left out instead.
+    count = static_cast<u64>(std::partition(points, points + count, [](const node& n) {
+                                 return std::isfinite(n.x) && std::isfinite(n.y);
+                             }) -
+                             points);
     m_order->Reorder(points, count);
     try {
         build_thread(points, count, 0, 0);
