@@ -56,8 +56,9 @@ TEST(ObstacleGrid, ListsEveryNodeWithinReachInTheTreesOrder)
         for (const u32 index : order) {
             const node& n = tree.Nodes()[index];
             const double dx = double(n.x) - p.x, dy = double(n.y) - p.y;
-            if (dx * dx + dy * dy < double(REACH) * REACH)
+            if (dx * dx + dy * dy < double(REACH) * REACH) {
                 ASSERT_NE(std::find(listed->begin(), listed->end(), index), listed->end()) << "missing node " << n.id;
+            }
         }
     }
     constexpr float INF = std::numeric_limits<float>::infinity();
