@@ -70,9 +70,11 @@ void KdTreeOrder::Reorder(KdTree::node* points, u64 count)
         return place != NONE && m_ids[place] == n.id ? place : NONE;
     };
     m_taker.assign(known, NONE);
+    m_point_place.resize(count);
     Over(count, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const u32 place = place_of(points[i]);
+            m_point_place[i] = place;
             if (place != NONE) StoreMin(m_taker[place], static_cast<u32>(i));
         }
     });
@@ -83,7 +85,7 @@ void KdTreeOrder::Reorder(KdTree::node* points, u64 count)
     parallel::ParallelCompact(
         count,
         [&](std::size_t i) {
-            const u32 place = place_of(points[i]);
+            const u32 place = m_point_place[i];
             return place == NONE || m_taker[place] != i;
         },
         [&](std::size_t i, std::size_t slot) { m_reordered[placed + slot] = points[i]; });

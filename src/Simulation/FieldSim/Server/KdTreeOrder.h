@@ -32,7 +32,9 @@ private:
     // not in m_ids are NONE; an index shared by several ids is checked against m_ids on use.
     std::vector<u32> m_place;
     // Scratch of Reorder, kept to allocate nothing on a steady tick: per remembered place, the
-    // earliest input point that takes it; the reordered points.
+    // earliest input point that takes it; per input point, its remembered place or NONE (looked up
+    // once, read by two passes); the reordered points.
     std::vector<u32> m_taker;
+    std::vector<u32> m_point_place;
     std::vector<KdTree::node> m_reordered;
 };
