@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the parallel simulation tests with ThreadSanitizer into $BUILD_DIR (default: build-tsan) and
-# runs them: the gtest suites whose names end in "Threads", gathered into quillmarch_thread_tests (see
-# tests/CMakeLists.txt), down to whole battle ticks of the shipped module (BattleTickThreads). In this
-# build the parallel loops and tasks run on joined std::threads instead of TBB (src/Engine/Parallel.h),
-# so what the sanitizer reports is ours. Extra arguments go to ctest.
+# Builds the tests whose code runs on worker threads with ThreadSanitizer into $BUILD_DIR (default:
+# build-tsan) and runs them: the suites whose names end in "Threads" and the tests QM_THREAD_TESTS names,
+# gathered into quillmarch_thread_tests (see tests/CMakeLists.txt), down to whole battles of the shipped
+# module. In this build the parallel loops and tasks run on joined std::threads instead of TBB
+# (src/Engine/Parallel.h), so what the sanitizer reports is ours. Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export BUILD_DIR=${BUILD_DIR:-build-tsan}
