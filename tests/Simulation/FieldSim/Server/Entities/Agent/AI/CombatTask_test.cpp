@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "Engine/MathKit.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentTestWorld.h"
 #include "Simulation/FieldSim/Server/Steering.h"
 
@@ -175,6 +177,17 @@ TEST(RangedCombat, DrawsAfterTheCooldownAndReleasesAfterItsSpeed)
     component::RangedWeapon& bow = d.Bow();
     bow = {6, 20, 10.0f, 0.0f, 30.0f, 32, 3};
     Ranged fight(100, d.target);
+    // No number is drawn while the cooldown runs: a thread that waits it out still has its whole
+    // sequence ahead, like a fresh one (every thread starts from the same state).
+    u32 after_cooldown = 0, fresh = 0;
+    std::thread([&] {
+        for (u64 t = 100; t < 119; ++t) fight.Update(d.w.reg, d.fighter, t, AgentTestWorld::DT, &d.w.tree);
+        after_cooldown = RandomU32();
+    }).join();
+    std::thread([&] { fresh = RandomU32(); }).join();
+    ASSERT_EQ(fight.m_state, Ranged::State::COOLDOWN);
+    EXPECT_EQ(after_cooldown, fresh);
+
     u64 decided = 0;
     for (u64 t = 100; t < 400 && fight.m_state == Ranged::State::COOLDOWN; ++t) {
         fight.Update(d.w.reg, d.fighter, t, AgentTestWorld::DT, &d.w.tree);
