@@ -8,5 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export BUILD_DIR=${BUILD_DIR:-build-tsan}
 QM_SANITIZE=thread ./scripts/build.sh --target quillmarch_thread_tests
+# The stress battle's soak in its short form: its ticks are the ones every other battle here runs, and
+# under the sanitizer the long one would outlast the rest of the stage.
+export QM_SOAK_WARMUP=${QM_SOAK_WARMUP:-5} QM_SOAK_TICKS=${QM_SOAK_TICKS:-5}
 export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" -R '^tsan[.]' "$@"

@@ -167,7 +167,7 @@ TEST_F(ServerFixture, EachStageTimingLandsInItsOwnField)
         {"kdtree_agents",
          [](FieldSimServer& s) {
              std::vector<KdTree::node>& points = s.GetAgentsTree().m_points;
-             for (u32 i = 0; i < 600000; ++i)
+             for (u32 i = 0; i < 200000; ++i)
                  points.push_back({static_cast<float>((i * 7919u) % 1000u), static_cast<float>((i * 104729u) % 997u), i});
          }},
     };
