@@ -250,14 +250,32 @@ TEST(RangedCombat, AimingErrorShrinksWithDistance)
         const Volley v = Shoot(d, fight, 100, 100000, 300);
         ASSERT_EQ(v.release_ticks.size(), 300u);
         float largest = 0.0f;
+        int same_on_both_axes = 0;
         for (const FlyingProjectile& shot : d.w.Shots(d.fighter)) {
             const glm::vec2 err = shot.target - glm::vec2(c.distance, 0.0f);
             ASSERT_LE(std::abs(err.x), c.max_error * 1.0001f);
             ASSERT_LE(std::abs(err.y), c.max_error * 1.0001f);
             largest = std::max({largest, std::abs(err.x), std::abs(err.y)});
+            if (err.x == err.y) ++same_on_both_axes;
         }
         EXPECT_GT(largest, 0.9f * c.max_error); // the errors do spread that far
+        EXPECT_LT(same_on_both_axes, 3) << "each axis draws its own error";
     }
+}
+
+// Past its cooldown a shot starts in one tick of five: with a cooldown and a draw time of one tick, a
+// shot every six ticks on average (five waiting for the chance, one drawing).
+TEST(RangedCombat, AShotStartsInOneTickOfFive)
+{
+    Duel d(5.0f, 10.0f);
+    d.Bow() = {1, 1, 10.0f, 0.0f, 20.0f, 32, 0};
+    Ranged fight(100, d.target);
+    constexpr size_t SHOTS = 2000;
+    const Volley v = Shoot(d, fight, 100, 100000, SHOTS);
+    ASSERT_EQ(v.release_ticks.size(), SHOTS);
+    // The wait is geometric: a standard deviation of sqrt(20 / 2000) = 0.1 ticks in the mean.
+    const double mean = static_cast<double>(v.release_ticks.back() + 1 - 100) / SHOTS;
+    EXPECT_NEAR(mean, 6.0, 0.4);
 }
 
 // --- Animation -----------------------------------------------------------------------------------
