@@ -6,139 +6,149 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include "BattleQueries.h"
 #include "Engine/Engine.h"
+#include "Player.h"
 #include "Scenario.h"
+#include "Steps.h"
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
 #include "Simulation/FieldSim/Client/MinimapLayout.h"
 #include "Simulation/FieldSim/Client/OrderRules.h"
 #include "Simulation/FieldSim/Server/Components.h"
+#include "support/GuiReadback.h"
 
 namespace {
-// Frames the widened window gets to arrive and have the deck and minimap laid out for it.
-constexpr int WIDEN_FRAMES = 3;
-constexpr int WIDEN_FRAME_LIMIT = 60;
 
-// The enemy division a right click at this pixel would attack, as the battle screen finds it; ecs::null
-// when there is none.
-ecs::entity EnemyUnder(const FieldSimClient& battle, glm::vec2 pixel) {
-    const FieldSimServer& server = battle.GetServer();
-    const ecs::registry& reg = server.GetRegistry();
-    const glm::vec2 world = battle.GetCamera().ScreenToWorld(static_cast<i64>(pixel.x), static_cast<i64>(pixel.y));
-    const std::vector<ecs::entity> under = server.GetDivisionsInRect(HoverSquare(world));
-    return AttackTarget(OtherTeamDivisions(under, 0, [&reg](ecs::entity d) { return reg.get<Division>(d).GetTeam(); }));
+struct Round {
+    bool skip = false;
+    ecs::entity target = ecs::null;  // the enemy division brought into view
+    glm::vec2 aim{0.0f};             // a pixel over one of its soldiers
+    std::vector<SimCommandEntry> queue_before;
+};
+
+// The attack orders of the player's divisions that entered the queue since `before` was taken.
+std::vector<SimCommandDivisionAttack> NewPlayerAttacks(const FieldSimClient& battle, const std::vector<SimCommandEntry>& before) {
+    const ecs::registry& reg = battle.GetServer().GetRegistry();
+    std::vector<SimCommandDivisionAttack> attacks;
+    for (const SimCommandEntry& e : battle.GetServer().GetCommandQueue()) {
+        const auto* c = std::get_if<SimCommandDivisionAttack>(&e.command);
+        if (c == nullptr || reg.get<Division>(c->id).GetTeam() != 0) continue;
+        const bool old = std::any_of(before.begin(), before.end(), [&e](const SimCommandEntry& b) { return b.id == e.id; });
+        if (!old) attacks.push_back(*c);
+    }
+    return attacks;
 }
+
+// A soldier of the division near its middle, where the field reports that division under the pointer
+// and no window covers it, as a player aims; none when there is no such soldier.
+std::optional<glm::vec2> AimAt(const FieldSimClient& battle, ecs::entity division) {
+    const ecs::registry& reg = battle.GetServer().GetRegistry();
+    const glm::vec2 window(static_cast<float>(ImGui::GetIO().DisplaySize.x), static_cast<float>(ImGui::GetIO().DisplaySize.y));
+    for (const ecs::entity soldier : SoldiersFromCentre(reg, division)) {
+        const component::position& p = reg.get<component::position>(soldier);
+        const glm::vec2 pixel = FieldPixel(battle, {p.x, p.y});
+        if (pixel.x < 0.0f || pixel.y < 0.0f || pixel.x >= window.x || pixel.y >= window.y || UnderGuiWindow(pixel)) continue;
+        if (EnemyUnder(battle, pixel) == division) return pixel;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-bool AttackRound::Step(Engine& engine, FieldSimClient& battle) {
-    const FieldSimServer& server = battle.GetServer();
-    const ecs::registry& reg = server.GetRegistry();
-    const int frame = m_frames++;
-    const auto next = [this](Phase phase) {
-        m_phase = phase;
-        m_frames = 0;
-        return false;
-    };
-    switch (m_phase) {
-        case Phase::WIDEN:
-            if (frame == 0) {
-                battle.SetPaused(true);
-                SDL_SetWindowSize(engine.GetWindow(), WIDTH, HEIGHT);
+void AddAttackRound(InputScript& script, Player& player, Scenario& run, bool checked, glm::ivec2 after,
+                    std::shared_ptr<AttackRounds> rounds) {
+    auto round = std::make_shared<Round>();
+    player.Resize(script, VIEWS_WIDTH, VIEWS_HEIGHT);
+    if (checked) script.ClickLabel("Debug Menu", "Pause");
+    script.Do([&player, round] {
+        const FieldSimServer& server = player.Battle()->GetServer();
+        const std::vector<ecs::entity> mine = LivingDivisions(server, 0);
+        round->target = NearestEnemyDivision(server, MeanCentre(server.GetRegistry(), mine));
+        round->skip = mine.empty() || round->target == ecs::null;
+    });
+    script.When([round] { return !round->skip; }, [&player, &run, checked, round, rounds](InputScript& s) {
+        s.ClickGui(
+            [&player, round]() -> std::optional<glm::vec2> {
+                const FieldSimClient& battle = *player.Battle();
+                return MinimapPixel(battle, battle.GetServer().GetRegistry().get<Division>(round->target).GetCenterOfMass());
+            },
+            MINIMAP_TITLE, "the enemy division on the minimap");
+        s.Do([&player, &run, checked, round] {
+            const FieldSimClient& battle = *player.Battle();
+            const glm::vec2 centre = battle.GetServer().GetRegistry().get<Division>(round->target).GetCenterOfMass();
+            // One minimap pixel covers several world units; the click lands within a few of them. A
+            // division on the move has gone on a little meanwhile.
+            const float tolerance = static_cast<float>(battle.GetServer().GetMap().GetSize().width) / (checked ? 80.0f : 40.0f);
+            run.Check(glm::distance(battle.GetCamera().GetCenter(), centre) < tolerance, "the minimap click centres the view on the enemy division");
+            const std::optional<glm::vec2> aim = AimAt(battle, round->target);
+            round->skip = !aim.has_value();
+            if (aim) round->aim = *aim;
+            else std::printf("E2E INFO: no soldier of the enemy division can be pointed at; no orders this round\n");
+        });
+        s.When([round] { return !round->skip; }, [&player, &run, checked, round, rounds](InputScript& aim) {
+            aim.MoveOnField([round]() -> std::optional<glm::vec2> { return round->aim; }, "a soldier of the enemy division");
+            // The world stands still in a checked round: "Attack!" must show. A running world may take
+            // the soldier away before the GUI looks.
+            if (checked) {
+                aim.Until([] { return TooltipText() == "Attack!"; }, InputScript::GUI_LATENCY + 2, "the \"Attack!\" tooltip over the enemy soldier");
+            } else {
+                aim.WaitFor([] { return TooltipText() == "Attack!"; }, InputScript::GUI_LATENCY + 2);
             }
-            if (frame < WIDEN_FRAMES || engine.GetWidth() != WIDTH || !battle.GetMinimapRect()) {
-                if (frame < WIDEN_FRAME_LIMIT) return false;
-                m_run.Check(false, "the widened window shows the minimap");
-                return Finish(engine, battle);
-            }
-            return next(Phase::FIND);
-
-        case Phase::FIND: {
-            const std::vector<ecs::entity> mine = LivingDivisions(server, 0);
-            m_target = NearestEnemyDivision(server, MeanCentre(reg, mine));
-            if (mine.empty() || m_target == ecs::null) return Finish(engine, battle);
-            const Rect canvas = *battle.GetMinimapRect();
-            const ImVec2 pad = ImGui::GetStyle().WindowPadding;
-            const MinimapTransform map = MakeMinimapTransform({canvas.x0 + pad.x, canvas.y0 + pad.y}, {pad.x, pad.y}, canvas.Width(),
-                                                              static_cast<float>(server.GetMap().GetSize().width));
-            const glm::vec2 at = glm::round(map.ToScreen(reg.get<Division>(m_target).GetCenterOfMass()));
-            m_minimap = GuiClick(engine.GetWindow(), WindowItemId(MINIMAP_TITLE, "canvas"), {ImVec2(at.x, at.y)},
-                                 "the enemy division on the minimap");
-            return next(Phase::CENTRE);
-        }
-
-        case Phase::CENTRE:
-            if (!m_minimap.Step()) {
-                if (!m_minimap.Failed()) return false;
-                m_run.Check(false, "found " + m_minimap.What());
-                return Finish(engine, battle);
-            }
-            // Back over the field, above the deck: the GUI must not want the pointer for the right click.
-            SDL_WarpMouseInWindow(engine.GetWindow(), WIDTH / 2, HEIGHT / 4);
-            return next(Phase::AIM);
-
-        case Phase::AIM: {
-            if (frame < 2) return false;
-            const glm::vec2 centre = reg.get<Division>(m_target).GetCenterOfMass();
-            // One minimap pixel covers several world units; the click lands within a few of them.
-            const float minimap_pixel = static_cast<float>(server.GetMap().GetSize().width) / 80.0f;
-            m_run.Check(glm::distance(battle.GetCamera().GetCenter(), centre) < minimap_pixel,
-                        "the minimap click centres the view on the enemy division");
-            // Aimed as a player aims: at a soldier near the middle, where the field reports an enemy
-            // division under the pointer (the "Attack!" tooltip). A soldier fallen in the last tick, or
-            // one standing in another division's crowd, is passed over.
-            m_attacked = ecs::null;
-            for (const ecs::entity soldier : SoldiersFromCentre(reg, m_target)) {
-                const component::position& p = reg.get<component::position>(soldier);
-                m_click = PixelOf(battle, {p.x, p.y});
-                m_attacked = EnemyUnder(battle, m_click);
-                if (m_attacked != ecs::null) break;
-            }
-            if (m_attacked == ecs::null) {
-                std::printf("E2E INFO: no soldier of the enemy division can be pointed at; no orders this round\n");
-                return Finish(engine, battle);
-            }
-            m_run.Check(!ImGui::GetIO().WantCaptureMouse, "the pointer is over the field, not a window");
-            battle.SetScriptedPointer(ScriptedPointer{m_click, false, true, false});
-            return next(Phase::RELEASE);
-        }
-
-        case Phase::RELEASE:
-            battle.SetScriptedPointer(ScriptedPointer{m_click, false, false, false});
-            return next(Phase::VERIFY);
-
-        case Phase::VERIFY: {
-            // Every selected division must now have an attack on the enemy under the pointer queued; the
-            // queue also holds the computer's orders and the player's own divisions' reactions.
-            std::vector<ecs::entity> attackers;
-            for (const SimCommandEntry& e : server.GetCommandQueue())
-                if (const auto* c = std::get_if<SimCommandDivisionAttack>(&e.command); c != nullptr && c->target == m_attacked)
-                    attackers.push_back(c->id);
-            std::vector<ecs::entity> expected = AttackingDivisions(battle.GetSelectedDivisions(), m_attacked);
-            std::sort(attackers.begin(), attackers.end());
-            std::sort(expected.begin(), expected.end());
-            const bool all = !expected.empty() && std::includes(attackers.begin(), attackers.end(), expected.begin(), expected.end());
-            if (!m_run.Check(all, "the right click sends every selected division at the enemy division under it")) {
-                std::printf("E2E INFO: click at (%.0f, %.0f): %zu selected, %zu attacks on the enemy there, GUI wants the pointer: %d\n",
-                            static_cast<double>(m_click.x), static_cast<double>(m_click.y), battle.GetSelectedDivisions().size(),
-                            attackers.size(), ImGui::GetIO().WantCaptureMouse ? 1 : 0);
-            }
-            ++m_given;
-            return Finish(engine, battle);
-        }
-    }
-    return false;
-}
-
-bool AttackRound::Finish(Engine& engine, FieldSimClient& battle) {
-    battle.SetScriptedPointer(std::nullopt);
-    battle.SetPaused(false);
-    SDL_SetWindowSize(engine.GetWindow(), m_after.x, m_after.y);
-    m_phase = Phase::WIDEN;
-    m_frames = 0;
-    m_target = ecs::null;
-    m_attacked = ecs::null;
-    return true;
+            if (checked) aim.Do([&player, &run] { run.Screenshot(player.GetEngine(), "battle"); });
+            aim.Do([&player, round] { round->queue_before = player.Battle()->GetServer().GetCommandQueue(); })
+                .TapButton(SDL_BUTTON_RIGHT)
+                .Wait(InputScript::GUI_LATENCY + 1)
+                .Do([&player, &run, checked, round, rounds] {
+                    const FieldSimClient& battle = *player.Battle();
+                    const std::vector<SimCommandDivisionAttack> attacks = NewPlayerAttacks(battle, round->queue_before);
+                    if (attacks.empty() && !checked) {
+                        ++rounds->skipped;  // nobody under the pointer by the time it clicked
+                        return;
+                    }
+                    // The click's orders: one per selected division, all on one enemy division. A running
+                    // world may add orders of the divisions' own AI meanwhile; a paused one adds none.
+                    ecs::entity target = ecs::null;
+                    for (const SimCommandDivisionAttack& candidate : attacks) {
+                        std::vector<ecs::entity> on_it;
+                        for (const SimCommandDivisionAttack& a : attacks)
+                            if (a.target == candidate.target) on_it.push_back(a.id);
+                        std::vector<ecs::entity> expected = AttackingDivisions(battle.GetSelectedDivisions(), candidate.target);
+                        std::sort(on_it.begin(), on_it.end());
+                        std::sort(expected.begin(), expected.end());
+                        if (!expected.empty() && std::includes(on_it.begin(), on_it.end(), expected.begin(), expected.end())) {
+                            target = candidate.target;
+                            break;
+                        }
+                    }
+                    if (!run.Check(target != ecs::null, "the right click sends every selected division at one enemy division")) return;
+                    if (checked) {
+                        run.Check(target == round->target, "the division every selected division attacks is the one clicked");
+                        run.Check(std::all_of(attacks.begin(), attacks.end(), [target](const auto& a) { return a.target == target; }),
+                                  "no order goes to another division");
+                    } else {
+                        const std::vector<glm::vec2> soldiers = SoldierPositions(battle.GetServer().GetRegistry(), {target});
+                        const glm::vec2 pointer = battle.GetCamera().ScreenToWorld(static_cast<i64>(round->aim.x), static_cast<i64>(round->aim.y));
+                        run.Check(std::any_of(soldiers.begin(), soldiers.end(), [pointer](glm::vec2 p) { return glm::distance(p, pointer) < 3.0f; }),
+                                  "the division attacked stands where the pointer clicked");
+                    }
+                    ++rounds->given;
+                    rounds->attackers.clear();
+                    rounds->exec_tick = 0;
+                    for (const SimCommandEntry& e : battle.GetServer().GetCommandQueue())
+                        if (const auto* a = std::get_if<SimCommandDivisionAttack>(&e.command); a && a->target == target) {
+                            rounds->attackers.push_back(a->id);
+                            rounds->exec_tick = std::max(rounds->exec_tick, e.exec_tick);
+                        }
+                });
+        });
+    });
+    script.Do([round, rounds] {
+        if (round->skip) ++rounds->skipped;
+    });
+    if (checked) script.ClickLabel("Debug Menu", "Unpause");
+    player.Resize(script, after.x, after.y);
 }

@@ -1,50 +1,33 @@
 #pragma once
-// One round of the player's orders in a fast-forwarded battle, given as a player gives them: the battle
-// is paused, a click on the minimap brings the enemy division nearest the player's army into view, a
-// right click on one of its soldiers sends every selected division at it, and the battle goes on.
+// One round of the player's orders, given as a player gives them: the window is widened for the
+// minimap (to the views' size), a click on the minimap brings the enemy division nearest the player's army to the middle of
+// the view, and a right click on one of its soldiers, with "Attack!" under the pointer, sends every
+// selected division at it; the window then goes back to the size it had.
 //
-// The window is widened for the round: the minimap only has room beside the division deck on a wide
-// display. Afterwards it goes back to `after`, the size the fast forward runs at.
-#include <SDL.h>
+// A checked round pauses the world for its length ("Pause" and "Unpause" in the debug menu, which must
+// be shown) and demands that every selected division attacks exactly the division clicked. A round of
+// the fast-forwarded battle leaves the world running: soldiers move between the aim and the click, so
+// it demands one target for all the orders it gave, standing where the pointer was.
 #include <glm/vec2.hpp>
 
-#include <string>
+#include <memory>
 
-#include "ECS/Entity.h"
-#include "GuiClick.h"
-
-class Engine;
-class FieldSimClient;
+class InputScript;
+class Player;
 class Scenario;
 
-class AttackRound {
-public:
-    // The size the window has while orders are given: wide enough for the deck and the minimap, tall
-    // enough that the middle of the field shows above the deck.
-    static constexpr int WIDTH = 1400;
-    static constexpr int HEIGHT = 600;
+#include <vector>
 
-    AttackRound(Scenario& run, glm::ivec2 after) : m_run(run), m_after(after) {}
+#include "ECS/Entity.h"
+#include "Engine/Types.h"
 
-    // Once per frame from the frame hook while the round runs; true when it is over (orders given, or
-    // nobody left to give them to or against). Failed steps are recorded as checks of the run.
-    bool Step(Engine& engine, FieldSimClient& battle);
-
-    // Rounds whose attack reached the command queue.
-    int Given() const { return m_given; }
-
-private:
-    enum class Phase { WIDEN, FIND, CENTRE, AIM, RELEASE, VERIFY };
-
-    bool Finish(Engine& engine, FieldSimClient& battle);
-
-    Scenario& m_run;
-    glm::ivec2 m_after;
-    Phase m_phase = Phase::WIDEN;
-    int m_frames = 0;  // frames spent in the current phase
-    ecs::entity m_target = ecs::null;    // the enemy division brought into view
-    ecs::entity m_attacked = ecs::null;  // the enemy division under the pointer when it was clicked
-    glm::vec2 m_click{0.0f};
-    GuiClick m_minimap;
-    int m_given = 0;
+struct AttackRounds {
+    int given = 0;    // rounds whose attack reached the command queue
+    int skipped = 0;  // rounds without an enemy soldier to point at, or nobody to send
+    // The last round's orders: the divisions sent, and the tick the last of them executes at.
+    std::vector<ecs::entity> attackers;
+    u64 exec_tick = 0;
 };
+
+void AddAttackRound(InputScript& script, Player& player, Scenario& run, bool checked, glm::ivec2 after,
+                    std::shared_ptr<AttackRounds> rounds);

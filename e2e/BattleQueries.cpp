@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
+#include "Simulation/FieldSim/Client/OrderRules.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/FieldSimServer.h"
@@ -61,6 +62,41 @@ std::vector<ecs::entity> SoldiersFromCentre(const ecs::registry& reg, ecs::entit
     return soldiers;
 }
 
-glm::vec2 PixelOf(const FieldSimClient& battle, glm::vec2 world) {
-    return glm::round(battle.GetCamera().WorldToScreen(world));
+std::vector<glm::vec2> SoldierPositions(const ecs::registry& reg, const std::vector<ecs::entity>& divisions) {
+    std::vector<glm::vec2> positions;
+    for (const ecs::entity d : divisions) {
+        const Division& division = reg.get<Division>(d);
+        for (i32 i = 0; i < division.GetAliveCount(); ++i) {
+            const component::position& p = reg.get<component::position>(division.GetAgents()[static_cast<size_t>(i)]);
+            positions.emplace_back(p.x, p.y);
+        }
+    }
+    return positions;
+}
+
+Rect BoundsOf(const std::vector<glm::vec2>& points, float margin) {
+    if (points.empty()) return {};
+    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const glm::vec2& p : points) {
+        r.x0 = std::min(r.x0, p.x);
+        r.y0 = std::min(r.y0, p.y);
+        r.x1 = std::max(r.x1, p.x);
+        r.y1 = std::max(r.y1, p.y);
+    }
+    return {r.x0 - margin, r.y0 - margin, r.x1 + margin, r.y1 + margin};
+}
+
+std::vector<ecs::entity> LeftToRight(const ecs::registry& reg, std::vector<ecs::entity> divisions) {
+    std::sort(divisions.begin(), divisions.end(), [&reg](ecs::entity a, ecs::entity b) {
+        return reg.get<Division>(a).GetCenterOfMass().x < reg.get<Division>(b).GetCenterOfMass().x;
+    });
+    return divisions;
+}
+
+ecs::entity EnemyUnder(const FieldSimClient& battle, glm::vec2 pixel) {
+    const FieldSimServer& server = battle.GetServer();
+    const ecs::registry& reg = server.GetRegistry();
+    const glm::vec2 world = battle.GetCamera().ScreenToWorld(static_cast<i64>(pixel.x), static_cast<i64>(pixel.y));
+    const std::vector<ecs::entity> under = server.GetDivisionsInRect(HoverSquare(world));
+    return AttackTarget(OtherTeamDivisions(under, 0, [&reg](ecs::entity d) { return reg.get<Division>(d).GetTeam(); }));
 }

@@ -7,6 +7,7 @@
 
 #include "ECS/Entity.h"
 #include "ECS/Registry.h"
+#include "Engine/Rect.h"
 #include "Engine/Types.h"
 
 class FieldSimClient;
@@ -28,5 +29,15 @@ bool AnyIdle(const FieldSimServer& server, i32 team);
 // The living soldiers of a division, nearest its centre first: where to click on it.
 std::vector<ecs::entity> SoldiersFromCentre(const ecs::registry& reg, ecs::entity division);
 
-// The window pixel the battle screen shows a world point at, rounded as a pointer stands.
-glm::vec2 PixelOf(const FieldSimClient& battle, glm::vec2 world);
+// The positions of the living soldiers of some divisions.
+std::vector<glm::vec2> SoldierPositions(const ecs::registry& reg, const std::vector<ecs::entity>& divisions);
+
+// The smallest rectangle around some points, grown by `margin` on every side.
+Rect BoundsOf(const std::vector<glm::vec2>& points, float margin);
+
+// The battle screen's divisions as a player picks them out: the living divisions of the team sorted
+// by the x of their centres, left to right.
+std::vector<ecs::entity> LeftToRight(const ecs::registry& reg, std::vector<ecs::entity> divisions);
+
+// The enemy division under a window pixel, as a right click there finds it; ecs::null for none.
+ecs::entity EnemyUnder(const FieldSimClient& battle, glm::vec2 pixel);

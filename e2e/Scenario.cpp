@@ -4,7 +4,6 @@
 
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
-#include "Screenshot.h"
 
 Scenario::Scenario(std::filesystem::path artifacts) : m_artifacts(std::move(artifacts)) {
     std::filesystem::create_directories(m_artifacts);
@@ -81,14 +80,11 @@ size_t Scenario::LogCount(const std::string& needle) const {
     return count;
 }
 
-void Scenario::Screenshot(Engine& engine, const std::string& name) {
+Picture Scenario::Screenshot(Engine& engine, const std::string& name) {
     const std::filesystem::path path = m_artifacts / (name + ".png");
-    const ScreenshotResult shot =
-        SaveScreenshot(static_cast<int>(engine.GetWidth()), static_cast<int>(engine.GetHeight()), path.string());
-    Check(shot.saved, "screenshot " + path.string() + " saved (" + shot.error + ")");
-    // A picture of the scene has many colours; a blank or cleared window has one.
-    Check(shot.distinct_colours >= 8,
-          "screenshot " + name + " shows the scene, not a uniform picture (" + std::to_string(shot.distinct_colours) +
-              " colours)");
-    std::printf("E2E SHOT: %s (%u colours)\n", path.string().c_str(), shot.distinct_colours);
+    Picture picture = CapturePicture(static_cast<int>(engine.GetWidth()), static_cast<int>(engine.GetHeight()));
+    const std::string error = SavePng(picture, path.string());
+    Check(error.empty(), "screenshot " + path.string() + " saved (" + error + ")");
+    std::printf("E2E SHOT: %s\n", path.string().c_str());
+    return picture;
 }

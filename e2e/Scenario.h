@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Screenshot.h"
+
 class Engine;
 class IActivity;
 
@@ -33,8 +35,8 @@ public:
     // Log text written so far.
     std::string LogText() const;
     size_t LogCount(const std::string& needle) const;
-    // Saves the last frame as <artifacts>/<name>.png and checks the picture is not a single colour.
-    void Screenshot(Engine& engine, const std::string& name);
+    // Saves the last frame as <artifacts>/<name>.png and returns it, for the checks of what it shows.
+    Picture Screenshot(Engine& engine, const std::string& name);
 
     bool AllStepsDone() const { return m_step >= m_steps.size(); }
     int Failures() const { return m_failures; }

@@ -6,12 +6,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 ./scripts/build.sh
 rm -f imgui.ini
-# Mesa's shader disk-cache thread can deadlock the context teardown at exit; the cache buys nothing here.
-export MESA_SHADER_CACHE_DISABLE=true
-# llvmpipe's rasteriser threads can deadlock the display teardown at exit when many GL tests run at
-# once; rasterising on the calling thread avoids it and costs little for test-sized scenes.
-export LP_NUM_THREADS=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# -noreset: the virtual X server would otherwise reset whenever its last client leaves, and a test that
+# connects during the reset finds no display (the game then refuses to start: it shows no window).
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" "$@"

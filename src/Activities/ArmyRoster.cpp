@@ -1,9 +1,11 @@
 #include "Activities/ArmyRoster.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "Engine/Log.h"
+#include "Module/Module.h"
 
 namespace {
 
@@ -69,6 +71,20 @@ std::vector<ArmyBuilder> DebugBattleArmies(DebugBattle battle) {
 
 void PrepareArmiesForBattle(std::vector<ArmyBuilder>& armies) {
     if (!armies.empty()) armies.front().SetAI(false);
+}
+
+u64 BattleEntityCount(const std::vector<ArmyBuilder>& armies, const Module& module) {
+    const auto& table = module.GetDivisions();
+    u64 entities = 0;
+    for (const ArmyBuilder& army : armies) {
+        ++entities;
+        for (const std::string& key : army.GetDivisions()) {
+            const auto division = table.find(key);
+            if (division == table.end()) continue;  // the battle skips it
+            entities += 1 + static_cast<u64>(std::max(division->second.GetSize(), 0));
+        }
+    }
+    return entities;
 }
 
 bool DeleteArmy(std::vector<ArmyBuilder>& armies, i32 selected) {

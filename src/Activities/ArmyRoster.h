@@ -8,6 +8,8 @@
 #include "Engine/Types.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyBuilder.h"
 
+class Module;
+
 enum class DebugBattle {
     STRESS_TEST,  // "Stress test": 25 armies of every division kind twice
     ONE_V_ONE,    // "1v1": two armies of a mixed force
@@ -20,6 +22,11 @@ std::vector<ArmyBuilder> DebugBattleArmies(DebugBattle battle);
 // Before a battle starts: the first army is the player's, so its AI is switched off. The change stays
 // in the list. An empty list is left alone.
 void PrepareArmiesForBattle(std::vector<ArmyBuilder>& armies);
+
+// The entities a battle of these armies creates in its registry: one per army and, per division entry
+// the module knows, one for the division and one per soldier. Counted in 64 bits before anything is
+// built, so that a battle the registry cannot hold is refused instead of started.
+u64 BattleEntityCount(const std::vector<ArmyBuilder>& armies, const Module& module);
 
 // Erases the army at `selected` when it is an index of the list, logging "CLIENT DEBUG: Deleting Army %i".
 // Any other index (-1: no tab open) does nothing. True when an army was erased.

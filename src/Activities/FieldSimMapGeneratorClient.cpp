@@ -52,9 +52,15 @@ void FieldSimMapGeneratorClient::ProcessInputAndUI() {
 void FieldSimMapGeneratorClient::DrawMenu() {
     if (ImGui::Begin("Menu")) {
         if (ImGui::Button("Exit")) Exit();
-        if (m_build_count > 0 && m_builder.DrawEditor()) Rebuild();
+        if (m_build_count > 0 && m_builder.DrawEditor()) m_rebuild_pending = true;
     }
     ImGui::End();
+    // A drag or a typed number changes the settings in every frame it lasts; the map is rebuilt once the
+    // widget lets go, not in each of those frames.
+    if (m_rebuild_pending && !ImGui::IsAnyItemActive()) {
+        m_rebuild_pending = false;
+        Rebuild();
+    }
 }
 
 void FieldSimMapGeneratorClient::Render() {

@@ -1,7 +1,8 @@
 #pragma once
 // The map-generator tool: one generated battle map on screen, its generation settings edited live in
-// the "Menu" window, and the whole map rebuilt in the frame a setting changes (and only then). It edits
-// its own copy of the module's forest template; no simulation, no sound.
+// the "Menu" window, and the whole map rebuilt after a setting changes (and only then): in the frame of
+// a click, at the end of a drag or of typing. It edits its own copy of the module's forest template; no
+// simulation, no sound.
 #include "Engine/Camera.h"
 #include "Engine/GuiUtils.h"
 #include "Engine/IActivity.h"
@@ -33,7 +34,8 @@ public:
 
     // "Exit": the engine pops the tool at the end of the frame and the menu resumes.
     void Exit();
-    // The "Menu" window: "Exit" and the settings editor; a change rebuilds the map in this frame.
+    // The "Menu" window: "Exit" and the settings editor; a change rebuilds the map in the first frame in
+    // which no widget is held (a build is far too slow for every frame of a drag).
     void DrawMenu();
 
     const MapProceduralBuilder& GetBuilder() const { return m_builder; }
@@ -52,4 +54,5 @@ private:
     FieldMap m_map;
     SpriteRenderer m_sprite_renderer;
     u64 m_build_count = 0;
+    bool m_rebuild_pending = false;  // a setting changed while a widget was still held
 };

@@ -4,16 +4,19 @@
 //   - Creation and loading (CreateBaseActivity, MainMenu::MainMenu, MainMenu::LoadModule)
 //   - Frame and resume (ProcessInputAndUI, OnResume)
 //   - Button bodies (StartBattle, StartDebugBattle, OpenMapTool, AddArmy, DeleteSelectedArmy, Exit)
-//   - Windows ("Options", "Army Builder" with its two division lists)
+//   - Windows ("Options", "Army Builder" with its two division lists, the refusal of a start)
 #include "Activities/MainMenu.h"
 
 #include <SDL.h>
 #include <imgui.h>
 
+#include <string>
+
 #include "Activities/AnimatedThumbnail.h"
 #include "Activities/BattleMapTemplate.h"
 #include "Activities/FieldSimMapGeneratorClient.h"
 #include "BuildInfo.h"
+#include "ECS/Entity.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "Renderer/SpriteSheet.h"
@@ -44,12 +47,7 @@ IActivity* CreateBaseActivity(Engine& engine) {
     return menu;
 }
 
-IActivity* NewFieldBattle(Engine& engine, Module& module, const std::vector<ArmyBuilder>& armies,
-                          const MapProceduralBuilder& map_builder) {
-    return new FieldSimClient(engine, module, armies, map_builder);
-}
-
-MainMenu::MainMenu(Engine* engine) : IActivity(engine), m_battle_factory(NewFieldBattle) {
+MainMenu::MainMenu(Engine* engine) : IActivity(engine) {
     Log("CLIENT INFO: Hello!!!\n");
     m_armies.emplace_back();
 }
@@ -90,6 +88,7 @@ void MainMenu::ProcessInputAndUI() {
     }
     DrawOptions();
     DrawArmyBuilder();
+    DrawRefusal();
 }
 
 void MainMenu::OnResume() {
@@ -107,13 +106,19 @@ void MainMenu::OnResume() {
 
 bool MainMenu::StartBattle() {
     PrepareArmiesForBattle(m_armies);
+    // Counted before building: a registry that runs out of entities mid-build ends the program.
+    if (const u64 needed = BattleEntityCount(m_armies, m_module); needed > ecs::max_index) {
+        m_refusal = "The battle was not started: its soldiers, divisions and armies come to " + std::to_string(needed) +
+                    ", and a battle holds at most " + std::to_string(ecs::max_index) + ".\nRemove divisions to start it.";
+        Log("CLIENT ERROR: Battle too large: %llu soldiers, divisions and armies, at most %u\n",
+            static_cast<unsigned long long>(needed), ecs::max_index);
+        return false;
+    }
     const MapProceduralBuilder* map = FindBattleMapTemplate(m_module);
     if (map == nullptr) return false;
     // The battle keeps its own copy of the template; the module's record is never edited.
     const MapProceduralBuilder builder = *map;
-    IActivity* battle = m_battle_factory(*m_engine, m_module, m_armies, builder);
-    if (battle == nullptr) return false;
-    m_engine->PushActivity(battle);
+    m_engine->PushActivity(new FieldSimClient(*m_engine, m_module, m_armies, builder));
     if (m_start_horn) m_engine->GetAudio().PlayTrack(*m_start_horn);
     return true;
 }
@@ -206,6 +211,17 @@ void MainMenu::DrawArmyBuilder() {
         }
     }
     ImGui::End();
+}
+
+void MainMenu::DrawRefusal() {
+    if (m_refusal && !ImGui::IsPopupOpen(BATTLE_REFUSED_TITLE)) ImGui::OpenPopup(BATTLE_REFUSED_TITLE);
+    if (!ImGui::BeginPopupModal(BATTLE_REFUSED_TITLE, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::TextUnformatted(m_refusal.value_or("").c_str());
+    if (ImGui::Button("OK")) {
+        m_refusal.reset();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
 }
 
 template <class Keys>

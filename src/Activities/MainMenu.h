@@ -3,9 +3,8 @@
 // the menu music, lets the player compose armies ("Army Builder") and starts battles, the two debug
 // battles and the map-generator tool ("Options").
 //
-// Button bodies are named methods, called by the buttons and by the end-to-end harness alike.
+// Button bodies are named methods, called by the buttons.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,15 +17,12 @@
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyBuilder.h"
 
 class Engine;
-class MapProceduralBuilder;
+
+// The title of the message that tells why a battle was not started.
+inline constexpr const char* BATTLE_REFUSED_TITLE = "Battle not started";
 
 class MainMenu : public IActivity {
 public:
-    // Makes the battle screen for a start. The game's is the real battle screen (NewFieldBattle); tests
-    // put their own in to see what a start hands over.
-    using BattleFactory = std::function<IActivity*(Engine&, Module&, const std::vector<ArmyBuilder>&,
-                                                   const MapProceduralBuilder&)>;
-
     // Logs "CLIENT INFO: Hello!!!" and starts with one default army. The module is empty until LoadModule.
     explicit MainMenu(Engine* engine);
     ~MainMenu() override = default;
@@ -48,6 +44,8 @@ public:
     // --- Button bodies ---------------------------------------------------------------------------------
     // "Start simulation": army 0 becomes the player's (AI off), and a battle on the module's forest
     // template is pushed with the horn. Without that template: "CLIENT ERROR: " and nothing is pushed.
+    // Armies with more soldiers, divisions and armies than a battle's registry holds are refused before
+    // anything is built: "CLIENT ERROR: " with the reason, shown on screen too, and the menu stays.
     // True when a battle was pushed.
     bool StartBattle();
     // "Stress test" / "1v1": the army list is replaced by the fixed composition, then StartBattle.
@@ -65,15 +63,16 @@ public:
     // The two windows, drawn by ProcessInputAndUI.
     void DrawOptions();
     void DrawArmyBuilder();
+    // The message of a refused start, until the player closes it.
+    void DrawRefusal();
 
-    // --- State for tools, tests and the harness --------------------------------------------------------
+    // --- State, read by tools, tests and the end-to-end harness -----------------------------------------
     Module& GetModule() { return m_module; }
     std::vector<ArmyBuilder>& GetArmies() { return m_armies; }
     const std::vector<ArmyBuilder>& GetArmies() const { return m_armies; }
     i32 GetSelectedArmy() const { return m_selected_army; }
     const MusicPlaylist& GetPlaylist() const { return m_playlist; }
     std::optional<u32> GetStartHorn() const { return m_start_horn; }
-    void SetBattleFactory(BattleFactory factory) { m_battle_factory = std::move(factory); }
 
 private:
     // One bordered list of division buttons; returns the index of the entry clicked in this frame.
@@ -85,9 +84,5 @@ private:
     i32 m_selected_army = -1;
     MusicPlaylist m_playlist;
     std::optional<u32> m_start_horn;
-    BattleFactory m_battle_factory;
+    std::optional<std::string> m_refusal;  // why the last start was refused; shown until closed
 };
-
-// The real battle screen, as MainMenu starts it.
-IActivity* NewFieldBattle(Engine& engine, Module& module, const std::vector<ArmyBuilder>& armies,
-                          const MapProceduralBuilder& map_builder);

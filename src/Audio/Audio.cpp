@@ -155,6 +155,13 @@ void Audio::FreeSound(u32 id) {
     m_sound_pool.Free(id);
 }
 
+u64 Audio::GetFreeSources() const {
+    if (!m_mixer) return 0;
+    const u64 limit = m_mixer->GetSourceLimit();
+    const u64 used = m_sound_pool.Count();
+    return limit > used ? limit - used : 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Music and ambience events
 // ---------------------------------------------------------------------------------------------

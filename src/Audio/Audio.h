@@ -78,6 +78,10 @@ public:
     // The audio panel's body, drawn inside a window or header the caller opened.
     void DrawDebugPanel();
 
+    // How many more sounds can be loaded or copied: every sound holds one of the mixing engine's
+    // sources, of which there are a fixed number (0 without a mixing engine).
+    u64 GetFreeSources() const;
+
     // Inspection (tests, tools).
     MixingEngine* GetMixer() { return m_mixer.get(); }
     bool HasDevice() const { return m_device_id != 0; }

@@ -162,8 +162,12 @@ AudioFSM::Next AudioFSM::OnPlayingTrack(AudioFSM& fsm, const AudioEvent& event) 
     const u32 track = fsm.m_track;
     switch (event.tag) {
         case EventTag::PLAY_TRACK:
+            // The newer event is the one that matters now: a battle that ends while its start horn
+            // still sounds plays its result.
+            fsm.FadeOut(track);
+            fsm.StartTrack(event.sound_id);
+            return {StateTag::PLAYING_TRACK, event.sound_id};
         case EventTag::START_PLAYLIST:
-            // A one-off track is not interrupted by another: the playlist takes over, if there is one.
             if (fsm.ctx.playlist.Empty()) return {StateTag::PLAYING_TRACK, track};
             fsm.FadeOut(track);
             fsm.StartTrack(fsm.ctx.playlist.Current());

@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
+#include <algorithm>
+
 bool MixingEngine::Init() {
     m_device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!m_device) return false;
@@ -55,6 +57,15 @@ glm::vec3 MixingEngine::GetListenerPosition() const {
     glm::vec3 position(0.0f);
     alGetListener3f(AL_POSITION, &position.x, &position.y, &position.z);
     return position;
+}
+
+u32 MixingEngine::GetSourceLimit() const {
+    if (!m_device) return 0;
+    ALCint mono = 0;
+    ALCint stereo = 0;
+    alcGetIntegerv(m_device, ALC_MONO_SOURCES, 1, &mono);
+    alcGetIntegerv(m_device, ALC_STEREO_SOURCES, 1, &stereo);
+    return static_cast<u32>(std::max(mono, 0) + std::max(stereo, 0));
 }
 
 void MixingEngine::BeginBatch() {

@@ -37,6 +37,9 @@ public:
     void SetListenerPosition(const glm::vec3& position);
     glm::vec3 GetListenerPosition() const;
 
+    // How many sources (sounds) the context can hold at once, mono and stereo together; 0 before Init.
+    u32 GetSourceLimit() const;
+
     // Changes made between BeginBatch and EndBatch reach the mixer together.
     void BeginBatch();
     void EndBatch();

@@ -11,11 +11,15 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Audio/MixingEngine.h"
+#include "Engine/Log.h"
+#include "Engine/RegularFile.h"
 
 // ---------------------------------------------------------------------------------------------
 // File reading helpers
@@ -43,14 +47,8 @@ void ConvertChannels(const float* in, u32 frames, int in_channels, int out_chann
     }
 }
 
-SNDFILE* OpenFile(const char* path, SF_INFO& info) {
-    info = SF_INFO{};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
-    if (file && (info.channels < 1 || info.samplerate < 1)) {
-        sf_close(file);
-        return nullptr;
-    }
-    return file;
+void LogSoundRefusal(const char* path, const std::string& reason) {
+    Log("AUDIO ERROR: Sound %s: %s\n", path, reason.c_str());
 }
 
 ALenum FloatFormat(int channels) {
@@ -58,6 +56,54 @@ ALenum FloatFormat(int channels) {
 }
 
 }  // namespace
+
+// Named rather than anonymous: a stream keeps its file as a member.
+namespace sound_file {
+
+// A sound file open for reading through its own descriptor, which libsndfile is not asked to close, so
+// the descriptor is closed exactly once whatever happens to the open.
+struct SoundFile {
+    int fd = -1;
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+
+    SoundFile() = default;
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+    ~SoundFile() {
+        if (file) sf_close(file);
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens `path` when it is a regular file whose header stays within the bounds of Sound; false after
+// logging the reason otherwise.
+bool OpenFile(const char* path, SoundFile& out) {
+    if (auto reason = OpenRegularFile(path, out.fd)) {
+        LogSoundRefusal(path, *reason);
+        return false;
+    }
+    out.info = SF_INFO{};
+    out.file = sf_open_fd(out.fd, SFM_READ, &out.info, SF_FALSE);
+    if (!out.file) {
+        LogSoundRefusal(path, sf_strerror(nullptr));
+        return false;
+    }
+    const SF_INFO& info = out.info;
+    if (info.samplerate < 1 || info.samplerate > Sound::MAX_SAMPLE_RATE) {
+        LogSoundRefusal(path, "sample rate " + std::to_string(info.samplerate) + " Hz, must be between 1 and " +
+                             std::to_string(Sound::MAX_SAMPLE_RATE) + " Hz");
+        return false;
+    }
+    if (info.channels < 1 || info.channels > Sound::MAX_CHANNELS) {
+        LogSoundRefusal(path, std::to_string(info.channels) + " channels, must be between 1 and " +
+                             std::to_string(Sound::MAX_CHANNELS));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sound_file
 
 // ---------------------------------------------------------------------------------------------
 // Shared decoded buffer and stream state
@@ -74,8 +120,7 @@ struct Sound::DecodedBuffer {
 struct Sound::Stream {
     static constexpr int BUFFER_COUNT = 4;  // about a second queued ahead
 
-    SNDFILE* file = nullptr;
-    SF_INFO info{};
+    sound_file::SoundFile source;
     int out_channels = 1;
     u32 frames_per_buffer = 0;  // a quarter of a second
     ALuint buffers[BUFFER_COUNT] = {};
@@ -84,10 +129,7 @@ struct Sound::Stream {
     std::vector<float> read_scratch;
     std::vector<float> out_scratch;
 
-    ~Stream() {
-        alDeleteBuffers(BUFFER_COUNT, buffers);
-        if (file) sf_close(file);
-    }
+    ~Stream() { alDeleteBuffers(BUFFER_COUNT, buffers); }
 
     // Reads up to frames_per_buffer frames into out_scratch, wrapping to the start when looping.
     // MP3 frame counts can be too high, so the file is read until it gives nothing rather than trusted.
@@ -95,18 +137,18 @@ struct Sound::Stream {
         u32 got = 0;
         bool read_since_seek = true;
         while (got < frames_per_buffer && !exhausted) {
-            const sf_count_t n = sf_readf_float(file, read_scratch.data() + static_cast<size_t>(got) * info.channels,
-                                                frames_per_buffer - got);
+            float* at = read_scratch.data() + static_cast<size_t>(got) * static_cast<size_t>(source.info.channels);
+            const sf_count_t n = sf_readf_float(source.file, at, frames_per_buffer - got);
             if (n > 0) {
                 got += static_cast<u32>(n);
                 read_since_seek = true;
-            } else if (looping && read_since_seek && sf_seek(file, 0, SEEK_SET) == 0) {
+            } else if (looping && read_since_seek && sf_seek(source.file, 0, SEEK_SET) == 0) {
                 read_since_seek = false;
             } else {
                 exhausted = true;
             }
         }
-        ConvertChannels(read_scratch.data(), got, info.channels, out_channels, out_scratch.data());
+        ConvertChannels(read_scratch.data(), got, source.info.channels, out_channels, out_scratch.data());
         return got;
     }
 };
@@ -137,21 +179,34 @@ bool Sound::CreateSource() {
 }
 
 bool Sound::LoadDecoded(MixingEngine& engine, const char* path) {
-    SF_INFO info;
-    SNDFILE* file = OpenFile(path, info);
-    if (!file) return false;
-    // OpenAL positions only mono buffers, so effects are mixed down to one channel.
     std::vector<float> mono;
-    std::vector<float> chunk(4096 * static_cast<size_t>(info.channels));
-    for (;;) {
-        const sf_count_t n = sf_readf_float(file, chunk.data(), 4096);
-        if (n <= 0) break;
-        const size_t at = mono.size();
-        mono.resize(at + static_cast<size_t>(n));
-        ConvertChannels(chunk.data(), static_cast<u32>(n), info.channels, 1, mono.data() + at);
+    int samplerate = 0;
+    {
+        sound_file::SoundFile source;
+        if (!sound_file::OpenFile(path, source)) return false;
+        const SF_INFO& info = source.info;
+        samplerate = info.samplerate;
+        // The header's frame count may be too high (some MP3 encoders) or absent, so the limit is
+        // applied to what actually decodes.
+        const size_t limit = static_cast<size_t>(MAX_EFFECT_SECONDS) * static_cast<size_t>(info.samplerate);
+        // OpenAL positions only mono buffers, so effects are mixed down to one channel.
+        std::vector<float> chunk(4096 * static_cast<size_t>(info.channels));
+        for (;;) {
+            const sf_count_t n = sf_readf_float(source.file, chunk.data(), 4096);
+            if (n <= 0) break;
+            const size_t at = mono.size();
+            if (at + static_cast<size_t>(n) > limit) {
+                LogSoundRefusal(path, "an effect may last at most " + std::to_string(MAX_EFFECT_SECONDS) + " seconds");
+                return false;
+            }
+            mono.resize(at + static_cast<size_t>(n));
+            ConvertChannels(chunk.data(), static_cast<u32>(n), info.channels, 1, mono.data() + at);
+        }
     }
-    sf_close(file);
-    if (mono.empty()) return false;
+    if (mono.empty()) {
+        LogSoundRefusal(path, "no samples");
+        return false;
+    }
 
     auto buffer = std::make_shared<DecodedBuffer>();
     alGetError();
@@ -161,7 +216,7 @@ bool Sound::LoadDecoded(MixingEngine& engine, const char* path) {
         return false;
     }
     alBufferData(buffer->id, AL_FORMAT_MONO_FLOAT32, mono.data(), static_cast<ALsizei>(mono.size() * sizeof(float)),
-                 info.samplerate);
+                 samplerate);
     if (alGetError() != AL_NO_ERROR || !CreateSource()) return false;
     m_engine = &engine;
     m_buffer = std::move(buffer);
@@ -172,8 +227,11 @@ bool Sound::LoadDecoded(MixingEngine& engine, const char* path) {
 
 bool Sound::LoadStream(MixingEngine& engine, const char* path) {
     auto stream = std::make_unique<Stream>();
-    stream->file = OpenFile(path, stream->info);
-    if (!stream->file || stream->info.frames == 0) return false;
+    if (!sound_file::OpenFile(path, stream->source)) return false;
+    if (stream->source.info.frames == 0) {
+        LogSoundRefusal(path, "no samples");
+        return false;
+    }
     alGetError();
     alGenBuffers(Stream::BUFFER_COUNT, stream->buffers);
     if (alGetError() != AL_NO_ERROR) {
@@ -181,9 +239,9 @@ bool Sound::LoadStream(MixingEngine& engine, const char* path) {
         return false;
     }
     if (!CreateSource()) return false;
-    stream->out_channels = stream->info.channels == 1 ? 1 : 2;
-    stream->frames_per_buffer = static_cast<u32>(std::max(1, stream->info.samplerate / 4));
-    stream->read_scratch.resize(static_cast<size_t>(stream->frames_per_buffer) * stream->info.channels);
+    stream->out_channels = stream->source.info.channels == 1 ? 1 : 2;
+    stream->frames_per_buffer = static_cast<u32>(std::max(1, stream->source.info.samplerate / 4));
+    stream->read_scratch.resize(static_cast<size_t>(stream->frames_per_buffer) * stream->source.info.channels);
     stream->out_scratch.resize(static_cast<size_t>(stream->frames_per_buffer) * stream->out_channels);
     stream->free_buffers.assign(std::begin(stream->buffers), std::end(stream->buffers));
     m_engine = &engine;
@@ -278,7 +336,7 @@ void Sound::SeekToStart() {
         alSourceRewind(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
         m_stream->free_buffers.assign(std::begin(m_stream->buffers), std::end(m_stream->buffers));
-        m_stream->exhausted = sf_seek(m_stream->file, 0, SEEK_SET) != 0;
+        m_stream->exhausted = sf_seek(m_stream->source.file, 0, SEEK_SET) != 0;
         QueueStreamData();
         if (m_playing) alSourcePlay(m_source);
         return;
@@ -330,7 +388,7 @@ void Sound::QueueStreamData() {
         stream.free_buffers.pop_back();
         alBufferData(buffer, FloatFormat(stream.out_channels), stream.out_scratch.data(),
                      static_cast<ALsizei>(static_cast<size_t>(frames) * stream.out_channels * sizeof(float)),
-                     stream.info.samplerate);
+                     stream.source.info.samplerate);
         alSourceQueueBuffers(m_source, 1, &buffer);
     }
 }

@@ -19,14 +19,24 @@ class MixingEngine;
 
 class Sound {
 public:
+    // What a sound file may ask of the game. Its header sizes the buffers (a quarter of a second of
+    // every channel for a stream) and an effect is decoded whole, so a few bytes claiming a huge rate or
+    // an effect that decodes to hours would take gigabytes. 384 kHz is the highest rate audio
+    // hardware offers, 8 channels is 7.1 sound, and a marching or fighting loop lasts seconds.
+    static constexpr int MAX_SAMPLE_RATE = 384000;
+    static constexpr int MAX_CHANNELS = 8;
+    static constexpr int MAX_EFFECT_SECONDS = 60;
+
     Sound();
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-    // Decodes the whole file into one mono buffer (positional effects). False when it cannot be read.
+    // Decodes the whole file into one mono buffer (positional effects). False when it cannot be read
+    // or asks for more than the bounds above, after logging "AUDIO ERROR: Sound <path>: <reason>".
     bool LoadDecoded(MixingEngine& engine, const char* path);
-    // Opens the file now and keeps it open (the caller may change the working directory later).
+    // Opens the file now and keeps it open (the caller may change the working directory later). False
+    // as for LoadDecoded; a stream's length is not bounded, it is never held whole.
     bool LoadStream(MixingEngine& engine, const char* path);
     // A new source playing the same decoded buffer; false for a stream, which has no shared data.
     bool LoadCopy(const Sound& source);

@@ -89,11 +89,6 @@ void Camera::Resize(float width, float height) {
     m_viewport = {width, height};
 }
 
-bool Camera::IsVisible(const glm::vec2& p, float margin) const {
-    return m_position.x - margin <= p.x && p.x <= m_position.x + m_view_size.x + margin && m_position.y - margin <= p.y &&
-           p.y <= m_position.y + m_view_size.y + margin;
-}
-
 glm::mat4 Camera::GetViewProjection() const {
     // Top 0 and bottom view.y make y grow downward on the screen.
     const glm::mat4 projection = glm::ortho(0.0f, m_view_size.x, m_view_size.y, 0.0f, m_near, m_far);

@@ -40,8 +40,12 @@ public:
     // positive (a minimised window) is ignored.
     void Resize(float width, float height);
 
-    // Inside the view grown by margin on every side, edges included.
-    bool IsVisible(const glm::vec2& p, float margin) const;
+    // Inside the view grown by margin on every side, edges included. Inline: the agent renderer asks
+    // it of every soldier in every frame.
+    bool IsVisible(const glm::vec2& p, float margin) const {
+        return m_position.x - margin <= p.x && p.x <= m_position.x + m_view_size.x + margin &&
+               m_position.y - margin <= p.y && p.y <= m_position.y + m_view_size.y + margin;
+    }
 
     // Projection times view, recomputed on every call.
     glm::mat4 GetViewProjection() const;

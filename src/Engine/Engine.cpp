@@ -1,8 +1,8 @@
 // Engine: start-up, the frame loop and shutdown.
 //
 // Index
-//   - Construction and SDL/OpenGL/GUI start-up (Engine::Engine, Engine::init_SDL)
-//   - Frame loop (Engine::Run)
+//   - Construction and SDL/OpenGL/GUI start-up (Engine::Engine, Engine::init_SDL, KeepGuiSettingsFileSafe)
+//   - Frame loop and shutdown (Engine::Run, Engine::CloseWindow)
 //   - Small operations (PushActivity, UpdateViewport, UpdateDeltaTime)
 #include "Engine/Engine.h"
 
@@ -12,12 +12,15 @@
 #include <imgui_impl_sdl.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <tuple>
 
 #include "Engine/GLDebug.h"
 #include "Engine/IActivity.h"
 #include "Engine/Log.h"
 #include "Engine/ScopedTimer.h"
+#include "Engine/VideoDriver.h"
 
 // ---------------------------------------------------------------------------------------------
 // Construction and start-up
@@ -40,6 +43,12 @@ SDL_Window* Engine::init_SDL() {
     Log("ENGINE INFO: Init SDL\n");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log("ENGINE ERROR: Unable to initialize SDL: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsUnrequestedWindowlessDriver(driver, SDL_getenv("SDL_VIDEODRIVER"))) {
+        Log("ENGINE ERROR: No display to open a window on: SDL fell back to its \"%s\" video driver, which shows "
+            "nothing (set DISPLAY, or choose a driver with SDL_VIDEODRIVER)\n", driver != nullptr ? driver : "");
         return nullptr;
     }
     // Sound is optional: a machine without an audio device still plays, silently.
@@ -90,6 +99,7 @@ SDL_Window* Engine::init_SDL() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Log("ENGINE INFO: Create SDL_GLContext\n");
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    m_context = context;
     if (!context) {
         Log("ENGINE ERROR: Could not create GL context: %s\n", SDL_GetError());
         return nullptr;
@@ -133,12 +143,23 @@ SDL_Window* Engine::init_SDL() {
     Log("ENGINE INFO: Init ImGui\n");
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
+    KeepGuiSettingsFileSafe();
     ImGui::StyleColorsDark();
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL3_Init();
     Log("ENGINE INFO: Finished ImGui init\n");
     return window;
+}
+
+void Engine::KeepGuiSettingsFileSafe() {
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.IniFilename == nullptr) return;
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(io.IniFilename, error).type();
+    if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::regular) return;
+    Log("ENGINE WARN: %s is not a regular file: the window layout is neither loaded nor saved\n", io.IniFilename);
+    io.IniFilename = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -185,8 +206,19 @@ void Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     m_audio.Shutdown();
+    CloseWindow();
     SDL_Quit();
     Log("ENGINE INFO: Terminating\n");
+}
+
+void Engine::CloseWindow() {
+    // The last frame's drawing and every deletion above may still be queued on the driver's threads.
+    glFinish();
+    SDL_GL_MakeCurrent(m_window, nullptr);
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
+    SDL_DestroyWindow(m_window);
+    m_window = nullptr;
 }
 
 void Engine::FeedGuiEvents() {

@@ -61,12 +61,21 @@ public:
 
 private:
     SDL_Window* init_SDL();
+    // The GUI opens its saved layout (imgui.ini in the working directory) at its first frame without
+    // asking what the file is: a directory there makes it ask for 2^63 bytes, a FIFO blocks it for ever.
+    // Anything there but a regular file is logged and the GUI runs without a saved layout.
+    static void KeepGuiSettingsFileSafe();
     void FeedGuiEvents();
+    // The end of Run: the OpenGL work finished, then the context and the window destroyed.
+    void CloseWindow();
 
     std::string m_title;
     u32 m_width;
     u32 m_height;
     SDL_Window* m_window;
+    // Deleted by Run's shutdown before SDL_Quit: software OpenGL joins its threads when the display
+    // closes, and a context still alive then can leave them waiting on each other for ever.
+    SDL_GLContext m_context = nullptr;
     bool m_quit;
     ActivityStack m_activities;
     std::chrono::steady_clock::time_point m_last_time{};

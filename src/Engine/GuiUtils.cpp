@@ -2,6 +2,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 bool AlignedButton(const char* label, float align) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width = ImGui::CalcTextSize(label).x + style.FramePadding.x * 2.0f;
@@ -13,6 +17,27 @@ bool AlignedButton(const char* label, float align) {
 void CenterNextWindow() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+}
+
+bool DragFinite(const char* label, float* values, int count, float speed, float min, float max, const char* format) {
+    std::array<float, 4> edited{};
+    count = std::clamp(count, 1, static_cast<int>(edited.size()));
+    std::copy_n(values, count, edited.begin());
+    // One value keeps the plain drag, the same widget (and GUI id) as the GUI's own single-float drag.
+    const bool dragged = count == 1 ? ImGui::DragScalar(label, ImGuiDataType_Float, edited.data(), speed, &min, &max, format)
+                                    : ImGui::DragScalarN(label, ImGuiDataType_Float, edited.data(), count, speed, &min, &max, format);
+    if (!dragged) return false;
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        float v = edited[static_cast<size_t>(i)];
+        if (!std::isfinite(v)) continue;
+        if (min < max) v = std::clamp(v, min, max);
+        if (v != values[i]) {
+            values[i] = v;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 glm::vec2 MouseDragTracker::Update(glm::vec2 world_position, int button) {

@@ -9,6 +9,14 @@ bool AlignedButton(const char* label, float align);
 // Centres the next window on the display, every frame.
 void CenterNextWindow();
 
+// A drag field over `count` floats (at most 4) side by side, bounded to [min, max], or unbounded when
+// min == max as with the GUI's own drags. Ctrl+click turns a drag into a text field whose number the GUI
+// stores unchecked; here a number that is not finite leaves its value as it was and one outside the
+// bounds is clamped, so an editor never hands the simulation a NaN, an infinity or a mass of 0.
+// True when a value changed.
+bool DragFinite(const char* label, float* values, int count, float speed, float min, float max,
+                const char* format = "%.3f");
+
 // Pans a camera by dragging with the middle mouse button, keeping the grabbed world point under the
 // cursor. A drag starts when `button` is clicked outside GUI windows and ends when the middle button
 // is released anywhere.

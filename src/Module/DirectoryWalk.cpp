@@ -6,6 +6,7 @@
 
 #include "Engine/Log.h"
 #include "Module/DocumentFile.h"
+#include "Module/ModulePath.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,8 @@ std::string ParsingError(const std::string& key, const std::string& what) { retu
 std::optional<std::string> WalkRecordDirectory(const std::string& directory, const std::string& kind,
                                                const std::vector<JsonFieldSpec>& fields, const RecordReaderFn& read) {
     Log("MOD INFO: Loading %s\n", directory.c_str());
+    // A kind directory, like any file the load reads, may not be a link out of the module.
+    if (auto error = CheckModulePath(directory)) return *error;
     std::error_code ec;
     if (!fs::is_directory(directory, ec)) return directory + " is not a directory\n";
 
@@ -40,6 +43,7 @@ std::optional<std::string> WalkRecordDirectory(const std::string& directory, con
         // A link that leads nowhere, or an entry gone since the walk listed it, is not a document.
         if (!entry.is_regular_file(status_ec) || entry.path().extension() != ".json") continue;
 
+        if (auto error = CheckModulePath(entry.path().string())) return *error;
         std::string text;
         if (auto error = ReadFileText(entry.path(), text)) return error;
         const std::string key = KeyOf(entry.path());

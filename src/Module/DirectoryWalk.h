@@ -19,6 +19,7 @@ using RecordReaderFn = std::function<std::optional<std::string>(const std::strin
 // Skips entries that are not regular files (following links) and files whose extension is not exactly
 // ".json". The key is the file's path as the walk yields it, with "/" separators.
 // Error texts, the first one ends the walk:
+//   what CheckModulePath says of the directory or of a document (e.g. a link out of the module)
 //   "<directory> is not a directory\n"
 //   "Could not read directory: <path> | <system text>"      (the walk itself failed)
 //   "Could not open file: <path> | <system text>"

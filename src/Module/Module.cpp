@@ -9,6 +9,7 @@
 
 #include "Engine/Log.h"
 #include "Module/DocumentFile.h"
+#include "Module/ModulePath.h"
 #include "Module/WorkingDirectoryGuard.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +63,7 @@ std::optional<std::string> Module::RunLoaders(Audio& audio) {
 
 std::optional<std::string> Module::LoadModuleInfo() {
     const std::string path = "module_info.json";
+    if (auto error = CheckModulePath(path)) return *error;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return "Could not find module config file: " + path;
     std::string text;

@@ -52,6 +52,7 @@ std::optional<u32> Module::LoadTrackOnce(Table<u32>& loaded, const std::string& 
 
 std::optional<std::string> Module::LoadActivitySounds(Audio& audio) {
     const std::string path = "Audio/activity_sounds.json";
+    if (auto error = CheckModulePath(path)) return *error;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return path + " is not a regular file\n";
     Log("MOD INFO: Loading Activity Sounds\n");
@@ -99,6 +100,7 @@ std::optional<std::string> Module::LoadActivitySounds(Audio& audio) {
 
 std::optional<std::string> Module::LoadSounds(Audio& audio) {
     const std::string path = "Audio/sounds.json";
+    if (auto error = CheckModulePath(path)) return *error;
     std::string text;
     if (auto error = ReadFileText(path, text)) return error;
     json doc;

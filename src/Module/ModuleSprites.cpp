@@ -18,7 +18,7 @@ std::optional<std::string> Module::LoadSpriteSheets() {
                 case SheetLoad::Status::LOADED:
                     return std::nullopt;
                 case SheetLoad::Status::IMAGE_FAILED:
-                    return "Loading SpriteSheet " + key;
+                    return "Loading SpriteSheet " + key + ": " + loaded.error + ": " + loaded.reason;
                 case SheetLoad::Status::BAD_DOCUMENT:
                     break;
             }

@@ -1,5 +1,9 @@
 #include "Module/RecordReader.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "Engine/Log.h"
 #include "Module/ModulePath.h"
 
 namespace {
@@ -22,11 +26,36 @@ i32 RecordReader::Int(std::string_view pointer, i64 lo, i64 hi) {
     return 0;
 }
 
-float RecordReader::Positive(std::string_view pointer) {
+std::string BoundText(double value) {
+    char text[32];
+    // Whole numbers in full ("1000000"), the rest to a float's precision ("0.01", "1e+38").
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        std::snprintf(text, sizeof text, "%.0f", value);
+    else
+        std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+float RecordReader::Float(std::string_view pointer, float lo, float hi) {
+    const float value = Float(pointer);
+    if (m_error) return 0.0f;
+    if (value >= lo && value <= hi) return value;
+    if (std::isinf(hi))
+        Fail(PointerText(pointer) + ": must be at least " + BoundText(lo));
+    else
+        Fail(PointerText(pointer) + ": must be between " + BoundText(lo) + " and " + BoundText(hi));
+    return 0.0f;
+}
+
+float RecordReader::Positive(std::string_view pointer, float hi) {
     const float value = Float(pointer);
     if (m_error) return 0.0f;
     if (!(value > 0.0f)) {
         Fail(PointerText(pointer) + ": must be greater than 0");
+        return 0.0f;
+    }
+    if (value > hi) {
+        Fail(PointerText(pointer) + ": must be at most " + BoundText(hi));
         return 0.0f;
     }
     return value;
@@ -38,8 +67,24 @@ u16 RecordReader::LowBits16(std::string_view pointer) {
     const bool integer = m_doc.contains(parsed) && m_doc.at(parsed).is_number_integer();
     if (!integer) return Number<u16>(pointer);  // reals, booleans and every error: the checked reader
     const nlohmann::json& value = m_doc.at(parsed);
-    if (value.is_number_unsigned()) return static_cast<u16>(value.get<nlohmann::json::number_unsigned_t>());
-    return static_cast<u16>(static_cast<u64>(value.get<nlohmann::json::number_integer_t>()));
+    bool fits = false;
+    u64 bits = 0;
+    if (value.is_number_unsigned()) {
+        bits = value.get<nlohmann::json::number_unsigned_t>();
+        fits = bits <= 0xFFFF;
+    } else {
+        const i64 signed_value = value.get<nlohmann::json::number_integer_t>();
+        bits = static_cast<u64>(signed_value);
+        fits = signed_value >= 0 && signed_value <= 0xFFFF;
+    }
+    const u16 kept = static_cast<u16>(bits);
+    if (!fits)
+        Warn(PointerText(pointer) + ": " + value.dump() + " does not fit in 16 bits, kept as " + std::to_string(kept));
+    return kept;
+}
+
+void RecordReader::LogWarnings(const std::string& key) const {
+    for (const std::string& warning : m_warnings) Log("MOD WARN: %s: %s\n", key.c_str(), warning.c_str());
 }
 
 bool RecordReader::Bool(std::string_view pointer) {

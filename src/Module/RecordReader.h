@@ -6,12 +6,18 @@
 // Error texts (the loader prefixes "Parsing <key>: "): those of the checked reader
 // ("<pointer>: missing", "<pointer>: expected a number", "<pointer>: value out of range", ...), and
 // "<pointer>: must be at least <lo>", "<pointer>: must be between <lo> and <hi>",
-// "<pointer>: must be greater than 0", "path outside module: <path>".
+// "<pointer>: must be greater than 0", "<pointer>: must be at most <hi>", and what CheckModulePath says
+// ("path outside module: <path>", ...).
+//
+// Values that are kept although they are not what the document wrote (a count that keeps its low
+// 16 bits) leave a warning, which the loader logs with the document's key.
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Engine/JsonRead.h"
 #include "Engine/Types.h"
@@ -34,9 +40,12 @@ public:
     i32 Int(std::string_view pointer, i64 lo = INT32_MIN_VALUE, i64 hi = INT32_MAX_VALUE);
     // A finite float.
     float Float(std::string_view pointer) { return Number<float>(pointer); }
-    // A finite float above 0.
-    float Positive(std::string_view pointer);
-    // A 16-bit count: an integer keeps its low 16 bits, a real must fit.
+    // A finite float in [lo, hi] ("must be at least <lo>" when there is no upper bound).
+    float Float(std::string_view pointer, float lo, float hi = std::numeric_limits<float>::infinity());
+    // A finite float above 0 and at most hi.
+    float Positive(std::string_view pointer, float hi = std::numeric_limits<float>::infinity());
+    // A 16-bit count: an integer keeps its low 16 bits (with a warning when that changes it), a real
+    // must fit.
     u16 LowBits16(std::string_view pointer);
     // true or false only.
     bool Bool(std::string_view pointer);
@@ -48,6 +57,12 @@ public:
     void Fail(std::string error);
     const std::optional<std::string>& Error() const { return m_error; }
 
+    // Records a warning: "<pointer>: <what was kept instead of what was written>".
+    void Warn(std::string warning) { m_warnings.push_back(std::move(warning)); }
+    const std::vector<std::string>& Warnings() const { return m_warnings; }
+    // Logs every warning as "MOD WARN: <key>: <warning>".
+    void LogWarnings(const std::string& key) const;
+
     static constexpr i64 INT32_MIN_VALUE = -2147483648LL;
     static constexpr i64 INT32_MAX_VALUE = 2147483647LL;
 
@@ -58,4 +73,8 @@ private:
 
     const nlohmann::json& m_doc;
     std::optional<std::string> m_error;
+    std::vector<std::string> m_warnings;
 };
+
+// A bound or value as a modder would write it: "0.01", "1000000", "1e+38".
+std::string BoundText(double value);

@@ -2,22 +2,13 @@
 
 #include <imgui.h>
 
-#include <algorithm>
-
+#include "Engine/GuiUtils.h"
 #include "Renderer/SpriteBatchRenderer.h"
 
 void AnimatedSprite::SetAnimation(const AnimationRange& range, u64 tick) {
     start_frame = range.start;
     frame_count = static_cast<u32>(range.length);
     start_tick = tick;
-}
-
-i32 AnimatedSprite::GetFrame(u64 tick) const {
-    if (frame_count == 0) return start_frame;
-    const u64 ticks_per_frame = speed == 0 ? 1 : speed;
-    const u64 n = (tick - start_tick) / ticks_per_frame;  // a tick before the start wraps around
-    if (n < frame_count || repeat) return start_frame + static_cast<i32>(n % frame_count);
-    return start_frame + static_cast<i32>(frame_count - 1);
 }
 
 void AnimatedSprite::Draw(const glm::vec3& position, SpriteBatchRenderer& renderer, const SpriteSheet* sheet_ptr,
@@ -35,9 +26,9 @@ bool AnimatedSprite::DrawImGui() {
         changed = true;
         if (ticks > 0) speed = static_cast<u32>(ticks);
     }
-    changed |= ImGui::DragFloat("width", &width, 1.0f, 0.0f, 0.0f, "%.3f");
-    changed |= ImGui::DragFloat("height", &height, 1.0f, 0.0f, 0.0f, "%.3f");
-    changed |= ImGui::DragFloat("rotation", &rotation, 0.1f, 0.0f, 0.0f, "%.3f");
+    changed |= DragFinite("width", &width, 1, 1.0f, 0.0f, 0.0f);
+    changed |= DragFinite("height", &height, 1, 1.0f, 0.0f, 0.0f);
+    changed |= DragFinite("rotation", &rotation, 1, 0.1f, 0.0f, 0.0f);
     ImGui::Text("start_tick: %llu", static_cast<unsigned long long>(start_tick));
     float rgb[3] = {static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(color >> 8 & 0xFF) / 255.0f,
                     static_cast<float>(color >> 16 & 0xFF) / 255.0f};

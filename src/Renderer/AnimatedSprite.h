@@ -2,6 +2,9 @@
 // The drawn sprite of an entity (a registry component): which sheet, which frame range since which
 // tick, how fast, how large, how turned and tinted, and whether the range loops. The agent renderer
 // turns it into a frame every frame; the death system switches it to the dying range.
+#include <algorithm>
+#include <limits>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -35,8 +38,17 @@ struct AnimatedSprite {
 
     // The frame to show at tick. A finished range that does not repeat holds its last frame.
     // Module data may give a speed or a frame count of 0: a speed of 0 counts as 1, and an empty
-    // range shows its start frame.
-    i32 GetFrame(u64 tick) const;
+    // range shows its start frame. A range reaching past the largest i32 holds at that frame.
+    // Inline: the agent renderer asks it of every soldier in every frame.
+    i32 GetFrame(u64 tick) const {
+        if (frame_count == 0) return start_frame;
+        const u64 ticks_per_frame = speed == 0 ? 1 : speed;
+        const u64 n = (tick - start_tick) / ticks_per_frame;  // a tick before the start wraps around
+        const u64 step = n < frame_count || repeat ? n % frame_count : frame_count - 1;
+        // Summed in 64 bits: a range running past the largest frame number holds there instead of overflowing.
+        const i64 frame = i64{start_frame} + static_cast<i64>(step);
+        return static_cast<i32>(std::min<i64>(frame, std::numeric_limits<i32>::max()));
+    }
 
     // Queues the current frame at position + offset.
     void Draw(const glm::vec3& position, SpriteBatchRenderer& renderer, const SpriteSheet* sheet_ptr, u64 tick) const;

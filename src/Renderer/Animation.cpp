@@ -5,11 +5,14 @@
 #include <stdexcept>
 
 #include "Engine/Log.h"
+#include "Engine/LogThrottle.h"
 #include "Engine/MathKit.h"
 
 namespace {
 constexpr std::array<const char*, ANIMATION_COUNT> ANIMATION_NAMES{"IDLE", "WALK", "ATTACK", "DIE"};
 constexpr std::array<const char*, DIRECTION_COUNT> DIRECTION_NAMES{"RIGHT", "LEFT", "DOWN", "UP"};
+// A body whose numbers broke asks for its facing every tick, and so does every body it touches.
+LogThrottle g_bad_angle_log;
 }  // namespace
 
 std::optional<Animation> FindAnimation(std::string_view name) {
@@ -51,7 +54,7 @@ Direction DirectionFromVector(glm::vec2 v) {
     if (a < 0.0f) a = static_cast<float>(static_cast<double>(a) + 2.0 * 3.14159265358979323846);
     // A NaN angle must not reach the integer conversion below.
     if (!std::isfinite(a)) {
-        Log("angle %f default dir case %i!\n", static_cast<double>(a), -1);
+        if (g_bad_angle_log.Due()) Log("angle %f default dir case %i!\n", static_cast<double>(a), -1);
         return Direction::RIGHT;
     }
     const int sector = static_cast<int>(a / 0.7853982f);
@@ -66,7 +69,7 @@ Direction DirectionFromVector(glm::vec2 v) {
         case 7: return Direction::RIGHT;
         case 8: return Direction::RIGHT;
         default:
-            Log("angle %f default dir case %i!\n", static_cast<double>(a), sector);
+            if (g_bad_angle_log.Due()) Log("angle %f default dir case %i!\n", static_cast<double>(a), sector);
             return Direction::RIGHT;
     }
 }

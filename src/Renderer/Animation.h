@@ -35,6 +35,7 @@ const char* DirectionName(Direction direction);
 
 // The facing of a movement or look vector: [0°, 45°) right, [45°, 135°) down, [135°, 225°) left,
 // [225°, 315°) up, [315°, 360°] right, measured from +x towards +y with the math kit's fast arc
-// tangent. The zero vector faces right; so does a vector whose angle is not finite, after the
-// unprefixed line "angle %f default dir case %i!". Safe on worker threads.
+// tangent. The zero vector faces right; so does a vector whose angle is not finite, with the unprefixed
+// line "angle %f default dir case %i!" for the 1st, 2nd, 4th, 8th, ... such vector (LogThrottle): a
+// broken body asks every tick. Safe on worker threads.
 Direction DirectionFromVector(glm::vec2 v);

@@ -7,7 +7,9 @@
 //
 // The writer gets room for n records and returns how many it wrote (count = that, at most n).
 // Sprite owners whose sheets vary per sprite use FillSpriteBatch / FillSpriteBatchList, which
-// hand out texture slots and start a new batch when a 17th texture is needed.
+// hand out texture slots and start a new batch when a 17th texture is needed. Every owner fills
+// through these: records go straight into the mapped memory, never through a list of their own.
+#include <concepts>
 #include <span>
 
 #include "Engine/Types.h"
@@ -53,47 +55,93 @@ struct SpriteDraw {
     SpriteTexture texture{};
 };
 
+// Sprite sources come in two shapes, filled by the same protocol:
+//   - a callable `bool next(SpriteDraw&)`, giving whole sprites (false when there are no more);
+//   - a cursor with `bool Next(SpriteTexture&)`, which moves to the next sprite and gives its sheet's
+//     texture (false when there are no more), and `void Write(SpriteInstance&)`, which writes the
+//     current sprite's record straight into the buffer (the fill then sets its texture_slot).
+// A cursor writes each record once, where it belongs; the agents' pass, tens of thousands of sprites
+// a frame, is one. A record built elsewhere and copied in is read back right after being stored,
+// which stalled the copy for as long as the rest of that pass took.
+template <class Source>
+concept SpriteCursor = requires(Source& source, SpriteTexture& texture, SpriteInstance& record) {
+    { source.Next(texture) } -> std::same_as<bool>;
+    source.Write(record);
+};
+
 namespace fill_detail {
-// A pass over a sprite source: the sprite that found its batch full waits here for the next one.
+// A whole-sprite callable seen as a cursor.
+template <class Callable>
+struct DrawCursor {
+    Callable& next;
+    SpriteDraw draw{};
+
+    bool Next(SpriteTexture& texture) {
+        if (!next(draw)) return false;
+        texture = draw.texture;
+        return true;
+    }
+    void Write(SpriteInstance& record) const { record = draw.instance; }
+};
+
+// The source itself when it is a cursor; else a cursor over it.
+template <class Source>
+decltype(auto) AsCursor(Source& source) {
+    if constexpr (SpriteCursor<Source>) {
+        return (source);
+    } else {
+        return DrawCursor<Source>{source};
+    }
+}
+
+// A pass over a sprite source: the sprite that found its batch full stays current for the next one.
 struct SpritePass {
-    SpriteDraw pending{};
-    bool has_pending = false;
+    SpriteTexture texture{};  // the current sprite's
+    bool has_current = false;
     bool exhausted = false;
 };
 
 // Writes sprites into `out` until the batch needs a 17th texture, the room runs out or the source
-// is exhausted; returns the number written.
-template <class Source>
-u64 WriteSprites(SpriteInstanceBatch& batch, std::span<SpriteInstance> out, SpritePass& pass, Source& next) {
+// is exhausted; returns the number written. Neighbouring sprites mostly share a sheet (the soldiers
+// of a division), so the last texture's slot is kept at hand rather than asked of the batch again.
+template <class Cursor>
+u64 WriteSprites(SpriteInstanceBatch& batch, std::span<SpriteInstance> out, SpritePass& pass, Cursor& cursor) {
     u64 k = 0;
+    u32 last_texture = 0;
+    u32 last_slot = 0;  // texture 0 always has slot 0
     while (k < out.size()) {
-        if (!pass.has_pending) {
-            if (!next(pass.pending)) {
+        if (!pass.has_current) {
+            if (!cursor.Next(pass.texture)) {
                 pass.exhausted = true;
                 break;
             }
-            pass.has_pending = true;
+            pass.has_current = true;
         }
-        const u32 slot = batch.AddTexture(pass.pending.texture);
-        if (slot == SpriteInstanceBatch::BATCH_FULL) break;
-        out[k] = pass.pending.instance;
-        out[k].texture_slot = slot;
+        if (pass.texture.texture != last_texture) {
+            const u32 slot = batch.AddTexture(pass.texture);
+            if (slot == SpriteInstanceBatch::BATCH_FULL) break;
+            last_texture = pass.texture.texture;
+            last_slot = slot;
+        }
+        cursor.Write(out[k]);
+        out[k].texture_slot = last_slot;
         ++k;
-        pass.has_pending = false;
+        pass.has_current = false;
     }
     return k;
 }
 }  // namespace fill_detail
 
-// Fills one batch afresh from `next(SpriteDraw&) -> bool` (false when there are no more sprites),
-// giving each sprite the slot of its texture. The batch ends before the first sprite that would
-// need a 17th texture; that sprite and the rest are not drawn by this batch.
+// Fills one batch afresh from a sprite source (above), giving each sprite the slot of its texture.
+// The batch ends before the first sprite that would need a 17th texture; that sprite and the rest
+// are not drawn by this batch.
 template <class Source>
-FillResult FillSpriteBatch(SpriteInstanceBatch& batch, u64 wanted, Source&& next) {
+FillResult FillSpriteBatch(SpriteInstanceBatch& batch, u64 wanted, Source&& source) {
     batch.ClearTextures();
     fill_detail::SpritePass pass;
+    auto&& cursor = fill_detail::AsCursor(source);
     return FillInstances(batch, wanted, [&](std::span<SpriteInstance> out) {
-        return fill_detail::WriteSprites(batch, out, pass, next);
+        return fill_detail::WriteSprites(batch, out, pass, cursor);
     });
 }
 
@@ -102,8 +150,9 @@ FillResult FillSpriteBatch(SpriteInstanceBatch& batch, u64 wanted, Source&& next
 // cannot be mapped is skipped for a fresh one, once; a second failure in a row ends the pass.
 // Sets used to the number of batches filled and returns the number of sprites written.
 template <class Source>
-u64 FillSpriteBatchList(SpriteBatchList& list, u64 wanted, Source&& next) {
+u64 FillSpriteBatchList(SpriteBatchList& list, u64 wanted, Source&& source) {
     fill_detail::SpritePass pass;
+    auto&& cursor = fill_detail::AsCursor(source);
     u64 total = 0;
     u64 used = 0;
     int failed_maps = 0;
@@ -111,7 +160,7 @@ u64 FillSpriteBatchList(SpriteBatchList& list, u64 wanted, Source&& next) {
         SpriteInstanceBatch& batch = list.Acquire(used);
         batch.ClearTextures();
         const FillResult result = FillInstances(batch, wanted - total, [&](std::span<SpriteInstance> out) {
-            return fill_detail::WriteSprites(batch, out, pass, next);
+            return fill_detail::WriteSprites(batch, out, pass, cursor);
         });
         ++used;
         if (!result.mapped) {

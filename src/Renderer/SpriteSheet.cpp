@@ -8,14 +8,16 @@ SpriteSheet::SpriteSheet(std::string path, u32 id, i32 width, i32 height, i32 co
     QM_ASSERT(column_count >= 1 && row_count >= 1 && "sprite sheet grid below 1 x 1");
 }
 
-std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::string& path, i32 column_count, i32 row_count) {
+std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::string& path, i32 column_count, i32 row_count,
+                                               std::string* error) {
     if (column_count < 1 || row_count < 1) {
         Log("RENDER ERROR: SpriteSheet %s: grid %i x %i needs at least one column and one row\n", path.c_str(),
             column_count, row_count);
+        if (error) *error = "a grid needs at least one column and one row";
         return nullptr;
     }
     UploadedImage image;
-    if (!LoadImageToGPU(path, image)) return nullptr;
+    if (!LoadImageToGPU(path, image, error)) return nullptr;
     return std::make_shared<SpriteSheet>(path, image.id, image.width, image.height, column_count, row_count);
 }
 
@@ -44,4 +46,18 @@ FrameOrigin SpriteSheet::GetFrameOrigin(u32 frame) const {
 std::string SpriteSheet::ToString() const {
     return "{" + Texture::ToString() + ", column_count = " + std::to_string(m_column_count) +
            ", row_count = " + std::to_string(m_row_count) + "}";
+}
+
+std::optional<std::string> CheckGridFrames(i64 columns, i64 rows, const std::string& at) {
+    if (columns * rows > SpriteSheet::MAX_FRAMES)
+        return at + "/cols: cols x rows must be at most " + std::to_string(SpriteSheet::MAX_FRAMES) + " frames";
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckGridFitsImage(i64 columns, i64 rows, i64 width, i64 height, const std::string& at) {
+    if (columns < 1 || columns > width)
+        return at + "/cols: must be between 1 and " + std::to_string(width) + ", the image's width in pixels";
+    if (rows < 1 || rows > height)
+        return at + "/rows: must be between 1 and " + std::to_string(height) + ", the image's height in pixels";
+    return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A texture cut into a regular grid of equal frames, numbered row by row from the top-left.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Renderer/Texture.h"
@@ -16,13 +17,19 @@ struct FrameOrigin {
 
 class SpriteSheet : public Texture {
 public:
+    // At most this many frames in one grid: the map tool shows every frame of a tileset in every frame
+    // it draws, and a grid's frame count must stay far from wrapping 32 bits.
+    static constexpr i64 MAX_FRAMES = 16384;
+
     // A grid needs at least one column and one row (asserted): every cell computation divides by them.
     SpriteSheet(std::string path, u32 id, i32 width, i32 height, i32 column_count, i32 row_count);
     ~SpriteSheet() override = default;
 
-    // Like Texture::Load, then the grid. Null (logged) for a grid below 1 × 1 or an image that
-    // cannot be decoded. The grid is not checked against the image size.
-    static std::shared_ptr<SpriteSheet> Load(const std::string& path, i32 column_count, i32 row_count);
+    // Like Texture::Load, then the grid. Null (logged, the reason in `error` when one is given) for a
+    // grid below 1 × 1 or an image that cannot be loaded. The grid is not checked against the image size
+    // (CheckGridFitsImage does that for the loaders).
+    static std::shared_ptr<SpriteSheet> Load(const std::string& path, i32 column_count, i32 row_count,
+                                             std::string* error = nullptr);
 
     i32 GetColumnCount() const { return m_column_count; }
     i32 GetRowCount() const { return m_row_count; }
@@ -41,3 +48,11 @@ private:
     i32 m_column_count;
     i32 m_row_count;
 };
+
+// Checks of a grid a document asks for; each error begins with the pointer of the count at fault, under
+// `at` (the grid's object in its document: "" for a sprite-sheet document, "/tilesets/tiles" for a map).
+// "<at>/cols: cols x rows must be at most 16384 frames" when the grid is larger than MAX_FRAMES.
+std::optional<std::string> CheckGridFrames(i64 columns, i64 rows, const std::string& at);
+// Every cell at least one pixel: "<at>/cols: must be between 1 and <width>, the image's width in pixels"
+// (and the same for rows and the height).
+std::optional<std::string> CheckGridFitsImage(i64 columns, i64 rows, i64 width, i64 height, const std::string& at);

@@ -1,5 +1,7 @@
 #include "Renderer/SpriteSheetDB.h"
 
+#include <algorithm>
+
 #include "Engine/Assert.h"
 #include "Engine/JsonRead.h"
 #include "Renderer/TextureManager.h"
@@ -71,6 +73,49 @@ std::optional<std::string> ReadAnimations(const json& def, AnimationTable& table
     return std::nullopt;
 }
 
+// "<pointer>: must be between <lo> and <hi>, <why>".
+std::string Between(const Pointer& pointer, i64 lo, i64 hi, const std::string& why) {
+    return pointer.to_string() + ": must be between " + std::to_string(lo) + " and " + std::to_string(hi) + ", " +
+           why;
+}
+
+// A frame range of the document (already read, so start >= 0 and length >= 1) within the sheet's frames.
+std::optional<std::string> CheckRange(const Pointer& at, const char* start_key, const char* length_key, i64 start,
+                                      i64 length, i64 frames) {
+    if (start >= frames) return Between(at / start_key, 0, frames - 1, "the sheet's last frame");
+    if (start + length > frames)
+        return Between(at / length_key, 1, frames - start,
+                       "the frames of the sheet from start " + std::to_string(start));
+    return std::nullopt;
+}
+
+// Every frame range and the thumbnail of a read document against the sheet it was cut from.
+std::optional<std::string> CheckAgainstSheet(const json& def, const AnimationTable& table,
+                                             const std::optional<SpriteSheetThumbnail>& thumbnail,
+                                             const SpriteSheet& sheet) {
+    const i64 frames = sheet.GetFrameCount();
+    // Every pair the document gave, in the order it was read (cells it did not give stay {0, 0}).
+    for (const auto& [animation_name, directions] : def.at("animations").items()) {
+        const Pointer animation_pointer = Pointer("/animations") / animation_name;
+        for (const auto& [direction_name, range] : directions.items()) {
+            const AnimationRange cell = table[static_cast<size_t>(*FindAnimation(animation_name))]
+                                             [static_cast<size_t>(*FindDirection(direction_name))];
+            if (auto error = CheckRange(animation_pointer / direction_name, "start", "length", cell.start, cell.length,
+                                        frames))
+                return error;
+        }
+    }
+    if (!thumbnail) return std::nullopt;
+    const Pointer at("/thumbnail");
+    if (auto error = CheckRange(at, "start", "len", thumbnail->start, thumbnail->len, frames)) return error;
+    const i64 cell = std::min(sheet.GetCellWidth(), sheet.GetCellHeight());
+    if (2 * i64{thumbnail->padding} >= cell)
+        return Between(at / "padding", 0, (cell - 1) / 2,
+                       "below half a cell of " + std::to_string(sheet.GetCellWidth()) + " x " +
+                           std::to_string(sheet.GetCellHeight()) + " pixels");
+    return std::nullopt;
+}
+
 }  // namespace
 
 SpriteSheetDB::SpriteSheetDB(TextureManager* textures) : m_textures(textures) {}
@@ -88,6 +133,7 @@ SheetLoad SpriteSheetDB::Load(const std::string& name, const json& def) {
     if (auto error = ReadAtLeast(def, Pointer("/rows"), 1, rows)) return Refuse(*error);
     if (auto error = ReadAtLeast(def, Pointer("/cols"), 1, cols)) return Refuse(*error);
     if (auto error = ReadString(def, Pointer("/sheet"), path)) return Refuse(*error);
+    if (auto error = CheckGridFrames(cols, rows, "")) return Refuse(*error);
 
     AnimationTable table{};
     if (auto error = ReadAnimations(def, table)) return Refuse(*error);
@@ -101,13 +147,25 @@ SheetLoad SpriteSheetDB::Load(const std::string& name, const json& def) {
         thumbnail = t;
     }
 
-    // Only a document that is wholly valid reaches the image, so a refusal never leaves a texture behind.
-    std::shared_ptr<SpriteSheet> sheet = m_textures->LoadSpriteSheet(path, cols, rows);
+    // Only a document whose values are valid reaches the image. What can be judged only against the
+    // sheet is judged then, and a sheet brought into the cache for a document refused so goes again.
+    const bool cached = m_textures->GetTextures().count(path) != 0;
+    std::string reason;
+    std::shared_ptr<SpriteSheet> sheet = m_textures->LoadSpriteSheet(path, cols, rows, &reason);
     if (!sheet) {
         SheetLoad result;
         result.status = SheetLoad::Status::IMAGE_FAILED;
         result.error = path;
+        result.reason = reason;
         return result;
+    }
+    // A cached sheet keeps the grid of its first load, which was checked then.
+    std::optional<std::string> mismatch;
+    if (!cached) mismatch = CheckGridFitsImage(cols, rows, sheet->GetWidth(), sheet->GetHeight(), "");
+    if (!mismatch) mismatch = CheckAgainstSheet(def, table, thumbnail, *sheet);
+    if (mismatch) {
+        if (!cached) m_textures->Erase(path);
+        return Refuse(*mismatch);
     }
     SheetLoad result;
     result.index = Register(name, std::move(sheet), table, thumbnail);

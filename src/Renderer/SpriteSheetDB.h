@@ -40,8 +40,9 @@ struct SpriteSheetEntry {
 struct SheetLoad {
     enum class Status { LOADED, BAD_DOCUMENT, IMAGE_FAILED };
     Status status = Status::LOADED;
-    i32 index = -1;     // when LOADED
-    std::string error;  // otherwise: the JSON pointer and what is wrong with it, or the image path
+    i32 index = -1;      // when LOADED
+    std::string error;   // otherwise: the JSON pointer and what is wrong with it, or the image path
+    std::string reason;  // IMAGE_FAILED: why the image did not load
 
     explicit operator bool() const { return status == Status::LOADED; }
 };
@@ -55,9 +56,11 @@ public:
     explicit SpriteSheetDB(TextureManager* textures);
 
     // Registers one document under name (its module-relative path). A name already registered gives
-    // its index without reading the document again. Every value is checked (type, range, names)
-    // before the image is loaded, so a refused document leaves nothing in the texture cache.
-    // Grids and lengths below 1 and negative starts and paddings are refused.
+    // its index without reading the document again. Every value is checked (type, range, names), the
+    // grid's frame count before the image is loaded and the rest against the sheet once it is: every
+    // cell at least a pixel, every animation and the thumbnail within the sheet's frames, a thumbnail's
+    // padding below half a cell (GetFrameUV would turn the frame inside out, or wrap). A refused
+    // document leaves nothing in the texture cache that it brought there.
     SheetLoad Load(const std::string& name, const nlohmann::json& def);
 
     // Registers a sheet that needs no image file (tests, generated content); a name already

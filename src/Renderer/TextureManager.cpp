@@ -2,22 +2,24 @@
 
 #include "Engine/Log.h"
 
-std::shared_ptr<Texture> TextureManager::LoadTexture(const std::string& path) {
+std::shared_ptr<Texture> TextureManager::LoadTexture(const std::string& path, std::string* error) {
     if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
-    std::shared_ptr<Texture> texture = Texture::Load(path);
+    std::shared_ptr<Texture> texture = Texture::Load(path, error);
     if (texture) m_textures.emplace(path, texture);
     return texture;
 }
 
 std::shared_ptr<SpriteSheet> TextureManager::LoadSpriteSheet(const std::string& path, i32 column_count,
-                                                             i32 row_count) {
+                                                             i32 row_count, std::string* error) {
     if (auto it = m_textures.find(path); it != m_textures.end()) {
         std::shared_ptr<SpriteSheet> sheet = std::dynamic_pointer_cast<SpriteSheet>(it->second);
-        if (!sheet)
+        if (!sheet) {
             Log("RENDER ERROR: TextureManager: %s is loaded as a texture, not as a sprite sheet\n", path.c_str());
+            if (error) *error = "loaded as a plain texture, not as a sprite sheet";
+        }
         return sheet;
     }
-    std::shared_ptr<SpriteSheet> sheet = SpriteSheet::Load(path, column_count, row_count);
+    std::shared_ptr<SpriteSheet> sheet = SpriteSheet::Load(path, column_count, row_count, error);
     if (sheet) m_textures.emplace(path, sheet);
     return sheet;
 }

@@ -12,11 +12,13 @@ class TextureManager {
 public:
     using Map = std::unordered_map<std::string, std::shared_ptr<Texture>>;
 
-    // The cached entry, or a new load stored under path; null (nothing stored) when loading fails.
-    std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    // The cached entry, or a new load stored under path; null (nothing stored) when loading fails, with
+    // the reason in `error` when one is given.
+    std::shared_ptr<Texture> LoadTexture(const std::string& path, std::string* error = nullptr);
     // The cached sheet keeps the grid of its first load, whatever grid this call asks for.
     // A path cached as a plain texture is not a sheet: that request fails (logged, null).
-    std::shared_ptr<SpriteSheet> LoadSpriteSheet(const std::string& path, i32 column_count, i32 row_count);
+    std::shared_ptr<SpriteSheet> LoadSpriteSheet(const std::string& path, i32 column_count, i32 row_count,
+                                                 std::string* error = nullptr);
 
     // Cached entries only; null with a warning when absent (or, for a sheet, not a sheet).
     std::shared_ptr<Texture> GetTexture(const std::string& path) const;

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Log.h"
+#include "Module/Module.h"
 
 namespace {
 
@@ -81,6 +84,36 @@ TEST(ArmyRoster, PreparingABattleHandsArmyZeroToThePlayer) {
     EXPECT_FALSE(armies[0].m_ai);
     EXPECT_TRUE(armies[1].m_ai);
     EXPECT_TRUE(armies[2].m_ai);
+}
+
+// What a start is checked against before anything is built: one entity per army, and per division
+// entry the module knows one for the division and one per soldier, in 64 bits.
+TEST(ArmyRoster, BattleEntityCount) {
+    Module module;
+    module.Divisions()["Divisions/a.json"].SetSize(12);
+    module.Divisions()["Divisions/huge.json"].SetSize(std::numeric_limits<i32>::max());
+    module.Divisions()["Divisions/odd.json"].SetSize(-5);  // builds no soldier
+    auto army = [](std::vector<std::pair<const char*, i32>> entries) {
+        ArmyBuilder a;
+        for (const auto& [key, copies] : entries) a.AddDivision(key, copies);
+        return a;
+    };
+    struct Case {
+        const char* name;
+        std::vector<ArmyBuilder> armies;
+        u64 entities;
+    };
+    const Case cases[] = {
+        {"no armies", {}, 0},
+        {"empty armies", {ArmyBuilder{}, ArmyBuilder{}}, 2},
+        {"one division", {army({{"Divisions/a.json", 1}})}, 1 + 13},
+        {"stacked", {army({{"Divisions/a.json", 87382}})}, 1 + 87382u * 13},
+        {"unknown keys are skipped", {army({{"Divisions/missing.json", 3}, {"Divisions/a.json", 1}})}, 1 + 13},
+        {"a negative size builds the division only", {army({{"Divisions/odd.json", 2}})}, 1 + 2},
+        {"beyond 32 bits", {army({{"Divisions/huge.json", 3}}), army({{"Divisions/huge.json", 1}})},
+         2 + 4 * (1 + u64{std::numeric_limits<i32>::max()})},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BattleEntityCount(c.armies, module), c.entities) << c.name;
 }
 
 TEST(ArmyRoster, DeletingTheOpenTab) {

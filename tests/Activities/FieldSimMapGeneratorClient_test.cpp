@@ -93,6 +93,31 @@ TEST_F(MapToolTest, RebuildsOnlyInTheFrameASettingChanges) {
     EXPECT_EQ(tool.GetBuildCount(), 2u);
 }
 
+// A drag changes the width in every frame it lasts; a build in each of them would make the tool stall
+// for as long as the drag lasts on a large map. One build when it is let go.
+TEST_F(MapToolTest, ADragRebuildsOnceWhenLetGo) {
+    FieldSimMapGeneratorClient tool(nullptr, m_module, glm::vec2(1280, 720));
+    MenuFrame(tool);
+    const ImGuiWindow* window = ImGui::FindWindowByName("Menu");
+    ASSERT_NE(window, nullptr);
+    const auto at = FindItem(tool, ImHashStr("Width", 0, window->ID), window->DC.CursorStartPos.x + 20.0f);
+    ASSERT_TRUE(at.has_value()) << "the width's drag";
+    Mouse(*at, true);
+    MenuFrame(tool);
+    for (int step = 1; step <= 10; ++step) {
+        Mouse(ImVec2(at->x + 10.0f * static_cast<float>(step), at->y), true);
+        MenuFrame(tool);
+    }
+    EXPECT_GT(tool.GetBuilder().GetSize().width, 24) << "the drag changed the setting";
+    EXPECT_EQ(tool.GetBuildCount(), 1u) << "no build while the drag lasts";
+    Mouse(ImVec2(at->x + 100.0f, at->y), false);
+    MenuFrame(tool);
+    EXPECT_EQ(tool.GetBuildCount(), 2u) << "one build when it ends";
+    EXPECT_EQ(tool.GetMap().GetSize().width, tool.GetBuilder().GetSize().width);
+    MenuFrame(tool);
+    EXPECT_EQ(tool.GetBuildCount(), 2u);
+}
+
 TEST_F(MapToolTest, ExitLogsOnceWhenTheEngineLetsItGo) {
     FieldSimMapGeneratorClient tool(nullptr, m_module, glm::vec2(1280, 720));
     tool.Exit();

@@ -2,43 +2,37 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Activities/FieldSimMapGeneratorClient.h"
 #include "Audio/AudioFSM.h"
+#include "ECS/Entity.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "Module/ModuleFixture.h"
+#include "Simulation/FieldSim/Client/FieldSimClient.h"
+#include "Simulation/FieldSim/Server/Entities/Army/Army.h"
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
 #include "support/HaveDisplay.h"
+#include "support/InputScript.h"
+#include "support/RealInput.h"
 
 namespace {
 
-// Stands in for the battle screen: records what a start handed over and closes at its first frame.
-class StubBattle : public IActivity {
-public:
-    explicit StubBattle(Engine* engine) : IActivity(engine) {}
-    void Update() override {}
-    void ProcessInputAndUI() override { m_flags |= ACTIVITY_FINISHED; }
-    void Render() override {}
-    void OnResume() override {}
-    void OnExit() override {}
-};
-
-struct BattleStart {
-    std::vector<ArmyBuilder> armies;
-    MapSize map{};
-};
-
 // Runs the engine with a menu on the fixture module; `frame` is called from the frame hook with the
-// frame number and the activity on top, and ends the run by returning false.
-void RunMenu(const mtest::ModuleFiles& files, std::vector<BattleStart>& starts,
-             const std::function<bool(MainMenu&, IActivity*, int, Audio&)>& frame) {
+// frame number and the activity on top, and ends the run by returning false. The battles the menu starts
+// are the real battle screen, on the fixture's small forest.
+void RunMenu(const mtest::ModuleFiles& files, const std::function<bool(Engine&, MainMenu&, IActivity*, int)>& frame) {
     mtest::ScratchModuleDir dir;
     files.Write(dir.Path());
     Engine engine("Quillmarch", 1900, 1000);
@@ -50,39 +44,56 @@ void RunMenu(const mtest::ModuleFiles& files, std::vector<BattleStart>& starts,
             menu = new MainMenu(&e);
             const auto error = menu->LoadModule(dir.Path());
             EXPECT_FALSE(error.has_value()) << error.value_or("");
-            menu->SetBattleFactory([&](Engine& eng, Module&, const std::vector<ArmyBuilder>& armies,
-                                       const MapProceduralBuilder& map) -> IActivity* {
-                starts.push_back({armies, map.GetSize()});
-                return new StubBattle(&eng);
-            });
             return menu;
         },
         [&](Engine& e, IActivity* top) {
-            if (!frame(*menu, top, n++, e.GetAudio()) || n > 50) e.Quit();
+            if (!frame(e, *menu, top, n++) || n > 100) e.Quit();
         });
+}
+
+// What a battle was handed, as its world holds it: one army per entry of the menu's list, the first
+// commanded by the player (no army AI), the others by the computer, on the fixture's forest.
+void ExpectBattleOf(const IActivity* top, size_t armies) {
+    const auto* battle = dynamic_cast<const FieldSimClient*>(top);
+    ASSERT_NE(battle, nullptr) << "the battle is on top from the frame after the start";
+    const ecs::registry& reg = battle->GetServer().GetRegistry();
+    EXPECT_EQ(reg.storage<Army>().size(), armies);
+    for (const ecs::entity e : reg.view<Army>())
+        EXPECT_EQ(reg.all_of<ArmyAI>(e), reg.get<Army>(e).GetTeam() != 0) << "army of team " << reg.get<Army>(e).GetTeam();
+    EXPECT_EQ(battle->GetServer().GetMap().GetSize().width, 64) << "the forest template of the module";
+    EXPECT_EQ(battle->GetServer().GetMap().GetSize().height, 48);
+}
+
+// The menu's list after a start: `armies` armies of `divisions` entries, the first without its AI.
+void ExpectArmies(const MainMenu& menu, size_t armies, size_t divisions) {
+    ASSERT_EQ(menu.GetArmies().size(), armies);
+    for (size_t a = 0; a < armies; ++a) {
+        EXPECT_EQ(menu.GetArmies()[a].GetDivisions().size(), divisions);
+        EXPECT_EQ(menu.GetArmies()[a].m_ai, a != 0) << "army " << a;
+    }
 }
 
 TEST(MainMenu, EveryStartHandsArmyZeroToThePlayer) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
-    std::vector<BattleStart> starts;
-    RunMenu(mtest::ValidModule(), starts, [&](MainMenu& menu, IActivity* top, int frame, Audio&) {
+    int starts = 0;
+    RunMenu(mtest::ValidModule(), [&](Engine&, MainMenu& menu, IActivity* top, int frame) {
+        auto* battle = dynamic_cast<FieldSimClient*>(top);
         switch (frame) {
             case 0:
                 EXPECT_EQ(top, &menu);
                 EXPECT_EQ(menu.GetArmies().size(), 1u) << "one empty default army to begin with";
                 EXPECT_TRUE(menu.StartDebugBattle(DebugBattle::STRESS_TEST));
-                return true;
-            case 1:
-                EXPECT_NE(top, &menu) << "the battle is on top from the next frame";
+                ExpectArmies(menu, 25, 34);
                 return true;
             case 2:
                 EXPECT_EQ(top, &menu) << "back in the menu after the battle";
                 EXPECT_TRUE(menu.StartDebugBattle(DebugBattle::ONE_V_ONE));
+                ExpectArmies(menu, 2, 22);
                 return true;
             case 4:
                 // The rebuilt list stays the menu's, army 0 without its AI; a new army gets one.
-                EXPECT_EQ(menu.GetArmies().size(), 2u);
-                EXPECT_FALSE(menu.GetArmies()[0].m_ai);
+                EXPECT_EQ(top, &menu);
+                ExpectArmies(menu, 2, 22);
                 menu.AddArmy();
                 EXPECT_TRUE(menu.GetArmies()[2].m_ai);
                 // With every army deleted a battle still starts, with no armies.
@@ -90,26 +101,18 @@ TEST(MainMenu, EveryStartHandsArmyZeroToThePlayer) {
                 EXPECT_TRUE(menu.StartBattle());
                 return true;
             case 6:
+                EXPECT_EQ(top, &menu);
                 menu.Exit();
                 return true;
             default:
+                // Frames 1, 3 and 5: the battle just started, as its world has it; then back to the menu.
+                ExpectBattleOf(top, std::vector<size_t>{25, 2, 0}.at(static_cast<size_t>(frame / 2)));
+                if (battle != nullptr) battle->ExitBattle();
+                ++starts;
                 return true;
         }
     });
-    ASSERT_EQ(starts.size(), 3u);
-    const struct {
-        size_t armies;
-        size_t divisions;
-    } expected[] = {{25, 34}, {2, 22}, {0, 0}};
-    for (size_t i = 0; i < starts.size(); ++i) {
-        ASSERT_EQ(starts[i].armies.size(), expected[i].armies) << "start " << i;
-        for (size_t a = 0; a < starts[i].armies.size(); ++a) {
-            EXPECT_EQ(starts[i].armies[a].GetDivisions().size(), expected[i].divisions);
-            EXPECT_EQ(starts[i].armies[a].m_ai, a != 0) << "start " << i << ", army " << a;
-        }
-        EXPECT_EQ(starts[i].map.width, 64) << "the forest template of the module";
-        EXPECT_EQ(starts[i].map.height, 48);
-    }
+    EXPECT_EQ(starts, 3);
 }
 
 // A start plays the horn over the menu music; back in the menu the battle's ambience is gone, whatever
@@ -131,9 +134,10 @@ TEST(MainMenu, StartsWithTheHornAndResumesItsOwnMusic) {
         mtest::ModuleFiles files = mtest::ValidModule();
         for (const std::string& path : c.music) files.files[path] = files.files.at("Audio/menu.wav");
         files.Patch("Audio/activity_sounds.json", "/main_menu/music_playlist", c.music);
-        std::vector<BattleStart> starts;
+        int starts = 0;
         std::vector<std::vector<u32>> orders{{}};  // the menu's playlist at load and after each return
-        RunMenu(files, starts, [&](MainMenu& menu, IActivity* top, int frame, Audio& audio) {
+        RunMenu(files, [&](Engine& e, MainMenu& menu, IActivity* top, int frame) {
+            Audio& audio = e.GetAudio();
             const AudioFSM& fsm = audio.GetFSM();
             const ActivitySounds& battle = menu.GetModule().GetActivitySounds().at("field_battle");
             switch (frame % 3) {
@@ -147,10 +151,13 @@ TEST(MainMenu, StartsWithTheHornAndResumesItsOwnMusic) {
                     }
                     return true;
                 case 1:  // the battle: its ambience, and a track still playing when it ends
-                    EXPECT_NE(top, &menu);
                     audio.StartAmbience(battle.ambience_sounds.at("default"));
                     audio.PlayTrack(battle.event_tracks.at("victory_track"));
                     EXPECT_EQ(fsm.GetState(), StateTag::PLAYING_TRACK);
+                    if (auto* client = dynamic_cast<FieldSimClient*>(top)) {
+                        client->ExitBattle();
+                        ++starts;
+                    }
                     return true;
                 default:  // back in the menu
                     EXPECT_EQ(top, &menu);
@@ -162,7 +169,7 @@ TEST(MainMenu, StartsWithTheHornAndResumesItsOwnMusic) {
             }
         });
         ASSERT_EQ(orders.size(), 4u);
-        ASSERT_EQ(starts.size(), 3u);
+        ASSERT_EQ(starts, 3);
         bool reshuffled = false;
         for (size_t i = 1; i < orders.size(); ++i) {
             EXPECT_TRUE(std::is_permutation(orders[i].begin(), orders[i].end(), orders[0].begin(), orders[0].end()));
@@ -181,9 +188,8 @@ TEST(MainMenu, WithoutTheForestTemplateItStaysInTheMenu) {
     // Another map, but not the forest that battles and the tool are built from.
     files.SetDoc("Maps/Procedural/Plains.json", files.Doc("Maps/Procedural/Forest.json"));
     files.Remove("Maps/Procedural/Forest.json");
-    std::vector<BattleStart> starts;
     LogCapture log;
-    RunMenu(files, starts, [&](MainMenu& menu, IActivity* top, int frame, Audio&) {
+    RunMenu(files, [&](Engine&, MainMenu& menu, IActivity* top, int frame) {
         EXPECT_EQ(top, &menu) << "frame " << frame;
         if (frame == 0) {
             EXPECT_FALSE(menu.StartBattle());
@@ -193,13 +199,68 @@ TEST(MainMenu, WithoutTheForestTemplateItStaysInTheMenu) {
         if (frame == 2) menu.Exit();
         return true;
     });
-    EXPECT_TRUE(starts.empty());
     const std::string text = log.Text();
     size_t errors = 0;
     const std::string line = "CLIENT ERROR: Could not find procedural map Maps/Procedural/Forest.json\n";
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++errors;
     EXPECT_EQ(errors, 3u);
     EXPECT_NE(text.find("ENGINE INFO: Terminating\n"), std::string::npos) << "the program does not end on it";
+}
+
+// A battle's registry holds 1,048,575 entities; building more aborted the game ("registry is full").
+// A start that would need more is refused before anything is built: the menu stays, with the reason
+// on screen and in the log, and a battle that fits still starts. (Where exactly "full" lies is
+// ArmyRoster's count; building a million soldiers here would only make the test slow.)
+TEST(MainMenu, ABattleLargerThanTheRegistryIsRefusedAndTheMenuStays) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    const std::string soldiers = "Divisions/soldiers.json";  // 12 soldiers in the fixture module
+    auto one_army = [&](i32 divisions) {
+        std::vector<ArmyBuilder> armies(1);
+        armies[0].AddDivision(soldiers, divisions);
+        return armies;
+    };
+    struct Case {
+        const char* name;
+        i32 record_size;  // the module's record, as whatever loader allowed it
+        std::vector<ArmyBuilder> armies;
+        bool starts;
+    };
+    const u64 capacity = ecs::max_index;
+    const Case cases[] = {
+        // 87,382 divisions of 12: 1 + 87,382 x 13 = 1,135,967 entities.
+        {"a player who stacks divisions", 12, one_army(87382), false},
+        {"a record of 600,000 soldiers in two armies", 600000, std::vector<ArmyBuilder>(2, one_army(1)[0]), false},
+        {"one more than full", static_cast<i32>(capacity - 1), one_army(1), false},
+        {"a battle that fits", 12, one_army(2), true},
+    };
+    LogCapture log;
+    size_t next = 0;
+    size_t battles = 0;
+    bool refusal_shown = false;
+    RunMenu(mtest::ValidModule(), [&](Engine&, MainMenu& menu, IActivity* top, int) {
+        const ImGuiWindow* message = ImGui::FindWindowByName(BATTLE_REFUSED_TITLE);
+        refusal_shown = refusal_shown || (message != nullptr && message->Active);
+        if (auto* battle = dynamic_cast<FieldSimClient*>(top)) {
+            ++battles;
+            battle->ExitBattle();
+            return true;
+        }
+        if (next == std::size(cases)) {
+            menu.Exit();
+            return true;
+        }
+        const Case& c = cases[next++];
+        menu.GetModule().Divisions().at(soldiers).SetSize(c.record_size);
+        menu.GetArmies() = c.armies;
+        log.Clear();
+        EXPECT_EQ(menu.StartBattle(), c.starts) << c.name;
+        EXPECT_EQ(log.Contains("CLIENT ERROR: Battle too large: "), !c.starts) << c.name << log.Text();
+        return true;
+    });
+    EXPECT_EQ(next, std::size(cases)) << "the menu stayed through every refusal";
+    EXPECT_EQ(battles, 1u) << "only the battle that fits was built";
+    EXPECT_TRUE(refusal_shown) << "the reason is shown on screen";
+    EXPECT_TRUE(log.Contains("ENGINE INFO: Terminating\n"));
 }
 
 TEST(MainMenu, LoadingSetsUpTheMenuSounds) {
@@ -259,6 +320,54 @@ TEST(MainMenu, AModuleThatFailsToLoadGivesNoFirstActivity) {
     EXPECT_NE(failed, std::string::npos);
     EXPECT_LT(error, failed);
     EXPECT_NE(text.find("ENGINE INFO: Terminating\n"), std::string::npos);
+}
+
+// --- Played through the X server ------------------------------------------------------------------------
+
+// The "Options" buttons clicked where they are drawn: each starts what it names, and "Exit" ends the
+// program.
+TEST(MainMenuPlayerInput, OptionsButtonsStartWhatTheyName) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    std::unique_ptr<RealInput> input;
+    std::unique_ptr<InputScript> script;
+    const auto fail = [](const std::string& what) { ADD_FAILURE() << what; };
+    IActivity* top = nullptr;
+    const auto back_in = [&top](MainMenu& menu) { return [&top, &menu] { return top == &menu; }; };
+    RunMenu(mtest::ValidModule(), [&](Engine& e, MainMenu& menu, IActivity* now, int frame) {
+        top = now;
+        if (frame == 0) {
+            input = std::make_unique<RealInput>(e.GetWindow(), fail);
+            input->Focus();
+            script = std::make_unique<InputScript>(*input, fail);
+            const auto battle_on_top = [&top] { return dynamic_cast<FieldSimClient*>(top) != nullptr; };
+            const auto leave_battle = [&top] { dynamic_cast<FieldSimClient*>(top)->ExitBattle(); };
+            // The GUI sizes new windows in their first frames.
+            script->Wait(2);
+            const struct {
+                const char* button;
+                size_t armies, divisions;
+            } battles[] = {{"Stress test", 25, 34}, {"1v1", 2, 22}};
+            for (const auto& b : battles) {
+                script->ClickLabel("Options", b.button)
+                    .Until(battle_on_top, 2, std::string(b.button) + " starts a battle")
+                    .Do([&menu, &top, b] {
+                        ExpectArmies(menu, b.armies, b.divisions);
+                        ExpectBattleOf(top, b.armies);
+                    })
+                    .Do(leave_battle)
+                    .Until(back_in(menu), 2, "back in the menu");
+            }
+            script->ClickLabel("Options", "Field Map Generator")
+                .Until([&top] { return dynamic_cast<FieldSimMapGeneratorClient*>(top) != nullptr; }, 2, "the map tool opens")
+                .Do([&top] { dynamic_cast<FieldSimMapGeneratorClient*>(top)->Exit(); })
+                .Until(back_in(menu), 2, "back in the menu")
+                .ClickLabel("Options", "Exit")
+                .Until([&menu] { return (menu.m_flags & ACTIVITY_FINISHED) != 0; }, 1, "\"Exit\" ends the menu");
+        }
+        return !script->Step() || !script->Failed();
+    });
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->Done() && !script->Failed());
 }
 
 }  // namespace

@@ -199,8 +199,10 @@ TEST_F(AudioFSMTest, TransitionTable) {
         {AMBIENCE, Ev(E::START_AMBIENCE, 21), S::PLAYING_AMBIENCE, 0, NONE, {.ambience_id = 21}},  // old one plays on
         {AMBIENCE, Ev(E::STOP_PLAYLIST), S::PLAYING_AMBIENCE, 0, NONE, {.music_end_ms = T}},
         // PLAYING_TRACK (track 30)
-        {TRACK, Ev(E::PLAY_TRACK, 31), S::PLAYING_PLAYLIST, 0, Out(30) + Track(10), {}},  // 31 is not played
-        {TRACK_NO_LIST, Ev(E::PLAY_TRACK, 31), S::PLAYING_TRACK, 30, NONE, {}},
+        // A newer one-off track replaces the playing one, with or without a playlist behind it.
+        {TRACK, Ev(E::PLAY_TRACK, 31), S::PLAYING_TRACK, 31, Out(30) + Track(31), {}},
+        {TRACK_NO_LIST, Ev(E::PLAY_TRACK, 31), S::PLAYING_TRACK, 31, Out(30) + Track(31), {}},
+        {TRACK_WITH_AMB, Ev(E::PLAY_TRACK, 30), S::PLAYING_TRACK, 30, Out(30) + Track(30), {}},  // from the start
         {TRACK, Ev(E::START_PLAYLIST), S::PLAYING_PLAYLIST, 0, Out(30) + Track(10), {}},
         {TRACK, Ev(E::START_AMBIENCE, 21), S::PLAYING_AMBIENCE, 0, Out(30) + Amb(21), {.ambience_id = 21}},
         {TRACK, Ev(E::STOP_TRACK), S::STOPPED, 0, Out(30), {}},
@@ -322,6 +324,34 @@ TEST_F(AudioFSMTest, AOneOffTrackEndingWithoutAmbienceLeavesTheMusicStopped) {
     for (int i = 0; i < 3; ++i) fsm.Update();
     EXPECT_EQ(fsm.GetState(), StateTag::STOPPED);
     EXPECT_EQ(sounds.actions, NONE);
+}
+
+// The events as the menu and the battle screen post them: a battle that is decided while the start
+// horn still sounds (no armies: the first tick decides it) plays its result, which the empty playlist
+// posted with it does not stop; once it ends, the battle's ambience takes over.
+TEST_F(AudioFSMTest, AResultDecidedWhileTheHornSoundsIsHeard) {
+    const u32 horn = 30, victory = 31, ambience = 20;
+    Reach(PLAYLIST);  // the menu music
+    for (const AudioEvent& event : {Pl(OTHER_TRACKS), Ev(EventTag::START_PLAYLIST), Ev(EventTag::START_AMBIENCE, ambience),
+                                    Vl(EventTag::SET_AMBIENCE, 0.5f), Ev(EventTag::PLAY_TRACK, horn)})
+        fsm.Dispatch(event);
+    fsm.Update();
+    ASSERT_EQ(fsm.GetState(), StateTag::PLAYING_TRACK);
+    sounds.actions.clear();
+
+    fsm.Dispatch(Ev(EventTag::PLAY_TRACK, victory));
+    fsm.Dispatch(Pl(NO_TRACKS));
+    for (int frame = 0; frame < 3; ++frame) fsm.Update();
+    EXPECT_EQ(fsm.GetState(), StateTag::PLAYING_TRACK);
+    EXPECT_EQ(fsm.GetTrack(), victory);
+    EXPECT_EQ(sounds.actions, Out(horn) + Track(victory));
+    EXPECT_TRUE(sounds.playing.count(victory));
+
+    sounds.actions.clear();
+    sounds.at_end.insert(victory);
+    fsm.Update();
+    EXPECT_EQ(fsm.GetState(), StateTag::PLAYING_AMBIENCE);
+    EXPECT_EQ(sounds.actions, Halt(victory) + Amb(ambience));
 }
 
 TEST(AudioFSMNamesTest, EveryTagHasItsName) {

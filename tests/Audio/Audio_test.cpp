@@ -143,11 +143,14 @@ TEST_F(AudioTest, FilesThatFailAreLoggedWithTheirPathAndLeaveTheCountUnchanged) 
         {"music", &Audio::LoadMusicTrack}, {"ambience", &Audio::LoadAmbienceSound}, {"effect", &Audio::LoadSound}};
     ASSERT_TRUE(audio.LoadSound(WriteTone(dir, "tone.wav", {}).c_str()));
     for (const auto& [kind, load] : loaders) {
-        for (const std::string& path : {dir.File("missing.ogg"), text}) {
+        const std::pair<std::string, const char*> failures[] = {{dir.File("missing.ogg"), "No such file or directory"},
+                                                                 {text, "Format not recognised."}};
+        for (const auto& [path, reason] : failures) {
             SCOPED_TRACE(std::string(kind) + " " + path);
             log.Clear();
             EXPECT_FALSE((audio.*load)(path.c_str()));
-            EXPECT_EQ(log.Text(), "AUDIO ERROR: Failed to initialize sound: " + path + "\n");
+            EXPECT_EQ(log.Text(), "AUDIO ERROR: Sound " + path + ": " + reason + "\n" +
+                                      "AUDIO ERROR: Failed to initialize sound: " + path + "\n");
             EXPECT_EQ(audio.GetSoundCount(), 1u);
         }
     }

@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Audio/MixingEngine.h"
 #include "Audio/SoundFixtures.h"
+#include "Engine/Log.h"
+#include "support/FifoGuard.h"
 
 namespace {
 
@@ -218,6 +224,87 @@ TEST_F(SoundTest, FilesThatCannotBePlayedDoNotLoad) {
     ASSERT_TRUE(stream.LoadStream(mixer, WriteTone(dir, "track.wav", {}).c_str()));
     Sound copy;
     EXPECT_FALSE(copy.LoadCopy(stream)) << "a stream has no decoded data to share";
+}
+
+void PutLE(std::string& out, u32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A 16-bit PCM WAV file claiming `rate` and `channels`, whose data chunk holds `seconds` of sound. The data
+// is a hole in the file (silence that takes no room on disk), so an hour costs nothing to make.
+std::string WriteWav(const TempDir& dir, const std::string& name, u32 rate, u32 channels, double seconds) {
+    const u64 data_bytes = static_cast<u64>(seconds * rate) * channels * 2;
+    std::string header = "RIFF";
+    PutLE(header, static_cast<u32>(std::min<u64>(36 + data_bytes, 0xFFFFFFFFu)), 4);
+    header += "WAVEfmt ";
+    PutLE(header, 16, 4);
+    PutLE(header, 1, 2);  // PCM
+    PutLE(header, channels, 2);
+    PutLE(header, rate, 4);
+    PutLE(header, rate * channels * 2, 4);
+    PutLE(header, channels * 2, 2);
+    PutLE(header, 16, 2);
+    header += "data";
+    PutLE(header, static_cast<u32>(std::min<u64>(data_bytes, 0xFFFFFFFFu - 36)), 4);
+    const std::string path = dir.File(name);
+    std::ofstream(path, std::ios::binary) << header;
+    std::filesystem::resize_file(path, header.size() + data_bytes);
+    return path;
+}
+
+// Headers size the buffers, and an effect is decoded whole: what a header claims, and what an effect
+// decodes to, are bounded before they can ask for gigabytes (a 2 GHz rate asked for 4 GiB of one
+// stream's buffers, two hours of effect for 1.4 GB).
+TEST_F(SoundTest, FilesThatAskForTooMuchAreRefused) {
+    struct Case {
+        const char* name;
+        u32 rate, channels;
+        double seconds;
+        bool stream_refused;  // an effect's length binds only the decoded sound
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"rate_400MHz.wav", 400000000, 1, 0.000001, true, "sample rate 400000000 Hz, must be between 1 and 384000 Hz"},
+        {"rate_2GHz.wav", 2000000000, 1, 0.0000001, true, "sample rate 2000000000 Hz, must be between 1 and 384000 Hz"},
+        {"channels_16.wav", 48000, 16, 0.01, true, "16 channels, must be between 1 and 8"},
+        {"two_hours.wav", 8000, 1, 7200.0, false, "an effect may last at most 60 seconds"},
+        {"a_minute_and_a_bit.wav", 48000, 2, 60.1, false, "an effect may last at most 60 seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteWav(dir, c.name, c.rate, c.channels, c.seconds);
+        for (bool stream : {false, true}) {
+            LogCapture log;
+            Sound sound;
+            const bool loaded = stream ? sound.LoadStream(mixer, path.c_str()) : sound.LoadDecoded(mixer, path.c_str());
+            const bool refused = !stream || c.stream_refused;
+            EXPECT_EQ(loaded, !refused) << (stream ? "streamed" : "decoded");
+            EXPECT_EQ(log.Text(), refused ? "AUDIO ERROR: Sound " + path + ": " + c.reason + "\n" : "");
+        }
+    }
+    // Within the bounds: the longest effect, the most channels, the highest rate.
+    for (const auto& [rate, channels, seconds] : {std::tuple{8000u, 1u, 59.9}, std::tuple{384000u, 8u, 0.05}}) {
+        const std::string path = WriteWav(dir, "fits.wav", rate, channels, seconds);
+        Sound decoded, streamed;
+        EXPECT_TRUE(decoded.LoadDecoded(mixer, path.c_str())) << rate;
+        EXPECT_TRUE(streamed.LoadStream(mixer, path.c_str())) << rate;
+    }
+}
+
+// A named pipe where a sound should be: refused at once rather than waited on for ever.
+TEST_F(SoundTest, APipeIsNoSoundAndIsNotWaitedOn) {
+    const std::string pipe = dir.File("pipe.wav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (bool stream : {false, true}) {
+        LogCapture log;
+        Sound sound;
+        bool loaded = true;
+        EXPECT_TRUE(EndsWithoutWaitingOn({pipe}, [&] {
+            loaded = stream ? sound.LoadStream(mixer, pipe.c_str()) : sound.LoadDecoded(mixer, pipe.c_str());
+        }));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(log.Text(), "AUDIO ERROR: Sound " + pipe + ": Not a regular file (a FIFO)\n");
+    }
 }
 
 }  // namespace

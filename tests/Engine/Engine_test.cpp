@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,6 +126,51 @@ TEST(Engine, WindowIsSizedFromTheDesktopOfTheFirstDisplay) {
     EXPECT_EQ(engine.GetWidth(), static_cast<u32>(drawable_w));
     EXPECT_EQ(engine.GetHeight(), static_cast<u32>(drawable_h));
     engine.Run([](Engine&) -> IActivity* { return nullptr; });
+}
+
+// The GUI reads and writes its window layout in imgui.ini in the working directory at its first frame
+// and at exit, without asking what that is: a directory made it ask for 2^63 bytes, a FIFO blocks it
+// for ever. Anything but a regular file is left alone, with a warning.
+TEST(Engine, AnImguiIniThatIsNotARegularFileIsLeftAlone) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        fs::file_type after;  // what imgui.ini is once the game has quit
+        bool warned;
+    };
+    const Case cases[] = {
+        {"absent: written at exit", [](const fs::path&) {}, fs::file_type::regular, false},
+        {"a regular file", [](const fs::path& p) { std::ofstream(p) << "[Window][Options]\nPos=60,60\n"; }, fs::file_type::regular,
+         false},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory, true},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo, true},
+    };
+    const fs::path cwd = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::current_path(dir.Path());
+        c.make("imgui.ini");
+        LogCapture log;
+        {
+            Engine engine("Quillmarch", 1900, 1000);
+            engine.Run([](Engine& e) -> IActivity* {
+                return new ScriptedActivity(&e, [](ScriptedActivity& self, int frame) {
+                    ImGui::Begin("Options");
+                    ImGui::End();
+                    if (frame == 2) self.m_flags |= ACTIVITY_FINISHED;
+                });
+            });
+        }
+        fs::current_path(cwd);
+        EXPECT_EQ(log.Contains("ENGINE WARN: imgui.ini is not a regular file: the window layout is neither loaded nor saved\n"),
+                  c.warned)
+            << log.Text();
+        EXPECT_TRUE(log.Contains("ENGINE INFO: Terminating\n"));
+        EXPECT_EQ(fs::symlink_status(dir.File("imgui.ini")).type(), c.after);
+    }
 }
 
 // Records its calls in a shared journal; a script decides what it does in its Update.
@@ -322,24 +371,25 @@ TEST(Engine, ForwardedEventsReachTheGuiOnceOnTheNextFrame) {
     EXPECT_EQ(wheel[3], 0.0f);
 }
 
-TEST(KeyPress, AHeldKeyCountsOnce) {
+TEST(KeyPress, AHeldKeyCountsOnceWhenLetGo) {
     // Frames of key events as SDL delivers them while F12 is held, then released and pressed again.
     const std::vector<std::vector<SDL_Event>> frames = {
         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 0)},
         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 1), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 1)},
         {},
         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 1), KeyEvent(SDL_KEYUP, SDL_SCANCODE_F12, 0)},
-        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 0)},
-        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 0), KeyEvent(SDL_KEYUP, SDL_SCANCODE_F12, 0)},
+        {KeyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE, 0)},
+        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F12, 0)},
+        {KeyEvent(SDL_KEYUP, SDL_SCANCODE_F12, 0)},
     };
     bool open = false;
     std::vector<bool> seen;
     for (const auto& frame : frames) {
         for (const SDL_Event& event : frame)
-            if (IsKeyPress(event, SDL_SCANCODE_F12)) open = !open;
+            if (IsKeyRelease(event, SDL_SCANCODE_F12)) open = !open;
         seen.push_back(open);
     }
-    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, true, true, false}));
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, false, true, true, true, false}));
 }
 
 }  // namespace

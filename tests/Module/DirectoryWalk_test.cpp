@@ -110,6 +110,23 @@ TEST_F(DirectoryWalkTest, FirstFailureEndsTheWalk) {
     }
 }
 
+// A module could carry a link to any file of the player's: a kind directory or a document that leads out
+// of the module is refused like an image path that does, before anything is read through it.
+TEST_F(DirectoryWalkTest, LinksOutOfTheModuleAreRefused) {
+    mtest::ScratchModuleDir outside;
+    std::ofstream(outside.Path() / "secret.json") << R"({"speed": 1})";
+    std::vector<std::string> keys;
+
+    fs::create_directory_symlink(outside.Path(), "Items");
+    EXPECT_EQ(Walk(keys), "symbolic link out of the module: Items");
+    fs::remove("Items");
+
+    Write("Items/a.json", R"({"speed": 1})");
+    fs::create_symlink(outside.Path() / "secret.json", "Items/b.json");
+    EXPECT_EQ(Walk(keys), "symbolic link out of the module: Items/b.json");
+    for (const std::string& key : keys) EXPECT_NE(key, "Items/b.json") << "nothing is read through the link";
+}
+
 TEST_F(DirectoryWalkTest, MissingOrPlainFileIsNotADirectory) {
     std::vector<std::string> keys;
     EXPECT_EQ(Walk(keys), "Items is not a directory\n");

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -22,7 +23,12 @@ namespace mtest {
 
 namespace {
 
-// A w × h RGBA PNG in one colour, as file bytes.
+void PutLE(std::string& out, u32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
 std::string PngBytes(int w, int h, u32 color) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return {};
@@ -40,9 +46,7 @@ std::string PngBytes(int w, int h, u32 color) {
     return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(size));
 }
 
-void PutLE(std::string& out, u32 value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
+namespace {
 
 // A short mono 16-bit 48 kHz WAV tone, as file bytes.
 std::string WavBytes(float frequency) {
@@ -112,12 +116,11 @@ void ModuleFiles::Erase(const std::string& path, const std::string& pointer) {
 }
 
 void ModuleFiles::Remove(const std::string& path) {
-    for (auto it = files.begin(); it != files.end();) {
-        if (it->first == path || it->first.rfind(path + "/", 0) == 0)
-            it = files.erase(it);
-        else
-            ++it;
-    }
+    const auto under = [&](const std::string& p) { return p == path || p.rfind(path + "/", 0) == 0; };
+    std::erase_if(files, [&](const auto& entry) { return under(entry.first); });
+    std::erase_if(links, [&](const auto& entry) { return under(entry.first); });
+    std::erase_if(fifos, under);
+    std::erase_if(extend_to, [&](const auto& entry) { return under(entry.first); });
     directories.erase(path);
 }
 
@@ -128,6 +131,15 @@ void ModuleFiles::Write(const fs::path& dir) const {
         fs::create_directories(target.parent_path());
         std::ofstream out(target, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    for (const auto& [path, size] : extend_to) fs::resize_file(dir / path, size);
+    for (const auto& [path, target] : links) {
+        fs::create_directories((dir / path).parent_path());
+        fs::create_symlink(target, dir / path);
+    }
+    for (const std::string& path : fifos) {
+        fs::create_directories((dir / path).parent_path());
+        if (mkfifo((dir / path).c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << path;
     }
 }
 

@@ -19,6 +19,10 @@ namespace mtest {
 struct ModuleFiles {
     std::map<std::string, std::string> files;  // module-relative path -> bytes
     std::set<std::string> directories;         // extra (possibly empty) directories
+    std::map<std::string, std::string> links;  // module-relative path -> the target written into the link
+    std::set<std::string> fifos;               // named pipes, which nothing ever writes
+    std::map<std::string, u64> extend_to;      // files then made this long: the rest reads as zeros and,
+                                               // a hole in the file, takes no room on disk
 
     // A JSON document (pretty-printed) at path.
     void SetDoc(const std::string& path, const nlohmann::json& doc);
@@ -26,13 +30,16 @@ struct ModuleFiles {
     // Sets or removes one value inside a document; parent objects are created as needed.
     void Patch(const std::string& path, const std::string& pointer, const nlohmann::json& value);
     void Erase(const std::string& path, const std::string& pointer);
-    // Removes the file at path and every file below it as a directory.
+    // Removes the file (link, FIFO) at path and everything below it as a directory.
     void Remove(const std::string& path);
 
     void Write(const std::filesystem::path& dir) const;
 };
 
 ModuleFiles ValidModule();
+
+// A complete w × h RGBA PNG in one colour.
+std::string PngBytes(int w, int h, u32 color);
 
 // Paths of the fixture's files, as its documents name them.
 inline constexpr const char* SOLDIER_SHEET_IMAGE = "res/soldier.png";

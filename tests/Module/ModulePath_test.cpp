@@ -58,10 +58,36 @@ TEST(ModulePath, LinksThatLeadOutOfTheModuleAreRefused) {
     LogCapture quiet;
     const WorkingDirectoryGuard back(fs::current_path());
     fs::current_path(module.Path());
-    for (const char* path : {"res/file_link.png", "elsewhere/secret.png", "elsewhere/missing.png"})
-        EXPECT_EQ(CheckModulePath(path), std::string("path outside module: ") + path);
+    for (const char* path : {"res/file_link.png", "elsewhere/secret.png", "elsewhere/missing.png", "elsewhere"})
+        EXPECT_EQ(CheckModulePath(path), std::string("symbolic link out of the module: ") + path);
     for (const char* path : {"res/real.png", "images/real.png", "res/alias.png", "res/not_there_yet.png"})
         EXPECT_EQ(CheckModulePath(path), std::nullopt) << path;
+}
+
+// Paths that cannot be followed at all say why, not that they lead out.
+TEST(ModulePath, PathsThatCannotBeFollowedSayWhatTheyAre) {
+    namespace fs = std::filesystem;
+    mtest::ScratchModuleDir module;
+    fs::create_directories(module.Path() / "res");
+    fs::create_symlink("b.png", module.Path() / "res" / "a.png");
+    fs::create_symlink("a.png", module.Path() / "res" / "b.png");
+    LogCapture quiet;
+    const WorkingDirectoryGuard back(fs::current_path());
+    fs::current_path(module.Path());
+    const std::string long_name = "res/" + std::string(256, 'n') + ".png";
+    const std::string long_path = "res/" + std::string(5000, 'p');
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", "empty path"},
+        {"res/a.png", "symbolic link loop: res/a.png"},
+        {"res/a.png/inside.png", "symbolic link loop: res/a.png/inside.png"},
+        {long_name, "path too long: " + long_name},
+        {long_path, "path too long: " + long_path},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckModulePath(c.path), c.error) << c.path.substr(0, 40);
 }
 
 }  // namespace

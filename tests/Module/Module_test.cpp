@@ -19,9 +19,12 @@
 #include "Audio/Audio.h"
 #include "Engine/Log.h"
 #include "Module/ModuleFixture.h"
+#include "Renderer/Texture.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
+#include "support/FifoGuard.h"
+#include "support/ImageHeaders.h"
 #include "support/GLContext.h"
 #include "support/Occurrences.h"
 
@@ -49,10 +52,16 @@ protected:
 
     // Writes `files` into a fresh directory and loads it into a new module; the log is kept in m_log.
     std::optional<std::string> LoadFiles(const ModuleFiles& files) {
+        WriteFiles(files);
+        return LoadWritten();
+    }
+    void WriteFiles(const ModuleFiles& files) {
         if (m_module) mtest::ReleaseSounds(*m_module, m_audio);
         m_module.reset();
         m_dir = std::make_unique<mtest::ScratchModuleDir>();
         files.Write(m_dir->Path());
+    }
+    std::optional<std::string> LoadWritten() {
         m_module = std::make_unique<Module>();
         LogCapture log;
         std::optional<std::string> error = m_module->Load(m_dir->Path(), m_audio);
@@ -296,6 +305,7 @@ struct Mutation {
     const char* name;
     std::function<void(ModuleFiles&)> change;
     std::optional<std::string> expected;  // the whole error text; nothing for a load that succeeds
+    std::string logged = {};              // a line the load must also log, when the text cannot say all
 };
 
 const std::string SOLDIER_SHEET = "SpriteSheets/soldier.json";
@@ -330,6 +340,48 @@ std::function<void(ModuleFiles&)> Directory(std::string path) {
         f.directories.insert(path);
     };
 }
+std::function<void(ModuleFiles&)> Link(std::string path, std::string target) {
+    return [=](ModuleFiles& f) {
+        f.Remove(path);
+        f.links[path] = target;
+    };
+}
+// Several changes in one.
+std::function<void(ModuleFiles&)> All(std::vector<std::function<void(ModuleFiles&)>> changes) {
+    return [=](ModuleFiles& f) {
+        for (const auto& change : changes) change(f);
+    };
+}
+
+// Files that lie outside every module the tests write, for links that lead out of one: a document, an
+// image and a directory of documents, all valid.
+const fs::path& Outside() {
+    static const mtest::ScratchModuleDir dir;
+    static const bool written = [] {
+        const ModuleFiles valid = mtest::ValidModule();
+        ModuleFiles outside;
+        outside.files["sword.json"] = valid.files.at("Items/MeleeWeapons/sword.json");
+        outside.files["Weapons/sword.json"] = valid.files.at("Items/MeleeWeapons/sword.json");
+        outside.files["info.json"] = valid.files.at("module_info.json");
+        outside.files["sounds.json"] = valid.files.at("Audio/sounds.json");
+        outside.files["secret.png"] = valid.files.at(mtest::SOLDIER_SHEET_IMAGE);
+        outside.Write(dir.Path());
+        return true;
+    }();
+    (void)written;
+    return dir.Path();
+}
+std::function<void(ModuleFiles&)> LinkOut(std::string path, std::string outside_name) {
+    return [=](ModuleFiles& f) { Link(path, (Outside() / outside_name).string())(f); };
+}
+
+const char* const NO_SOLDIERS =
+    "Parsing Divisions/soldiers.json: /size: must be at least 1, a division of no soldiers is dead before its battle "
+    "starts";
+
+const std::string TOO_LARGE_TO_REFORM =
+    "Parsing Divisions/soldiers.json: /size: must be at most " + std::to_string(Division::MAX_SLOT_ASSIGNMENT_SIZE) +
+    ": the places of more soldiers cannot be assigned within the 15 ticks an order waits";
 
 const char* const UNEXPECTED_END =
     "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - "
@@ -347,6 +399,8 @@ const std::vector<Mutation>& Mutations() {
          "Parsing module_info.json: /module_name: expected a string"},
         {"info is an array", Text("module_info.json", "[\"Fixture\"]"),
          "Parsing module_info.json: missing required field: /module_name"},
+        {"info a link out of the module", LinkOut("module_info.json", "info.json"),
+         "symbolic link out of the module: module_info.json"},
 
         // sprite sheets
         {"sheets missing", Remove("SpriteSheets"), "SpriteSheets is not a directory\n"},
@@ -378,13 +432,57 @@ const std::vector<Mutation>& Mutations() {
          "Parsing SpriteSheets/soldier.json: /animations/DIE/UP/length: value out of range"},
         {"thumbnail len 0", Patch(SOLDIER_SHEET, "/thumbnail/len", 0),
          "Parsing SpriteSheets/soldier.json: /thumbnail/len: must be at least 1"},
-        {"sheet image missing", Remove(mtest::SOLDIER_SHEET_IMAGE), "Loading SpriteSheet SpriteSheets/soldier.json"},
+        {"sheet image missing", Remove(mtest::SOLDIER_SHEET_IMAGE),
+         "Loading SpriteSheet SpriteSheets/soldier.json: res/soldier.png: No such file or directory"},
         {"nested sheet image not an image", Text("res/archer.png", "GIF89a"),
-         "Loading SpriteSheet SpriteSheets/units/archer.json"},
+         "Loading SpriteSheet SpriteSheets/units/archer.json: res/archer.png: not a PNG, JPEG, BMP, QOI or TGA image"},
         {"sheet image absolute", Patch(SOLDIER_SHEET, "/sheet", "/etc/passwd"),
          "Parsing SpriteSheets/soldier.json: path outside module: /etc/passwd"},
         {"sheet image above the module", Patch(SOLDIER_SHEET, "/sheet", "res/../../outside.png"),
          "Parsing SpriteSheets/soldier.json: path outside module: res/../../outside.png"},
+        {"sheet image a link out of the module", LinkOut(mtest::SOLDIER_SHEET_IMAGE, "secret.png"),
+         "Parsing SpriteSheets/soldier.json: symbolic link out of the module: res/soldier.png"},
+        {"sheet image in a link loop",
+         All({Link("res/a.png", "b.png"), Link("res/b.png", "a.png"), Patch(SOLDIER_SHEET, "/sheet", "res/a.png")}),
+         "Parsing SpriteSheets/soldier.json: symbolic link loop: res/a.png"},
+        {"sheet image path empty", Patch(SOLDIER_SHEET, "/sheet", ""), "Parsing SpriteSheets/soldier.json: empty path"},
+        {"sheet image name too long", Patch(SOLDIER_SHEET, "/sheet", "res/" + std::string(300, 'a') + ".png"),
+         "Parsing SpriteSheets/soldier.json: path too long: res/" + std::string(300, 'a') + ".png"},
+        {"sheet image a directory", Directory(mtest::SOLDIER_SHEET_IMAGE),
+         "Loading SpriteSheet SpriteSheets/soldier.json: res/soldier.png: Is a directory"},
+        {"sheet image of no bytes", Text(mtest::SOLDIER_SHEET_IMAGE, ""),
+         "Loading SpriteSheet SpriteSheets/soldier.json: res/soldier.png: empty file"},
+        {"sheet image cut short", Text(mtest::SOLDIER_SHEET_IMAGE, mtest::PngBytes(16, 16, 0xFF2040C0).substr(0, 60)),
+         "Loading SpriteSheet SpriteSheets/soldier.json: res/soldier.png: decoder: Error reading the PNG file."},
+        {"sheet image wider than the GPU takes", Text(mtest::SOLDIER_SHEET_IMAGE, imgbytes::PngHeader(70000, 16)),
+         "Loading SpriteSheet SpriteSheets/soldier.json: res/soldier.png: PNG of 70000 x 16 pixels, the GPU takes at "
+         "most " + std::to_string(MaxTextureSide()) + " per side"},
+        {"sheet image beyond the pixel budget", Text(mtest::SOLDIER_SHEET_IMAGE, imgbytes::PngHeader(8192, 8193)),
+         "Loading SpriteSheet SpriteSheets/soldier.json: res/soldier.png: PNG of 8192 x 8193 pixels, more than the "
+         "67108864 an image may have"},
+        {"more columns than pixels", Patch(SOLDIER_SHEET, "/cols", 17),
+         "Parsing SpriteSheets/soldier.json: /cols: must be between 1 and 16, the image's width in pixels"},
+        {"more rows than pixels", Patch("SpriteSheets/units/archer.json", "/rows", 20),
+         "Parsing SpriteSheets/units/archer.json: /rows: must be between 1 and 16, the image's height in pixels"},
+        {"grid of 2^32 frames", All({Patch(SOLDIER_SHEET, "/cols", 65536), Patch(SOLDIER_SHEET, "/rows", 65536)}),
+         "Parsing SpriteSheets/soldier.json: /cols: cols x rows must be at most 16384 frames"},
+        {"animation starting past the sheet", Patch(SOLDIER_SHEET, "/animations/IDLE/DOWN/start", 16),
+         "Parsing SpriteSheets/soldier.json: /animations/IDLE/DOWN/start: must be between 0 and 15, the sheet's last "
+         "frame"},
+        {"animation starting near 2^31", Patch(SOLDIER_SHEET, "/animations/WALK/LEFT/start", 2147483000),
+         "Parsing SpriteSheets/soldier.json: /animations/WALK/LEFT/start: must be between 0 and 15, the sheet's last "
+         "frame"},
+        {"animation running past the sheet", Patch(SOLDIER_SHEET, "/animations/DIE/UP/length", 5),
+         "Parsing SpriteSheets/soldier.json: /animations/DIE/UP/length: must be between 1 and 4, the frames of the "
+         "sheet from start 12"},
+        {"thumbnail starting past the grid", Patch(SOLDIER_SHEET, "/thumbnail/start", 16),
+         "Parsing SpriteSheets/soldier.json: /thumbnail/start: must be between 0 and 15, the sheet's last frame"},
+        {"thumbnail running past the grid", Patch(SOLDIER_SHEET, "/thumbnail/len", 17),
+         "Parsing SpriteSheets/soldier.json: /thumbnail/len: must be between 1 and 16, the frames of the sheet from "
+         "start 0"},
+        {"thumbnail padding of half a cell", Patch(SOLDIER_SHEET, "/thumbnail/padding", 2),
+         "Parsing SpriteSheets/soldier.json: /thumbnail/padding: must be between 0 and 1, below half a cell of 4 x 4 "
+         "pixels"},
 
         // activity sounds
         {"activity sounds missing", Remove(ACTIVITY), "Audio/activity_sounds.json is not a regular file\n"},
@@ -413,6 +511,14 @@ const std::vector<Mutation>& Mutations() {
          "Parsing Audio/sounds.json: path outside module: /tmp/x.wav"},
         {"sound with a NUL", Text("Audio/sounds.json", R"(["..\u0000/x.wav"])"),
          std::string("Parsing Audio/sounds.json: path outside module: ..") + '\0' + "/x.wav"},
+        {"sounds a link out of the module", LinkOut("Audio/sounds.json", "sounds.json"),
+         "symbolic link out of the module: Audio/sounds.json"},
+        {"sounds larger than any document",
+         [](ModuleFiles& f) {
+             Text("Audio/sounds.json", "[")(f);
+             f.extend_to["Audio/sounds.json"] = u64{64} << 20;
+         },
+         "Could not open file: Audio/sounds.json | File too large"},
 
         // projectiles
         {"projectiles missing", Remove("Items/Projectiles"), "Items/Projectiles is not a directory\n"},
@@ -427,6 +533,12 @@ const std::vector<Mutation>& Mutations() {
          "Parsing Items/Projectiles/arrow.json: missing required field: /scale/y"},
         {"projectile name a number", Patch(ARROW, "/name", 1),
          "Parsing Items/Projectiles/arrow.json: /name: expected a string"},
+        {"projectile that heals", Patch(ARROW, "/weight", -0.5),
+         "Parsing Items/Projectiles/arrow.json: /weight: must be at least 0"},
+        {"projectile of no size", Patch(ARROW, "/scale/x", 0),
+         "Parsing Items/Projectiles/arrow.json: /scale/x: must be greater than 0"},
+        {"projectile of a huge size", Patch(ARROW, "/scale/y", 1e6),
+         "Parsing Items/Projectiles/arrow.json: /scale/y: must be at most 100"},
 
         // melee weapons
         {"melee weapons missing", Remove("Items/MeleeWeapons"), "Items/MeleeWeapons is not a directory\n"},
@@ -435,7 +547,7 @@ const std::vector<Mutation>& Mutations() {
         {"melee speed as text", Patch(SWORD, "/speed", "fast"),
          "Parsing Items/MeleeWeapons/sword.json: /speed: expected a number"},
         {"melee speed negative", Patch(SWORD, "/speed", -2.5),
-         "Parsing Items/MeleeWeapons/sword.json: /speed: must be at least 0"},
+         "Parsing Items/MeleeWeapons/sword.json: /speed: must be at least 1"},
         {"melee cooldown 1e12", Patch(SWORD, "/cooldown", 1e12),
          "Parsing Items/MeleeWeapons/sword.json: /cooldown: value out of range"},
         {"melee damage beyond a float", Patch(SWORD, "/damage", 1e39),
@@ -444,6 +556,20 @@ const std::vector<Mutation>& Mutations() {
          "Parsing Items/MeleeWeapons/sword.json: /range: expected a number"},
         {"nested melee weapon broken", Text("Items/MeleeWeapons/old/axe.json", "{\"speed\": 4}"),
          "Parsing Items/MeleeWeapons/old/axe.json: missing required field: /cooldown"},
+        {"melee swing of no ticks", Patch(SWORD, "/speed", 0),
+         "Parsing Items/MeleeWeapons/sword.json: /speed: must be at least 1"},
+        {"melee cooldown 0", Patch(SWORD, "/cooldown", 0),
+         "Parsing Items/MeleeWeapons/sword.json: /cooldown: must be at least 1"},
+        {"melee weapon that heals", Patch(SWORD, "/damage", -3),
+         "Parsing Items/MeleeWeapons/sword.json: /damage: must be at least 0"},
+        {"melee reach negative", Patch(SWORD, "/range", -1),
+         "Parsing Items/MeleeWeapons/sword.json: /range: must be between 0 and 10"},
+        {"melee reach over the battle", Patch(SWORD, "/range", 1e30),
+         "Parsing Items/MeleeWeapons/sword.json: /range: must be between 0 and 10"},
+        {"melee weapons a link out of the module", LinkOut("Items/MeleeWeapons", "Weapons"),
+         "symbolic link out of the module: Items/MeleeWeapons"},
+        {"melee document a link out of the module", LinkOut(SWORD, "sword.json"),
+         "symbolic link out of the module: Items/MeleeWeapons/sword.json"},
 
         // ranged weapons
         {"ranged weapons missing", Remove("Items/RangedWeapons"), "Items/RangedWeapons is not a directory\n"},
@@ -455,7 +581,17 @@ const std::vector<Mutation>& Mutations() {
         {"shots that never arrive", Patch(BOW, "/projectile_speed", -24),
          "Parsing Items/RangedWeapons/bow.json: /projectile_speed: must be greater than 0"},
         {"ranged cooldown negative", Patch(BOW, "/cooldown", -1),
-         "Parsing Items/RangedWeapons/bow.json: /cooldown: must be at least 0"},
+         "Parsing Items/RangedWeapons/bow.json: /cooldown: must be at least 1"},
+        {"ranged cooldown 0", Patch(BOW, "/cooldown", 0),
+         "Parsing Items/RangedWeapons/bow.json: /cooldown: must be at least 1"},
+        {"shot of no ticks", Patch(BOW, "/speed", 0),
+         "Parsing Items/RangedWeapons/bow.json: /speed: must be at least 1"},
+        {"ranged reach negative", Patch(BOW, "/range", -1),
+         "Parsing Items/RangedWeapons/bow.json: /range: must be between 0 and 200"},
+        {"shots faster than a float carries", Patch(BOW, "/projectile_speed", 3e38),
+         "Parsing Items/RangedWeapons/bow.json: /projectile_speed: must be at most 1000"},
+        {"aim error negative", Patch(BOW, "/accuracy", -2),
+         "Parsing Items/RangedWeapons/bow.json: /accuracy: must be between 0 and 1000"},
 
         // agents
         {"agents missing", Remove("Agents"), "Agents is not a directory\n"},
@@ -484,9 +620,31 @@ const std::vector<Mutation>& Mutations() {
         {"agent animation speed 0.5", Patch(SOLDIER, "/components/sprite/animation_speed", 0.5),
          "Parsing Agents/soldier.json: /components/sprite/animation_speed: must be at least 1"},
         {"agent without mass", Patch(SOLDIER, "/components/physics/mass", 0),
-         "Parsing Agents/soldier.json: /components/physics/mass: must be greater than 0"},
+         "Parsing Agents/soldier.json: /components/physics/mass: must be between 0.01 and 1000"},
         {"agent hp beyond 32 bits", Patch(SOLDIER, "/components/health/hp", 3e9),
          "Parsing Agents/soldier.json: /components/health/hp: value out of range"},
+        {"agent of almost no mass", Patch(SOLDIER, "/components/physics/mass", 1e-30),
+         "Parsing Agents/soldier.json: /components/physics/mass: must be between 0.01 and 1000"},
+        {"agent whose masses multiply past a float", Patch(SOLDIER, "/components/physics/mass", 3e38),
+         "Parsing Agents/soldier.json: /components/physics/mass: must be between 0.01 and 1000"},
+        {"agent radius negative", Patch(SOLDIER, "/components/circle_collider/radius", -0.3),
+         "Parsing Agents/soldier.json: /components/circle_collider/radius: must be greater than 0"},
+        {"agent radius over the battle", Patch(SOLDIER, "/components/circle_collider/radius", 50),
+         "Parsing Agents/soldier.json: /components/circle_collider/radius: must be at most 5"},
+        {"agent born dead", Patch(SOLDIER, "/components/health/hp", 0),
+         "Parsing Agents/soldier.json: /components/health/hp: must be at least 1"},
+        {"agent hp negative", Patch(ARCHER, "/components/health/hp", -5),
+         "Parsing Agents/humans/archer.json: /components/health/hp: must be at least 1"},
+        {"agent walking backwards", Patch(SOLDIER, "/components/movement/max_speed", -1.6),
+         "Parsing Agents/soldier.json: /components/movement/max_speed: must be between 0 and 100"},
+        {"agent speed past a float", Patch(SOLDIER, "/components/movement/max_speed", 3e38),
+         "Parsing Agents/soldier.json: /components/movement/max_speed: must be between 0 and 100"},
+        {"agent slowing distance negative", Patch(SOLDIER, "/components/movement/slowing_distance", -1),
+         "Parsing Agents/soldier.json: /components/movement/slowing_distance: must be between 0 and 100"},
+        {"agent drawn at no size", Patch(SOLDIER, "/components/sprite/scale", 0),
+         "Parsing Agents/soldier.json: /components/sprite/scale: must be greater than 0"},
+        {"agent drawn inside out", Patch(SOLDIER, "/components/sprite/scale", -2),
+         "Parsing Agents/soldier.json: /components/sprite/scale: must be greater than 0"},
 
         // divisions
         {"divisions missing", Remove("Divisions"), "Divisions is not a directory\n"},
@@ -494,13 +652,17 @@ const std::vector<Mutation>& Mutations() {
          "Parsing Divisions/soldiers.json: missing required field: /sounds/combat"},
         {"division type a number", Patch(SOLDIERS, "/type", 0), "Parsing Divisions/soldiers.json: /type: expected a string"},
         {"division type in lower case", Patch(ARCHERS, "/type", "archers"), std::nullopt},
-        {"division of no soldiers", Patch(SOLDIERS, "/size", 0), std::nullopt},
-        {"division size negative", Patch(SOLDIERS, "/size", -1),
-         "Parsing Divisions/soldiers.json: /size: must be between 0 and 1048574"},
+        {"division of no soldiers", Patch(SOLDIERS, "/size", 0), NO_SOLDIERS},
+        {"division size negative", Patch(SOLDIERS, "/size", -1), NO_SOLDIERS},
         {"division separation 0", Patch(SOLDIERS, "/separation", 0),
          "Parsing Divisions/soldiers.json: /separation: must be greater than 0"},
         {"division separation negative", Patch(SOLDIERS, "/separation", -1.5),
          "Parsing Divisions/soldiers.json: /separation: must be greater than 0"},
+        {"division spread over the world", Patch(SOLDIERS, "/separation", 1e30),
+         "Parsing Divisions/soldiers.json: /separation: must be at most 10"},
+        {"division too large to re-form in time", Patch(SOLDIERS, "/size", Division::MAX_SLOT_ASSIGNMENT_SIZE + 1),
+         TOO_LARGE_TO_REFORM},
+        {"division of a million soldiers", Patch(SOLDIERS, "/size", 1048574), TOO_LARGE_TO_REFORM},
         {"division unknown agent", Patch(SOLDIERS, "/agent", "Agents/nope.json"),
          "Loading Division Divisions/soldiers.json: could not find Agents/nope.json"},
         {"division agent without its sub-directory", Patch(ARCHERS, "/agent", "Agents/archer.json"),
@@ -537,7 +699,12 @@ const std::vector<Mutation>& Mutations() {
         {"map size 1e12", Patch(FOREST, "/width", 1e12), "Parsing Maps/Procedural/Forest.json: /width: value out of range"},
         {"negative decorations", Patch(FOREST, "/decoration_tile_cnt", -1),
          "Parsing Maps/Procedural/Forest.json: /decoration_tile_cnt: must be between 0 and 1000000"},
-        {"obstacles beyond tree ids", Patch(FOREST, "/obstacle_cnt", 1048575),
+        {"obstacles beyond tree ids",
+         [](ModuleFiles& f) {
+             f.Patch(FOREST, "/width", 1024);
+             f.Patch(FOREST, "/height", 1024);
+             f.Patch(FOREST, "/obstacle_cnt", 1048575);
+         },
          "Parsing Maps/Procedural/Forest.json: /obstacle_cnt: must be between 0 and 1048574"},
         {"octaves 0", Patch(FOREST, "/perlin_noise/octaves", 0),
          "Parsing Maps/Procedural/Forest.json: /perlin_noise/octaves: must be between 1 and 16"},
@@ -553,6 +720,33 @@ const std::vector<Mutation>& Mutations() {
          "Could not load textureres/arrow.png"},
         {"tileset image outside", Patch(FOREST, "/tilesets/tiles/sheet", "/etc/x.png"),
          "Parsing Maps/Procedural/Forest.json: path outside module: /etc/x.png"},
+        {"more obstacles than tiles", Patch(FOREST, "/obstacle_cnt", 64 * 48 + 1),
+         "Parsing Maps/Procedural/Forest.json: /obstacle_cnt: must be between 0 and 3072, one per tile of the 64 x 48 "
+         "map"},
+        {"a million obstacles on one tile",
+         All({Patch(FOREST, "/width", 1), Patch(FOREST, "/height", 1), Patch(FOREST, "/obstacle_cnt", 1048574)}),
+         "Parsing Maps/Procedural/Forest.json: /obstacle_cnt: must be between 0 and 1, one per tile of the 1 x 1 map"},
+        {"octaves beyond the noise work",
+         All({Patch(FOREST, "/width", 4096), Patch(FOREST, "/height", 2048),
+              Patch(FOREST, "/perlin_noise/octaves", 3)}),
+         "Parsing Maps/Procedural/Forest.json: /perlin_noise/octaves: must be between 1 and 2, as octaves x width x "
+         "height may be at most 16777216"},
+        {"tileset of more columns than pixels", Patch(FOREST, "/tilesets/tiles/cols", 17),
+         "Parsing Maps/Procedural/Forest.json: /tilesets/tiles/cols: must be between 1 and 16, the image's width in "
+         "pixels"},
+        {"tileset of more rows than pixels",
+         All({[](ModuleFiles& f) { f.files["res/strip.png"] = mtest::PngBytes(16, 8, 0xFF00FF00); },
+              Patch(FOREST, "/tilesets/obstacles/sheet", "res/strip.png"),
+              Patch(FOREST, "/tilesets/obstacles/rows", 9)}),
+         "Parsing Maps/Procedural/Forest.json: /tilesets/obstacles/rows: must be between 1 and 8, the image's height "
+         "in pixels"},
+        {"tileset grid of 2^32 frames",
+         All({Patch(FOREST, "/tilesets/tiles/cols", 65536), Patch(FOREST, "/tilesets/tiles/rows", 65536)}),
+         "Parsing Maps/Procedural/Forest.json: /tilesets/tiles/cols: cols x rows must be at most 16384 frames"},
+        {"tileset wider than the GPU takes", Text(mtest::TILES_IMAGE, imgbytes::PngHeader(70000, 8)),
+         "Could not load textureres/tiles.png",
+         "RENDER ERROR: Image res/tiles.png: PNG of 70000 x 8 pixels, the GPU takes at most " +
+             std::to_string(MaxTextureSide()) + " per side\n"},
     };
     return cases;
 }
@@ -564,8 +758,60 @@ TEST_F(ModuleTest, EachChangeFailsWithItsText) {
         ModuleFiles files = mtest::ValidModule();
         m.change(files);
         EXPECT_EQ(LoadFiles(files), m.expected) << m_log;
+        if (!m.logged.empty()) {
+            EXPECT_NE(m_log.find(m.logged), std::string::npos) << m_log;
+        }
         EXPECT_EQ(fs::current_path(), cwd);
         EXPECT_NE(m_log.find("MOD INFO: Reverted current path to " + cwd.string() + "\n"), std::string::npos);
+    }
+}
+
+// A named pipe wherever the load reads a file: refused, or skipped where the load skips what is not a
+// document, and never waited on. Each load runs under a guard that feeds the pipe should it wait.
+TEST_F(ModuleTest, NamedPipesAreNeverWaitedOn) {
+    struct Case {
+        const char* name;
+        std::string fifo;  // module-relative
+        std::function<void(ModuleFiles&)> also;
+        std::optional<std::string> expected;
+        std::vector<std::string> logged;
+    };
+    const auto none = [](ModuleFiles&) {};
+    const std::vector<Case> cases = {
+        {"module information", "module_info.json", none, "Could not find module config file: module_info.json", {}},
+        {"sheet image", mtest::SOLDIER_SHEET_IMAGE, none,
+         "Loading SpriteSheet SpriteSheets/soldier.json: res/soldier.png: Not a regular file (a FIFO)",
+         {"RENDER ERROR: Image res/soldier.png: Not a regular file (a FIFO)\n"}},
+        {"activity sounds", ACTIVITY, none, "Audio/activity_sounds.json is not a regular file\n", {}},
+        {"music track", "Audio/late.wav", Patch(ACTIVITY, "/main_menu/music_playlist/-", "Audio/late.wav"),
+         std::nullopt,
+         {"AUDIO ERROR: Sound Audio/late.wav: Not a regular file (a FIFO)\n",
+          "MOD ERROR: Failed to load music track Audio/late.wav\n"}},
+        {"ambience", "Audio/wind.wav", none, std::nullopt,
+         {"AUDIO ERROR: Sound Audio/wind.wav: Not a regular file (a FIFO)\n",
+          "MOD ERROR: Failed to load ambience sound Audio/wind.wav\n"}},
+        {"sound list", "Audio/sounds.json", none,
+         "Could not open file: Audio/sounds.json | Not a regular file (a FIFO)", {}},
+        {"sound effect", "Audio/extra.wav", Patch("Audio/sounds.json", "/-", "Audio/extra.wav"), std::nullopt,
+         {"AUDIO ERROR: Sound Audio/extra.wav: Not a regular file (a FIFO)\n",
+          "MOD ERROR: Could not load sound: Audio/extra.wav\n"}},
+        {"projectile image", mtest::ARROW_IMAGE, none, "Texture res/arrow.png not found.",
+         {"RENDER ERROR: Image res/arrow.png: Not a regular file (a FIFO)\n"}},
+        {"document in a kind directory", "Items/MeleeWeapons/pipe.json", none, std::nullopt, {}},
+        {"tileset image", mtest::TILES_IMAGE, none, "Could not load textureres/tiles.png",
+         {"RENDER ERROR: Image res/tiles.png: Not a regular file (a FIFO)\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleFiles files = mtest::ValidModule();
+        files.Remove(c.fifo);
+        files.fifos.insert(c.fifo);
+        c.also(files);
+        WriteFiles(files);
+        std::optional<std::string> error;
+        EXPECT_TRUE(EndsWithoutWaitingOn({(m_dir->Path() / c.fifo).string()}, [&] { error = LoadWritten(); }));
+        EXPECT_EQ(error, c.expected) << m_log;
+        for (const std::string& line : c.logged) EXPECT_EQ(Occurrences(m_log, line), 1u) << line << m_log;
     }
 }
 
@@ -643,13 +889,17 @@ const std::vector<Accepted>& AcceptedChanges() {
              f.Patch(SWORD, "/damage", true);
              f.Patch(SWORD, "/comment", "sharp");
              f.Patch(BOW, "/ammo", 65536 + 7);
-             f.Patch(BOW, "/cooldown", false);
+             f.Patch(BOW, "/cooldown", true);
          },
-         [](const Module& m, const std::string&) {
+         [](const Module& m, const std::string& log) {
              EXPECT_EQ(m.GetMeleeWeapons().at(SWORD).m_speed, 12);
              EXPECT_FLOAT_EQ(m.GetMeleeWeapons().at(SWORD).m_damage, 1.0f);
              EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_ammo, 7);
-             EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_cooldown, 0);
+             EXPECT_EQ(m.GetRangedWeapons().at(BOW).m_cooldown, 1);
+             // The count keeps its low 16 bits, as ever, but the modder is told.
+             EXPECT_EQ(Occurrences(log, "MOD WARN: Items/RangedWeapons/bow.json: /ammo: 65543 does not fit in 16 bits, "
+                                        "kept as 7\n"),
+                       1u);
          }},
         {"a tileset on a sprite sheet's image takes the sheet's grid",
          Patch(FOREST, "/tilesets/obstacles", {{"sheet", mtest::SOLDIER_SHEET_IMAGE}, {"cols", 2}, {"rows", 1}}),
@@ -658,6 +908,29 @@ const std::vector<Accepted>& AcceptedChanges() {
              const auto& obstacles = m.GetProceduralMaps().at(FOREST).GetObstaclesSheet();
              EXPECT_EQ(obstacles, sheets.GetSheet(*sheets.FindIndex(SOLDIER_SHEET)));
              EXPECT_EQ(obstacles->GetColumnCount(), 4);
+         }},
+        {"a division type the game does not know", Patch(ARCHERS, "/type", "archers"),
+         [](const Module& m, const std::string& log) {
+             const DivisionBuilder& archers = m.GetDivisions().at(ARCHERS);
+             EXPECT_EQ(archers.GetType(), DivisionType::UNKNOWN);
+             EXPECT_TRUE(std::holds_alternative<DivisionInfantryAI>(archers.GetAI()));
+             EXPECT_EQ(Occurrences(log, "MOD WARN: Divisions/archers.json: /type: \"archers\" is not INFANTRY, ARCHERS "
+                                        "or CAVALRY, so it fights as infantry\n"),
+                       1u);
+         }},
+        {"a map origin beyond reach",
+         [](ModuleFiles& f) {
+             f.Patch(FOREST, "/origin/x", 1e38);
+             f.Patch(FOREST, "/origin/y", -2e6);
+         },
+         [](const Module& m, const std::string& log) {
+             EXPECT_EQ(m.GetProceduralMaps().at(FOREST).GetOrigin(), glm::vec2(1e6f, -1e6f));
+             EXPECT_EQ(Occurrences(log, "MOD WARN: Maps/Procedural/Forest.json: /origin/x: 1e+38 is beyond 1000000, "
+                                        "kept as 1000000\n"),
+                       1u);
+             EXPECT_EQ(Occurrences(log, "MOD WARN: Maps/Procedural/Forest.json: /origin/y: -2000000 is beyond 1000000, "
+                                        "kept as -1000000\n"),
+                       1u);
          }},
         {"an empty kind directory",
          [](ModuleFiles& f) {

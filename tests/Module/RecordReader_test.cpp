@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+
+#include "Engine/Log.h"
 
 using nlohmann::json;
 
@@ -84,6 +87,68 @@ TEST(RecordReader, PositiveRefusesZeroNegativeAndHugeValues) {
             {1e39, 0, "/v: value out of range"},
         },
         [](RecordReader& r) { return static_cast<i64>(r.Positive("/v")); });
+}
+
+TEST(RecordReader, FloatsOutsideTheirBoundsNameTheBound) {
+    // Read as thousandths, so that fractions show.
+    const auto milli = [](float v) { return static_cast<i64>(std::lround(v * 1000.0f)); };
+    Check(
+        {
+            {0.01, 10, ""},
+            {1000, 1000000, ""},
+            {1e-30, 0, "/v: must be between 0.01 and 1000"},
+            {3e38, 0, "/v: must be between 0.01 and 1000"},
+            {-1, 0, "/v: must be between 0.01 and 1000"},
+            {1e39, 0, "/v: value out of range"},
+            {"1", 0, "/v: expected a number"},
+        },
+        [&](RecordReader& r) { return milli(r.Float("/v", 0.01f, 1000.0f)); });
+    Check({{0, 0, ""}, {1e6, 1000000000, ""}, {-0.5, 0, "/v: must be at least 0"}},
+          [&](RecordReader& r) { return milli(r.Float("/v", 0.0f)); });
+    Check(
+        {
+            {100, 100000, ""},
+            {100.5, 0, "/v: must be at most 100"},
+            {0, 0, "/v: must be greater than 0"},
+            {-3e38, 0, "/v: must be greater than 0"},
+        },
+        [&](RecordReader& r) { return milli(r.Positive("/v", 100.0f)); });
+}
+
+// A count that keeps its low 16 bits is kept, but the modder learns what became of it.
+TEST(RecordReader, AmmoThatLosesBitsLeavesAWarning) {
+    struct Case {
+        json value;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {40, {}},
+        {65535, {}},
+        {json(65535u), {}},
+        {65536, {"/v: 65536 does not fit in 16 bits, kept as 0"}},
+        {-1, {"/v: -1 does not fit in 16 bits, kept as 65535"}},
+        {json(18446744073709551615ull), {"/v: 18446744073709551615 does not fit in 16 bits, kept as 65535"}},
+        {12.9, {}},
+    };
+    for (const Case& c : cases) {
+        const json doc = {{"v", c.value}};
+        RecordReader reader(doc);
+        reader.LowBits16("/v");
+        EXPECT_EQ(reader.Warnings(), c.warnings) << c.value.dump();
+        LogCapture log;
+        reader.LogWarnings("Items/RangedWeapons/bow.json");
+        std::string expected;
+        for (const std::string& w : c.warnings) expected += "MOD WARN: Items/RangedWeapons/bow.json: " + w + "\n";
+        EXPECT_EQ(log.Text(), expected);
+    }
+}
+
+TEST(RecordReader, BoundsReadAsWritten) {
+    EXPECT_EQ(BoundText(0.01f), "0.01");
+    EXPECT_EQ(BoundText(1000000.0f), "1000000");
+    EXPECT_EQ(BoundText(-2e6), "-2000000");
+    EXPECT_EQ(BoundText(1e38f), "1e+38");
+    EXPECT_EQ(BoundText(16777216), "16777216");
 }
 
 TEST(RecordReader, FirstErrorIsKeptAndLaterReadsGiveDefaults) {

@@ -1,7 +1,8 @@
 // Checks the shipped module "Modules/Vanilla" as data: every document has the fields its loader requires,
 // with the right JSON types; every reference names a record or file that exists inside the module; images
-// decode and agree with their grids; sounds decode; and the numbers stay inside what the simulation can
-// take (entity indices, obstacle ids, attack timing). It reads the files directly, so it guards the content
+// decode and agree with their grids, and no soldier is cut off by its frame; sounds decode, and the battle
+// loops are long and evenly loud; and the numbers stay inside what the simulation can take (entity
+// indices, obstacle ids, attack timing). It reads the files directly, so it guards the content
 // independently of the loader.
 //
 // The last section loads it through the game's own loader.
@@ -13,8 +14,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -326,6 +330,36 @@ TEST_F(VanillaModule, AgentSpritesAreDrawnAtSixteenPixelsAUnit) {
     }
 }
 
+// Whether the border of the w x h cell whose top-left corner is (x0, y0) holds no opaque pixel.
+bool CellBorderIsClear(SDL_Surface* s, int x0, int y0, int w, int h) {
+    auto opaque = [s](int x, int y) { return static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3] != 0; };
+    for (int x = x0; x < x0 + w; ++x)
+        if (opaque(x, y0) || opaque(x, y0 + h - 1)) return false;
+    for (int y = y0; y < y0 + h; ++y)
+        if (opaque(x0, y) || opaque(x0 + w - 1, y)) return false;
+    return true;
+}
+
+// A soldier's figure that reaches its cell's edge has been cut there (a spear tip, an axe head, a corpse),
+// and with no clear border the neighbouring cell can bleed into it when the texture is sampled.
+TEST_F(VanillaModule, AgentFiguresStayInsideTheirCells) {
+    std::set<std::string> agent_sheets;
+    for (const auto& [key, doc] : agents) agent_sheets.insert(doc["components"]["sprite"]["sheet"].get<std::string>());
+    ASSERT_FALSE(agent_sheets.empty());
+    for (const auto& key : agent_sheets) {
+        const json& doc = sheets.at(key);
+        Surface img = LoadRgba(doc["sheet"]);
+        ASSERT_TRUE(img) << key;
+        const int cols = doc["cols"], rows = doc["rows"];
+        const int w = img->w / cols, h = img->h / rows;
+        std::string cut;
+        for (int frame = 0; frame < cols * rows; ++frame)
+            if (!CellBorderIsClear(img.get(), frame % cols * w, frame / cols * h, w, h))
+                cut += " " + std::to_string(frame);
+        EXPECT_TRUE(cut.empty()) << key << ": frames whose figure touches the cell's edge:" << cut;
+    }
+}
+
 TEST_F(VanillaModule, MapTilesetsHaveTheDrawnFrameSizes) {
     const json& forest = maps.at("Maps/Procedural/Forest.json");
     // Tiles and decorations are drawn one unit square, obstacles one unit wide and two tall.
@@ -353,7 +387,16 @@ TEST_F(VanillaModule, ProjectileImagesDecode) {
 struct SoundInfo {
     bool opened = false;
     int channels = 0;
+    int rate = 0;
     sf_count_t frames_read = 0;
+    double sum_of_squares = 0.0;  // over every sample of every channel
+
+    double Seconds() const { return rate > 0 ? static_cast<double>(frames_read) / rate : 0.0; }
+    // Loudness as the RMS level in dB of full scale.
+    double RmsDb() const {
+        const double samples = static_cast<double>(frames_read) * std::max(1, channels);
+        return 10.0 * std::log10(sum_of_squares / std::max(1.0, samples) + 1e-20);
+    }
 };
 
 SoundInfo Decode(const std::string& rel) {
@@ -363,9 +406,13 @@ SoundInfo Decode(const std::string& rel) {
     if (!f) return out;
     out.opened = true;
     out.channels = info.channels;
+    out.rate = info.samplerate;
     std::vector<float> buf(4096 * std::max(1, info.channels));
     sf_count_t n;
-    while ((n = sf_readf_float(f, buf.data(), 4096)) > 0) out.frames_read += n;  // read to the end
+    while ((n = sf_readf_float(f, buf.data(), 4096)) > 0) {  // read to the end
+        out.frames_read += n;
+        for (sf_count_t i = 0; i < n * info.channels; ++i) out.sum_of_squares += double(buf[i]) * buf[i];
+    }
     sf_close(f);
     return out;
 }
@@ -388,6 +435,45 @@ TEST_F(VanillaModule, EverySoundDecodesAndEffectsAreMono) {
             EXPECT_TRUE(info.opened) << f;
             EXPECT_GT(info.frames_read, 0) << f;
         }
+    }
+}
+
+// A division's march and combat loops play side by side with every other division's: within one kind,
+// a loop much quieter than the rest is lost in the battle and a louder one drowns it.
+TEST_F(VanillaModule, DivisionLoopsOfOneKindAreEquallyLoud) {
+    constexpr double kSpreadDb = 2.0;
+    for (const char* kind : {"march", "combat"}) {
+        std::map<std::string, double> loudness;
+        for (const auto& [key, doc] : divisions) {
+            const std::string path = doc["sounds"][kind];
+            if (!loudness.count(path)) loudness[path] = Decode(path).RmsDb();
+        }
+        ASSERT_FALSE(loudness.empty());
+        const auto [quietest, loudest] = std::minmax_element(
+            loudness.begin(), loudness.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_LE(loudest->second - quietest->second, kSpreadDb)
+            << std::fixed << std::setprecision(1) << kind << " loops: " << quietest->first << " at " << quietest->second << " dB, " << loudest->first
+            << " at " << loudest->second << " dB";
+    }
+}
+
+// A loop that comes round every couple of seconds brings the same clang or bird call back on a beat the
+// ear catches at once.
+TEST_F(VanillaModule, LoopsAreLongEnoughNotToDrone) {
+    struct Loop {
+        std::string path;
+        double at_least_seconds;
+    };
+    std::vector<Loop> loops;
+    for (const auto& [key, doc] : divisions)
+        for (const char* kind : {"march", "combat"}) loops.push_back({doc["sounds"][kind], 8.0});
+    for (const auto& [activity, a] : activity_sounds.items())
+        if (a.contains("ambience_sounds"))
+            for (const auto& [name, path] : a["ambience_sounds"].items()) loops.push_back({path, 60.0});
+    for (const auto& loop : loops) {
+        const SoundInfo info = Decode(loop.path);
+        ASSERT_TRUE(info.opened) << loop.path;
+        EXPECT_GE(info.Seconds(), loop.at_least_seconds) << loop.path;
     }
 }
 

@@ -44,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"SpeedZeroCountsAsOne", 8, 4, 0, true, 102, 10},
                       FrameCase{"EmptyRangeShowsItsStart", 8, 0, 5, true, 137, 8},
                       FrameCase{"EmptyRangeNotRepeating", 8, 0, 5, false, 137, 8},
-                      FrameCase{"SingleFrame", 3, 1, 1, false, 500, 3}),
+                      FrameCase{"SingleFrame", 3, 1, 1, false, 500, 3},
+                      // A range reaching past the largest i32 holds there (the sum used to overflow).
+                      FrameCase{"RangeAtTheTopOfI32", 2147483000, 1000, 1, true, 100 + 999, 2147483647},
+                      FrameCase{"RangeAtTheTopNotRepeating", 2147483646, 4, 1, false, 5000, 2147483647},
+                      FrameCase{"RangeJustBelowTheTop", 2147483640, 4, 1, true, 103, 2147483643}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AnimatedSprite, StartsAsOneWhiteFrameOfUnitSize) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include "Engine/Log.h"
@@ -43,13 +44,22 @@ INSTANTIATE_TEST_SUITE_P(
                       FacingCase{"InfinitelyFarRight", {INF, 1}, Direction::RIGHT}),
     [](const auto& info) { return info.param.name; });
 
-TEST(FacingNonFinite, FacesRightAndSaysSo) {
+// A broken body asks for its facing every tick (a battle logged 133,050 such lines in 40 s): the line
+// keeps its text but comes for the 1st, 2nd, 4th, ... such call only.
+TEST(FacingNonFinite, FacesRightAndSaysSoWithoutFloodingTheLog) {
+    constexpr int CALLS = 100000;
     for (glm::vec2 v : {glm::vec2(std::nanf(""), 0.0f), glm::vec2(std::nanf(""), 1.0f), glm::vec2(INF, INF)}) {
         LogCapture log;
-        EXPECT_EQ(DirectionFromVector(v), Direction::RIGHT);
-        const std::string text = log.Text();
-        EXPECT_EQ(text.rfind("angle ", 0), 0u) << v.x << "," << v.y << ": " << text;
-        EXPECT_NE(text.find(" default dir case -1!\n"), std::string::npos) << text;
+        for (int i = 0; i < CALLS; ++i) ASSERT_EQ(DirectionFromVector(v), Direction::RIGHT) << v.x << "," << v.y;
+        std::istringstream lines(log.Text());
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            EXPECT_EQ(line.rfind("angle ", 0), 0u) << line;
+            EXPECT_NE(line.find(" default dir case -1!"), std::string::npos) << line;
+        }
+        // Earlier calls in this process shift which calls are due, never how many per doubling.
+        EXPECT_GE(count, 1) << v.x << "," << v.y;
+        EXPECT_LE(count, 17) << v.x << "," << v.y;
     }
 }
 

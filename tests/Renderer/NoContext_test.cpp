@@ -3,6 +3,8 @@
 // GL call on these paths would crash.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Renderer/ArrowRenderer.h"
 #include "Renderer/CircleRenderer.h"
 #include "Renderer/FillInstances.h"
@@ -13,6 +15,8 @@
 #include "Renderer/SpriteSheet.h"
 #include "Renderer/Texture.h"
 #include "Engine/Log.h"
+#include "Renderer/RenderTestSupport.h"
+#include "support/ImageHeaders.h"
 
 namespace {
 
@@ -73,6 +77,29 @@ TEST(WithoutGLContext, ImagesLoadWithoutAnUpload) {
     EXPECT_GT(white->GetWidth(), 0);
     EXPECT_GT(white->GetHeight(), 0);
     EXPECT_EQ(Texture::Load("Modules/Vanilla/no_such_image.png"), nullptr);
+}
+
+// With no GPU to ask, an image may have as long a side as every OpenGL 4 implementation takes, and
+// the same pixel budget as ever.
+TEST(WithoutGLContext, ImageSizesAreBoundedWithoutAGPUToAsk) {
+    EXPECT_EQ(MaxTextureSide(), MAX_IMAGE_SIDE);
+    rtest::ScratchDir dir;
+    struct Case {
+        const char* name;
+        u32 width, height;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"wide.png", 16385, 1, "PNG of 16385 x 1 pixels, the GPU takes at most 16384 per side"},
+        {"budget.png", 16384, 4097, "PNG of 16384 x 4097 pixels, more than the 67108864 an image may have"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir.File(c.name), std::ios::binary) << imgbytes::PngHeader(c.width, c.height);
+        LogCapture log;
+        std::string why;
+        EXPECT_EQ(Texture::Load(dir.File(c.name), &why), nullptr) << c.name;
+        EXPECT_EQ(why, c.reason);
+    }
 }
 
 }  // namespace

@@ -14,9 +14,10 @@ namespace {
 
 using nlohmann::json;
 
-// A complete document: every animation and direction, frames numbered by position in the table.
+// A complete document: every animation and direction, frames numbered by position in the table, on a
+// grid of 6 x 3 frames (the last cell runs to frame 17).
 json Document(const std::string& image) {
-    json def = {{"sheet", image}, {"cols", 4}, {"rows", 2}, {"animations", json::object()}};
+    json def = {{"sheet", image}, {"cols", 6}, {"rows", 3}, {"animations", json::object()}};
     int at = 0;
     for (const char* animation : {"IDLE", "WALK", "ATTACK", "DIE"})
         for (const char* direction : {"RIGHT", "LEFT", "DOWN", "UP"}) {
@@ -210,17 +211,77 @@ TEST_F(SpriteSheetDBLoad, ARefusedDocumentLeavesNoTextureBehind) {
     EXPECT_EQ(m_textures.GetTextures().size(), 1u);
 }
 
+// What only the sheet can judge is judged once it is loaded: every cell a pixel at least, every frame
+// range and the thumbnail inside the sheet (a start near 2^31 overflowed the frame sum, a thumbnail
+// padding of half a cell turned its frame inside out). The refusal names the pointer and the rule, and a
+// sheet brought into the cache for the refused document goes again.
+TEST_F(SpriteSheetDBLoad, ValuesBeyondTheSheetAreRefused) {
+    // The 64 x 32 image cut 6 x 3: cells of 10 x 10 pixels, frames 0 to 17.
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"start past the last frame", [](json& d) { d["animations"]["IDLE"]["RIGHT"]["start"] = 18; },
+         "/animations/IDLE/RIGHT/start: must be between 0 and 17, the sheet's last frame"},
+        {"start near 2^31", [](json& d) { d["animations"]["ATTACK"]["UP"]["start"] = 2147483647; },
+         "/animations/ATTACK/UP/start: must be between 0 and 17, the sheet's last frame"},
+        {"length past the last frame", [](json& d) { d["animations"]["DIE"]["UP"]["length"] = 4; },
+         "/animations/DIE/UP/length: must be between 1 and 3, the frames of the sheet from start 15"},
+        {"thumbnail start past the grid", [](json& d) { d["thumbnail"] = {{"padding", 0}, {"start", 18}, {"len", 1}}; },
+         "/thumbnail/start: must be between 0 and 17, the sheet's last frame"},
+        {"thumbnail past the grid", [](json& d) { d["thumbnail"] = {{"padding", 0}, {"start", 16}, {"len", 3}}; },
+         "/thumbnail/len: must be between 1 and 2, the frames of the sheet from start 16"},
+        {"thumbnail padding of half a cell",
+         [](json& d) { d["thumbnail"] = {{"padding", 5}, {"start", 0}, {"len", 1}}; },
+         "/thumbnail/padding: must be between 0 and 4, below half a cell of 10 x 10 pixels"},
+        {"more columns than pixels", [](json& d) { d["cols"] = 65; },
+         "/cols: must be between 1 and 64, the image's width in pixels"},
+        {"more rows than pixels", [](json& d) { d["rows"] = 33; },
+         "/rows: must be between 1 and 32, the image's height in pixels"},
+        {"grid of 2^32 frames", [](json& d) { d["cols"] = d["rows"] = 65536; },
+         "/cols: cols x rows must be at most 16384 frames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json def = Document(m_image);
+        c.change(def);
+        const SheetLoad result = m_db->Load("x.json", def);
+        EXPECT_EQ(result.status, SheetLoad::Status::BAD_DOCUMENT);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_TRUE(m_textures.GetTextures().empty());
+        EXPECT_EQ(m_db->Size(), 0u);
+    }
+    // A sheet a valid document brought stays when a later one on the same image is refused.
+    ASSERT_TRUE(m_db->Load("a.json", Document(m_image)));
+    json past = Document(m_image);
+    past["animations"]["WALK"]["DOWN"]["start"] = 40;
+    EXPECT_EQ(m_db->Load("b.json", past).error,
+              "/animations/WALK/DOWN/start: must be between 0 and 17, the sheet's last frame");
+    EXPECT_EQ(m_textures.GetTextures().size(), 1u);
+    EXPECT_NE(m_db->GetSheetPtr(0)->GetID(), 0u);
+}
+
+// An image that cannot be loaded says why.
+TEST_F(SpriteSheetDBLoad, AFailedImageGivesItsReason) {
+    const SheetLoad missing = m_db->Load("a.json", Document(m_dir.File("missing.png")));
+    EXPECT_EQ(missing.status, SheetLoad::Status::IMAGE_FAILED);
+    EXPECT_EQ(missing.error, m_dir.File("missing.png"));
+    EXPECT_EQ(missing.reason, "No such file or directory");
+}
+
 TEST_F(SpriteSheetDBLoad, DocumentsSharingAnImageShareTheFirstSheet) {
     json first = Document(m_image);
-    first["cols"] = 4.9;  // reads as 4
+    first["cols"] = 6.9;  // reads as 6
     json second = Document(m_image);
     second["cols"] = 8;
     second["rows"] = 8;
     const i32 a = m_db->Load("a.json", first).index;
     const i32 b = m_db->Load("b.json", second).index;
     EXPECT_EQ(m_db->GetSheetPtr(a), m_db->GetSheetPtr(b));
-    EXPECT_EQ(m_db->GetSheetPtr(b)->GetColumnCount(), 4);
-    EXPECT_EQ(m_db->GetSheetPtr(b)->GetRowCount(), 2);
+    EXPECT_EQ(m_db->GetSheetPtr(b)->GetColumnCount(), 6);
+    EXPECT_EQ(m_db->GetSheetPtr(b)->GetRowCount(), 3);
     EXPECT_EQ(m_textures.GetTextures().size(), 1u);
 }
 

@@ -8,10 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Engine/Log.h"
 #include "Renderer/RenderTestSupport.h"
 #include "Renderer/SpriteSheet.h"
+#include "support/FifoGuard.h"
 #include "support/GLContext.h"
+#include "support/ImageHeaders.h"
 
 namespace {
 
@@ -167,15 +171,125 @@ TEST_F(TextureFiles, UndecodableImageGivesNull) {
     const std::string path = m_dir.File("broken.png");
     { std::ofstream(path) << "not an image"; }
     LogCapture log;
-    EXPECT_EQ(Texture::Load(path), nullptr);
-    EXPECT_EQ(Texture::Load(m_dir.File("missing.png")), nullptr);
+    std::string why;
+    EXPECT_EQ(Texture::Load(path, &why), nullptr);
+    EXPECT_EQ(why, "not a PNG, JPEG, BMP, QOI or TGA image");
+    EXPECT_EQ(Texture::Load(m_dir.File("missing.png"), &why), nullptr);
+    EXPECT_EQ(why, "No such file or directory");
     EXPECT_EQ(SpriteSheet::Load(path, 2, 2), nullptr);
-    const std::string text = log.Text();
-    size_t count = 0;
-    for (size_t at = text.find("RENDER ERROR: IMG_Load: "); at != std::string::npos; at = text.find("RENDER ERROR: IMG_Load: ", at + 1))
-        ++count;
-    EXPECT_EQ(count, 3u) << text;
+    EXPECT_EQ(log.Text(), "RENDER ERROR: Image " + path + ": not a PNG, JPEG, BMP, QOI or TGA image\n" +
+                              "RENDER ERROR: Image " + m_dir.File("missing.png") + ": No such file or directory\n" +
+                              "RENDER ERROR: Image " + path + ": not a PNG, JPEG, BMP, QOI or TGA image\n");
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every format whose size is read before decoding decodes to its pixels.
+TEST_F(TextureFiles, EveryFormatWhoseSizeIsReadFirstLoads) {
+    const u32 teal = 0xFF808000;  // 0xAABBGGRR
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0x00, 0x80, 0x80, 0xFF));
+    ASSERT_EQ(SDL_SaveBMP(surface, m_dir.File("a.bmp").c_str()), 0);
+    ASSERT_EQ(IMG_SaveJPG(surface, m_dir.File("a.jpg").c_str(), 100), 0);
+    SDL_FreeSurface(surface);
+    WriteBytes(m_dir.File("a.qoi"), imgbytes::Qoi(3, 2, teal));
+    WriteBytes(m_dir.File("a.TGA"), imgbytes::Tga(3, 2, teal));
+    for (const char* name : {"a.bmp", "a.jpg", "a.qoi", "a.TGA"}) {
+        SCOPED_TRACE(name);
+        std::string why;
+        const auto texture = Texture::Load(m_dir.File(name), &why);
+        ASSERT_NE(texture, nullptr) << why;
+        EXPECT_EQ(texture->GetWidth(), 3);
+        EXPECT_EQ(texture->GetHeight(), 2);
+        for (u32 texel : rtest::ReadTexture(texture->GetID(), 3, 2)) EXPECT_TRUE(rtest::ColorNear(texel, teal, 8));
+    }
+}
+
+// What a header claims is judged before a byte of pixels is decoded: a file of a few bytes claiming
+// 70000 x 70000 pixels would have the decoder ask for 18 GiB. Each refusal names the format and the bound;
+// files that are no image say so (ImageHeader_test has every way a header can fail).
+TEST_F(TextureFiles, ImagesAreJudgedByTheirHeaderBeforeDecoding) {
+    const std::string gpu = std::to_string(MaxTextureSide());
+    ASSERT_GE(MaxTextureSide(), 8193) << "the pixel budget needs a GPU that takes 8193 pixels a side";
+    const std::string per_side = " pixels, the GPU takes at most " + gpu + " per side";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"huge.png", imgbytes::PngHeader(70000, 70000), "PNG of 70000 x 70000" + per_side},
+        {"tall.png", imgbytes::PngHeader(1, 2000000000), "PNG of 1 x 2000000000" + per_side},
+        {"budget.png", imgbytes::PngHeader(8192, 8193),
+         "PNG of 8192 x 8193 pixels, more than the 67108864 an image may have"},
+        {"none.png", imgbytes::PngHeader(0, 5), "PNG of 0 x 5 pixels, an image needs at least 1 x 1"},
+        {"huge.jpg", imgbytes::JpegHeader(65000, 65000), "JPEG of 65000 x 65000" + per_side},
+        {"huge.bmp", imgbytes::BmpHeader(40000, -40000), "BMP of 40000 x 40000" + per_side},
+        {"huge.qoi", imgbytes::Qoi(100000, 1, 0, true), "QOI of 100000 x 1" + per_side},
+        {"huge.tga", imgbytes::Tga(65535, 65535, 0, true), "TGA of 65535 x 65535" + per_side},
+        {"cut.png", imgbytes::PngHeader(4, 4).substr(0, 12), "truncated or malformed PNG header"},
+        {"empty.png", "", "empty file"},
+        {"notes.png", "just some text", "not a PNG, JPEG, BMP, QOI or TGA image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.File(c.name);
+        WriteBytes(path, c.bytes);
+        LogCapture log;
+        std::string why;
+        EXPECT_EQ(Texture::Load(path, &why), nullptr);
+        EXPECT_EQ(why, c.reason);
+        EXPECT_EQ(log.Text(), "RENDER ERROR: Image " + path + ": " + c.reason + "\n");
+    }
+}
+
+// A decoder that fails after the header passed says what it found, and the file is named by the caller.
+TEST_F(TextureFiles, ADecoderFailureGivesTheDecodersReason) {
+    const std::string path = m_dir.File("cut_short.png");
+    rtest::SaveSolidPNG(path, 16, 16, 0xFF00FF00);
+    std::filesystem::resize_file(path, 60);
+    LogCapture log;
+    std::string why;
+    EXPECT_EQ(Texture::Load(path, &why), nullptr);
+    EXPECT_EQ(why.rfind("decoder: ", 0), 0u) << why;
+    EXPECT_GT(why.size(), std::string("decoder: ").size());
+    EXPECT_TRUE(log.Contains("RENDER ERROR: IMG_Load: " + why.substr(9) + "\n")) << log.Text();
     EXPECT_FALSE(log.Contains("Loaded Texture"));
+}
+
+// A named pipe where an image should be: refused at once rather than waited on for ever.
+TEST_F(TextureFiles, APipeIsNoImageAndIsNotWaitedOn) {
+    const std::string pipe = m_dir.File("pipe.png");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    LogCapture log;
+    std::string why;
+    std::shared_ptr<Texture> texture;
+    EXPECT_TRUE(EndsWithoutWaitingOn({pipe}, [&] { texture = Texture::Load(pipe, &why); }));
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_EQ(why, "Not a regular file (a FIFO)");
+    EXPECT_EQ(log.Text(), "RENDER ERROR: Image " + pipe + ": Not a regular file (a FIFO)\n");
+}
+
+// An upload OpenGL refuses leaves no texture and is no "Loaded Texture": the load fails, naming the image.
+TEST_F(TextureFiles, AnUploadTheGPURefusesFailsTheLoad) {
+    const int too_wide = static_cast<int>(MaxTextureSide()) + 1;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, too_wide, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    LogCapture log;
+    const UploadedImage image = UploadSurface(surface, "wide.png");
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(image.id, 0u);
+    EXPECT_EQ(image.error, "OpenGL refused the upload (GL_INVALID_VALUE)");
+    EXPECT_TRUE(log.Contains("RENDER ERROR: Image wide.png: OpenGL refused the upload (GL_INVALID_VALUE)\n"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("Loaded Texture"));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the error was taken";
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
 }
 
 TEST_F(TextureFiles, SheetDescribesItsGridAfterItsTexture) {

@@ -46,6 +46,8 @@ void GLContextTest::SetUp() {
 }
 
 void GLContextTest::TearDown() {
+    // As the engine does at exit: software OpenGL's threads must be done before the context goes.
+    if (m_context) glFinish();
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     m_context = nullptr;

@@ -46,7 +46,8 @@ def rider(name, horse, man):
         paint_humanoid(top, man, pose, view, mounted_height=seat)
         for depth, order, painter_fn in top.items:
             parts.items.append((depth + 1000.0, order, painter_fn))
-    return Look(name, MOUNT_CELL, MOUNT_GROUND, painter, OUTLINE, height_px=30, thumb_padding=None, fall_slide=0.0,
+    # The fallen horse is drawn back over the spot its rider held, not a body's length beside it.
+    return Look(name, MOUNT_CELL, MOUNT_GROUND, painter, OUTLINE, height_px=30, thumb_padding=None, fall_slide=0.3,
                 fall_toward=ROLL_TOWARD, squash=0.6)
 
 

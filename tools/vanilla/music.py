@@ -78,10 +78,15 @@ class Piece:
         for b in hits:
             self.put(maker(), self.at(bar, b), gain)
 
-    def render(self, peak=0.89, room=1.6, wet=0.22):
+    def render(self, peak=0.89, room=1.6, wet=0.22, quiet_db=None):
+        """The mix with its hall. With quiet_db the piece ends half a second after its last moment within
+        quiet_db of its loudest, instead of running the hall out: a call should not leave the player
+        waiting through near silence."""
         dry = S.spectral_filter(self.buffer[: int((self.end + 1.5) * SR)], SR, S.highpass(30, 2))
         mixed = S.reverb(dry, SR, room, wet)
         end = int((self.end + room) * SR)
+        if quiet_db is not None:
+            end = min(end, S.audible_end(mixed, SR, quiet_db) + int(0.5 * SR))
         mixed = mixed[:end]
         fade = int(1.0 * SR)
         mixed[-fade:] *= np.linspace(1.0, 0.0, fade)
@@ -328,7 +333,7 @@ def horn_call():
     p.melody(0, [(0, 1.2), (0, 0.7), (4, 2.4)], lambda n, s, sr: S.brass(n, s, sr, 1.0, attack=0.15), octave=-1,
              gain=0.45)
     p.put(S.taiko(SR, p.rng, pitch=55, seconds=1.2), p.at(0, 1.9), 0.6)
-    return p.render(room=2.5, wet=0.35)
+    return p.render(room=2.5, wet=0.35, quiet_db=40)
 
 
 def victory():

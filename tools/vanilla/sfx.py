@@ -10,8 +10,17 @@ import numpy as np
 
 from . import synth as S
 
-SR_AMBIENCE = 16000
+# Birds sing up to about 5.8 kHz; steel rings higher.
+SR_AMBIENCE = 12000
 SR_EFFECT = 16000
+# A division's loops come back about seven times a minute: long enough that the ear does not catch the
+# same clang returning. They are decoded whole in memory, 64 kB a second at this rate.
+LOOP_SECONDS = 8.0
+AMBIENCE_SECONDS = 60.0
+# Loudness (RMS, dB of full scale) of every loop of a kind: fighting sounds a little over marching.
+MARCH_LOUDNESS_DB = -20.0
+COMBAT_LOUDNESS_DB = -18.5
+AMBIENCE_LOUDNESS_DB = -18.0
 
 
 # ---------------------------------------------------------------- ambience
@@ -40,7 +49,7 @@ def _bird(sr, rng, kind):
     return out[: int((t0 + 0.05) * sr)]
 
 
-def forest_ambience(seconds=20.0):
+def forest_ambience(seconds=AMBIENCE_SECONDS):
     sr = SR_AMBIENCE
     rng = np.random.default_rng(21)
     n = int(seconds * sr)
@@ -51,35 +60,46 @@ def forest_ambience(seconds=20.0):
     leaves = S.periodic_noise(n, sr, rng, lambda f: S.bandpass(3500, 1500)(f))
     flutter = S.periodic_noise(n, sr, rng, lambda f: (f > 0) * (f < 3.0) * 1.0)
     out = wind * gust * 0.5 + leaves * np.clip(gust - 0.6, 0, 1) * np.clip(flutter, 0, 1) * 0.25
-    # Birds at scattered times; a song that runs over the end finishes at the start.
-    for k in range(11):
+    # Birds at scattered times, about one song every two seconds; a song that runs over the end finishes at
+    # the start.
+    for k in range(int(round(0.55 * seconds))):
         start = rng.uniform(0, seconds)
         song = _bird(sr, rng, k % 2)
         S.place(out, song, int(start * sr), rng.uniform(0.10, 0.22), wrap=True)
     out = S.circular_reverb(out, sr, 0.9, 0.18, seed=22)
-    return S.normalise(out, 0.7)
+    return S.level(out - np.mean(out), AMBIENCE_LOUDNESS_DB)
 
 
 # ---------------------------------------------------------------- bodies of soldiers
 
 
-def _steps(buffer, sr, rng, per_second, feet, weight, cutoff, jingle=0.0, jitter=0.06, wrap=True):
-    """Many feet: per_second steps of each of `feet` walkers, scattered in time around a common beat."""
+def _steps(buffer, sr, rng, per_second, feet, weight, cutoff, jingle=0.0, drill=None, jitter=0.06, wrap=True):
+    """Many feet: `feet` walkers stepping about per_second times a second on one common beat.
+
+    drill is how far a walker strays from the beat (standard deviation, in beats): a drilled body steps as
+    one; None lets every walker keep its own time (a pack, a rabble of the dead), each step off by about
+    jitter seconds. The beat divides the loop evenly, so the step after the last one lands on time at the
+    start."""
     seconds = len(buffer) / sr
-    beats = int(round(seconds * per_second))
+    beats = max(1, int(round(seconds * per_second)))
+    beat = seconds / beats
     for walker in range(feet):
-        offset = rng.uniform(0, 1.0 / per_second)
+        if drill is None:
+            offset = rng.uniform(0, beat)
+        else:
+            offset, jitter = rng.normal(0, drill * beat), 0.5 * drill * beat
         for b in range(beats):
-            t = (b / per_second + offset + rng.normal(0, jitter)) % seconds
+            t = (b * beat + offset + rng.normal(0, jitter)) % seconds
             gain = weight * rng.uniform(0.5, 1.0)
             S.place(buffer, S.thud(sr, rng, 1.0, cutoff * rng.uniform(0.8, 1.2)), int(t * sr), gain, wrap)
             if jingle and rng.random() < 0.7:
                 S.place(buffer, S.jingle(sr, rng), int(t * sr), jingle * rng.uniform(0.5, 1.0), wrap)
 
 
-def _events(buffer, sr, rng, count, maker, gain):
+def _events(buffer, sr, rng, per_second, maker, gain):
+    """Sounds scattered at random over the loop, about per_second of them a second."""
     seconds = len(buffer) / sr
-    for _ in range(count):
+    for _ in range(max(1, int(round(per_second * seconds)))):
         S.place(buffer, maker(), int(rng.uniform(0, seconds) * sr), gain * rng.uniform(0.5, 1.0), wrap=True)
 
 
@@ -87,29 +107,31 @@ def _bed(n, sr, rng, cutoff, level):
     return S.periodic_noise(n, sr, rng, S.lowpass(cutoff, 2)) * level
 
 
-def _finish(x, peak=0.6):
-    x = x - np.mean(x)
-    return S.normalise(S.soft_limit(S.normalise(x, 1.0), 1.5), peak)
+def _finish(x, loudness_db):
+    """Every loop of one kind leaves at the same loudness (RMS), whatever its crest: a pack of wolves is
+    heard as well as a shield wall."""
+    return S.level(x - np.mean(x), loudness_db)
 
 
 # ---------------------------------------------------------------- kinds of division
-# A kind says how its soldiers sound: feet (rate, weight, brightness, armour), voices and what they fight
-# with. Each division gets its own seed, so two divisions of one kind still differ.
+# A kind says how its soldiers sound: feet (rate, weight, brightness, armour, how well they keep step; a
+# horse's rate is its strides), voices and what they fight with. Each division gets its own seed, so two
+# divisions of one kind still differ.
 
 KINDS = {
-    #            steps/s  feet  weight cutoff jingle  voice (f0, vowel)   weapon
-    "human":    (1.9,     7,    0.8,   320,   0.0,    (170, S.VOWEL_AH),  "steel"),
-    "armoured": (1.7,     7,    1.0,   260,   0.6,    (150, S.VOWEL_AH),  "steel"),
-    "archer":   (2.0,     6,    0.6,   380,   0.0,    (180, S.VOWEL_EH),  "bow"),
-    "goblin":   (2.8,     9,    0.45,  520,   0.0,    (330, S.VOWEL_EH),  "small"),
-    "slinger":  (2.8,     8,    0.45,  520,   0.0,    (320, S.VOWEL_EH),  "sling"),
-    "orc":      (1.5,     6,    1.2,   200,   0.0,    (95, S.VOWEL_OH),   "wood"),
-    "orc_iron": (1.4,     6,    1.3,   190,   0.5,    (90, S.VOWEL_OH),   "steel"),
-    "orc_bow":  (1.5,     6,    1.1,   210,   0.0,    (100, S.VOWEL_OH),  "bow"),
-    "undead":   (1.1,     6,    0.6,   240,   0.0,    (110, S.VOWEL_UH),  "flesh"),
-    "wolf":     (3.6,     6,    0.35,  700,   0.0,    (260, S.VOWEL_AH),  "bite"),
-    "bear":     (1.3,     3,    1.6,   140,   0.0,    (80, S.VOWEL_OH),   "maul"),
-    "horse":    (2.4,     4,    1.1,   900,   0.5,    (150, S.VOWEL_AH),  "steel"),
+    #            steps/s  feet  weight cutoff jingle  drill  voice (f0, vowel)   weapon
+    "human":    (1.9,     7,    0.8,   320,   0.0,    0.04,  (170, S.VOWEL_AH),  "steel"),
+    "armoured": (1.7,     7,    1.0,   260,   0.6,    0.03,  (150, S.VOWEL_AH),  "steel"),
+    "archer":   (2.0,     6,    0.6,   380,   0.0,    0.06,  (180, S.VOWEL_EH),  "bow"),
+    "goblin":   (2.8,     9,    0.45,  520,   0.0,    0.15,  (330, S.VOWEL_EH),  "small"),
+    "slinger":  (2.8,     8,    0.45,  520,   0.0,    0.15,  (320, S.VOWEL_EH),  "sling"),
+    "orc":      (1.5,     6,    1.2,   200,   0.0,    0.10,  (95, S.VOWEL_OH),   "wood"),
+    "orc_iron": (1.4,     6,    1.3,   190,   0.5,    0.06,  (90, S.VOWEL_OH),   "steel"),
+    "orc_bow":  (1.5,     6,    1.1,   210,   0.0,    0.10,  (100, S.VOWEL_OH),  "bow"),
+    "undead":   (1.1,     6,    0.6,   240,   0.0,    None,  (110, S.VOWEL_UH),  "flesh"),
+    "wolf":     (3.6,     6,    0.35,  700,   0.0,    None,  (260, S.VOWEL_AH),  "bite"),
+    "bear":     (1.3,     3,    1.6,   140,   0.0,    None,  (80, S.VOWEL_OH),   "maul"),
+    "horse":    (2.0,     4,    1.1,   900,   0.5,    0.05,  (150, S.VOWEL_AH),  "steel"),
 }
 
 DIVISION_KIND = {
@@ -127,42 +149,44 @@ def _hoof(sr, rng):
     return knock / (np.max(np.abs(knock)) + 1e-9) + S.thud(sr, rng, 0.6, 200, 0.09)
 
 
-def march(key, seconds=2.0):
+def march(key, seconds=LOOP_SECONDS):
     sr = SR_EFFECT
     kind = DIVISION_KIND[key]
-    rate, feet, weight, cutoff, jingle, (f0, vowel), _ = KINDS[kind]
+    rate, feet, weight, cutoff, jingle, drill, (f0, vowel), _ = KINDS[kind]
     rng = np.random.default_rng(abs(hash_key(key)) % (2 ** 31))
     n = int(seconds * sr)
     out = _bed(n, sr, rng, cutoff * 1.5, 0.025)
     if kind == "horse":
-        # A canter: three hooves close together, then a gap, for each of a few riders.
+        # A canter: three hooves close together, then a gap, for each of a few riders keeping together.
+        strides = max(1, int(round(seconds * rate)))
+        stride = seconds / strides
         for rider in range(feet):
-            off = rng.uniform(0, 0.5)
-            for b in range(int(seconds * 2)):
+            off = rng.normal(0, drill * stride)
+            for b in range(strides):
                 for h, dt in enumerate((0.0, 0.09, 0.18)):
-                    t = (off + b * 0.5 + dt + rng.normal(0, 0.01)) % seconds
+                    t = (off + b * stride + dt + rng.normal(0, 0.01)) % seconds
                     S.place(out, _hoof(sr, rng), int(t * sr), weight * (0.6 + 0.2 * h), wrap=True)
-        _events(out, sr, rng, 6, lambda: S.jingle(sr, rng), jingle)
+        _events(out, sr, rng, 3.0, lambda: S.jingle(sr, rng), jingle)
     else:
-        _steps(out, sr, rng, rate, feet, weight, cutoff, jingle)
+        _steps(out, sr, rng, rate, feet, weight, cutoff, jingle, drill)
     if kind == "undead":
-        _events(out, sr, rng, 5, lambda: S.spectral_filter(rng.normal(0, 1, int(0.5 * sr)), sr,
-                                                             S.bandpass(700, 400)) * S.adsr(int(0.5 * sr), sr, 0.2,
-                                                                                            0.1, 0.7, 0.2), 0.15)
-        _events(out, sr, rng, 2, lambda: S.voice(sr, rng, f0 * rng.uniform(0.9, 1.1), 1.1, vowel, 1.0, glide=-0.2,
-                                                 rough=0.3), 0.35)
+        _events(out, sr, rng, 2.5, lambda: S.spectral_filter(rng.normal(0, 1, int(0.5 * sr)), sr,
+                                                               S.bandpass(700, 400)) * S.adsr(int(0.5 * sr), sr, 0.2,
+                                                                                              0.1, 0.7, 0.2), 0.15)
+        _events(out, sr, rng, 1.0, lambda: S.voice(sr, rng, f0 * rng.uniform(0.9, 1.1), 1.1, vowel, 1.0, glide=-0.2,
+                                                   rough=0.3), 0.35)
     elif kind in ("wolf",):
-        _events(out, sr, rng, 8, lambda: S.spectral_filter(rng.normal(0, 1, int(0.12 * sr)), sr,
-                                                             S.bandpass(1500, 700)) * S.exp_decay(int(0.12 * sr), sr,
-                                                                                                  0.05), 0.2)
+        _events(out, sr, rng, 4.0, lambda: S.spectral_filter(rng.normal(0, 1, int(0.12 * sr)), sr,
+                                                               S.bandpass(1500, 700)) * S.exp_decay(int(0.12 * sr), sr,
+                                                                                                    0.05), 0.2)
     elif kind == "bear":
-        _events(out, sr, rng, 2, lambda: S.voice(sr, rng, f0, 0.5, vowel, 1.0, glide=-0.1, rough=0.6), 0.3)
+        _events(out, sr, rng, 1.0, lambda: S.voice(sr, rng, f0, 0.5, vowel, 1.0, glide=-0.1, rough=0.6), 0.3)
     elif kind in ("archer", "orc_bow"):
-        _events(out, sr, rng, 5, lambda: S.thud(sr, rng, 1.0, 2500, 0.04), 0.25)  # quivers rattling
+        _events(out, sr, rng, 2.5, lambda: S.thud(sr, rng, 1.0, 2500, 0.04), 0.25)  # quivers rattling
     elif kind in ("goblin", "slinger"):
-        _events(out, sr, rng, 3, lambda: S.voice(sr, rng, f0 * rng.uniform(0.9, 1.3), 0.2, vowel, 1.0, glide=0.3),
+        _events(out, sr, rng, 1.5, lambda: S.voice(sr, rng, f0 * rng.uniform(0.9, 1.3), 0.2, vowel, 1.0, glide=0.3),
                 0.18)
-    return _finish(out, 0.55)
+    return _finish(out, MARCH_LOUDNESS_DB)
 
 
 def _weapon_hit(kind, sr, rng):
@@ -198,32 +222,39 @@ def _weapon_hit(kind, sr, rng):
     raise ValueError(kind)
 
 
-def combat(key, seconds=2.5):
+# Weapon blows a second, by what the division fights with.
+HITS_PER_SECOND = {"steel": 3.6, "wood": 3.2, "small": 4.0, "maul": 2.0, "bite": 4.0, "flesh": 2.8, "bow": 2.4,
+                   "sling": 2.0}
+
+
+def _shout(kind, sr, rng, f0, vowel):
+    if kind == "wolf":  # snarls
+        return S.voice(sr, rng, f0 * rng.uniform(0.8, 1.2), 0.35, vowel, 1.0, glide=0.1, rough=0.8)
+    if kind == "bear":  # roars
+        return S.voice(sr, rng, f0 * rng.uniform(0.9, 1.1), 0.9, vowel, 1.0, glide=-0.15, rough=0.9)
+    if kind == "undead":  # groans
+        return S.voice(sr, rng, f0 * rng.uniform(0.85, 1.1), 1.0, vowel, 1.0, glide=-0.25, rough=0.4)
+    # battle cries and grunts
+    return S.voice(sr, rng, f0 * rng.uniform(0.85, 1.2), rng.uniform(0.25, 0.5), vowel, 1.0,
+                   glide=rng.uniform(-0.2, 0.1), rough=0.2)
+
+
+def combat(key, seconds=LOOP_SECONDS):
     sr = SR_EFFECT
     kind = DIVISION_KIND[key]
-    _, _, _, cutoff, _, (f0, vowel), weapon = KINDS[kind]
+    _, _, _, cutoff, _, _, (f0, vowel), weapon = KINDS[kind]
     rng = np.random.default_rng((abs(hash_key(key)) + 7) % (2 ** 31))
     n = int(seconds * sr)
     out = _bed(n, sr, rng, 800, 0.03)
-    hits = {"steel": 9, "wood": 8, "small": 10, "maul": 5, "bite": 10, "flesh": 7, "bow": 6, "sling": 5}[weapon]
-    _events(out, sr, rng, hits, lambda: _weapon_hit(weapon, sr, rng), 0.8)
+    _events(out, sr, rng, HITS_PER_SECOND[weapon], lambda: _weapon_hit(weapon, sr, rng), 0.8)
     # The melee weapons of archers and slingers still clash now and then.
     if weapon in ("bow", "sling"):
-        _events(out, sr, rng, 3, lambda: S.clang(sr, rng, rng.uniform(1600, 2600), 1.0, 0.4), 0.35)
-    shouts = {"undead": 4, "wolf": 4, "bear": 3}.get(kind, 3)
-    for _ in range(shouts):
-        if kind == "wolf":  # snarls
-            make = lambda: S.voice(sr, rng, f0 * rng.uniform(0.8, 1.2), 0.35, vowel, 1.0, glide=0.1, rough=0.8)
-        elif kind == "bear":  # roars
-            make = lambda: S.voice(sr, rng, f0 * rng.uniform(0.9, 1.1), 0.9, vowel, 1.0, glide=-0.15, rough=0.9)
-        elif kind == "undead":  # groans
-            make = lambda: S.voice(sr, rng, f0 * rng.uniform(0.85, 1.1), 1.0, vowel, 1.0, glide=-0.25, rough=0.4)
-        else:  # battle cries and grunts
-            make = lambda: S.voice(sr, rng, f0 * rng.uniform(0.85, 1.2), rng.uniform(0.25, 0.5), vowel, 1.0,
-                                   glide=rng.uniform(-0.2, 0.1), rough=0.2)
-        _events(out, sr, rng, 1, make, 0.45)
-    _steps(out, sr, rng, 2.0, 3, 0.4, cutoff, 0.0, jitter=0.2)
-    return _finish(S.circular_reverb(out, sr, 0.5, 0.12, seed=23), 0.6)
+        _events(out, sr, rng, 1.2, lambda: S.clang(sr, rng, rng.uniform(1600, 2600), 1.0, 0.4), 0.35)
+    shouts = 1.6 if kind in ("undead", "wolf") else 1.2
+    _events(out, sr, rng, shouts, lambda: _shout(kind, sr, rng, f0, vowel), 0.45)
+    # Feet shuffling in the press keep no beat.
+    _steps(out, sr, rng, 2.0, 3, 0.4, cutoff, 0.0, drill=None, jitter=0.2)
+    return _finish(S.circular_reverb(out, sr, 0.5, 0.12, seed=23), COMBAT_LOUDNESS_DB)
 
 
 def hash_key(key):

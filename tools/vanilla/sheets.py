@@ -2,9 +2,13 @@
 
 Layout: one row per direction in the game's order (RIGHT, LEFT, DOWN, UP); in each row the frames of IDLE,
 WALK, ATTACK and DIE follow each other, so every (animation, direction) range is contiguous.
+
+Every frame is first painted on a roomy canvas; the look's cell is then grown, when some pose needs it,
+until every pose of every direction fits with a clear border, so no weapon tip or corpse is cut off.
 """
 import math
 
+import numpy as np
 from PIL import Image
 
 from .pixel import Parts, View, binary_alpha, new_frame, outline
@@ -15,6 +19,13 @@ FRAMES = {"IDLE": 8, "WALK": 6, "ATTACK": 4, "DIE": 4}
 COLUMNS = sum(FRAMES.values())
 PIXELS_PER_UNIT = 16
 
+# The canvas a pose is first painted on, and where the feet stand on it: far larger than any figure.
+CANVAS = 192
+CANVAS_GROUND = (96, 120)
+# Clear pixels kept between a figure and its cell's edge: the game cuts frames out of one texture.
+MARGIN = 1
+CELL_STEP = 8
+
 # Where a toppling body falls, per facing (ground east, south): backwards in profile, sideways otherwise,
 # so the corpse lies across the screen and reads as fallen.
 FALL_TOWARD = {"RIGHT": (-1.0, 0.0), "LEFT": (1.0, 0.0), "DOWN": (1.0, 0.0), "UP": (-1.0, 0.0)}
@@ -23,25 +34,45 @@ ROLL_TOWARD = {"RIGHT": (0.0, 1.0), "LEFT": (0.0, 1.0), "DOWN": (1.0, 0.0), "UP"
 FALL_ANGLES = (0.35, 0.95, 1.4, math.pi / 2)
 
 
+def solid_box(image):
+    """(x0, y0, x1, y1) of the opaque pixels, inclusive, or None."""
+    alpha = np.array(image)[:, :, 3] > 0
+    if not alpha.any():
+        return None
+    ys, xs = np.nonzero(alpha)
+    return int(xs.min()), int(ys.min()), int(xs.max()), int(ys.max())
+
+
+def touches_edge(image):
+    alpha = np.array(image)[:, :, 3] > 0
+    return bool(alpha[0].any() or alpha[-1].any() or alpha[:, 0].any() or alpha[:, -1].any())
+
+
 class Look:
-    """One agent look: a cell size, where the feet stand in the cell, and a painter for one frame."""
+    """One agent look: a cell size, where the feet stand in the cell, and a painter for one frame.
+
+    cell and ground are the preferred ones; a look whose poses do not fit them gets a larger square cell
+    with the poses centred in it (see fit())."""
 
     def __init__(self, name, cell, ground, painter, outline_colour, height_px, thumb_padding, fall_slide=0.45,
                  fall_toward=None, squash=0.5):
         self.name = name
-        self.cell = cell              # (width, height) in pixels
-        self.ground = ground          # (x, y) pixel of the feet in the cell
-        self.painter = painter        # painter(parts, view, anim, i, n)
+        self.preferred_cell = cell      # (width, height) in pixels
+        self.preferred_ground = ground  # (x, y) pixel of the feet in the cell
+        self.painter = painter          # painter(parts, view, anim, i, n)
         self.outline_colour = outline_colour
-        self.height_px = height_px    # standing height, to centre a corpse in its cell
+        self.height_px = height_px      # standing height, to centre a corpse in its cell
         self.thumb_padding = thumb_padding
         self.fall_slide = fall_slide
         self.fall_toward = fall_toward or FALL_TOWARD
         self.squash = squash
+        self._fit = None
 
-    def frame(self, direction, anim, i):
-        w, h = self.cell
-        gx, gy = self.ground
+    # ------------------------------------------------------------ painting and fitting
+
+    def _paint(self, direction, anim, i):
+        """One frame on the roomy canvas, the feet at CANVAS_GROUND."""
+        gx, gy = CANVAS_GROUND
         fall = None
         pose_anim, pose_i = anim, i
         if anim == "DIE":
@@ -52,9 +83,50 @@ class Look:
         view = View(direction, gx + 0.5, gy + 0.5, fall, self.squash)
         parts = Parts(view)
         self.painter(parts, view, pose_anim, pose_i, FRAMES[pose_anim], dying=anim == "DIE")
-        image = new_frame(w, h)
+        image = new_frame(CANVAS, CANVAS)
         parts.paint(image)
-        return outline(binary_alpha(image), self.outline_colour)
+        image = outline(binary_alpha(image), self.outline_colour)
+        assert not touches_edge(image), (self.name, direction, anim, i, "outgrows the painting canvas")
+        return image
+
+    def fit(self):
+        """Paints every frame once and settles the cell: the preferred one when every pose fits inside it
+        with MARGIN clear pixels, else the smallest square of CELL_STEP pixels that holds them all."""
+        if self._fit:
+            return self._fit
+        painted = {(d, a, i): self._paint(d, a, i) for d in DIRECTIONS for a in ANIMATIONS for i in range(FRAMES[a])}
+        boxes = [b for b in map(solid_box, painted.values()) if b]
+        cx, cy = CANVAS_GROUND
+        # The union of every pose, relative to the feet.
+        left = cx - min(b[0] for b in boxes)
+        up = cy - min(b[1] for b in boxes)
+        right = max(b[2] for b in boxes) - cx
+        down = max(b[3] for b in boxes) - cy
+        (w, h), (gx, gy) = self.preferred_cell, self.preferred_ground
+        fits = gx - left >= MARGIN and gy - up >= MARGIN and gx + right <= w - 1 - MARGIN and \
+            gy + down <= h - 1 - MARGIN
+        if not fits:
+            need = max(left + right, up + down) + 1 + 2 * MARGIN
+            side = max(w, h, CELL_STEP * math.ceil(need / CELL_STEP))
+            w = h = side
+            gx = (side - (left + right + 1)) // 2 + left
+            gy = (side - (up + down + 1)) // 2 + up
+        frames = {k: img.crop((cx - gx, cy - gy, cx - gx + w, cy - gy + h)) for k, img in painted.items()}
+        self._fit = ((w, h), (gx, gy), frames)
+        return self._fit
+
+    @property
+    def cell(self):
+        return self.fit()[0]
+
+    @property
+    def ground(self):
+        return self.fit()[1]
+
+    def frame(self, direction, anim, i):
+        return self.fit()[2][(direction, anim, i)]
+
+    # ------------------------------------------------------------ the sheet and its document
 
     def sheet(self):
         w, h = self.cell
@@ -63,7 +135,9 @@ class Look:
             col = 0
             for anim in ANIMATIONS:
                 for i in range(FRAMES[anim]):
-                    image.paste(self.frame(direction, anim, i), (col * w, row * h))
+                    frame = self.frame(direction, anim, i)
+                    assert not touches_edge(frame), (self.name, direction, anim, i, "touches its cell's edge")
+                    image.paste(frame, (col * w, row * h))
                     col += 1
         return binary_alpha(image)
 

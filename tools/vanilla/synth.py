@@ -90,6 +90,15 @@ def exp_decay(n, sr, seconds):
     return np.exp(-np.arange(n) / (sr * seconds))
 
 
+def release(n, fraction):
+    """1, then a raised-cosine fall to 0 over the last fraction of n samples: a ringing sound that is cut
+    at the end of its buffer would stop with a tick."""
+    k = max(1, int(n * fraction))
+    env = np.ones(n)
+    env[n - k:] = 0.5 + 0.5 * np.cos(np.pi * np.arange(1, k + 1) / k)
+    return env
+
+
 # ---------------------------------------------------------------- instruments
 
 
@@ -210,13 +219,13 @@ def clang(sr, rng, f0, gain=1.0, seconds=0.6):
         if f < sr / 2:
             out += amp * np.sin(2 * np.pi * f * t + rng.uniform(0, 6.28)) * np.exp(-t / (dec * seconds / 0.6))
     click = spectral_filter(rng.normal(0, 1, n), sr, highpass(1500)) * exp_decay(n, sr, 0.006)
-    return (out * 0.5 + click * 0.6) * gain
+    return (out * 0.5 + click * 0.6) * gain * release(n, 0.4)
 
 
 def thud(sr, rng, gain=1.0, cutoff=300.0, seconds=0.12):
     n = int(seconds * sr)
     x = spectral_filter(rng.normal(0, 1, n), sr, lowpass(cutoff, 2))
-    return x / (np.max(np.abs(x)) + 1e-9) * exp_decay(n, sr, seconds / 4) * gain
+    return x / (np.max(np.abs(x)) + 1e-9) * exp_decay(n, sr, seconds / 4) * gain * release(n, 0.3)
 
 
 def jingle(sr, rng, gain=1.0, seconds=0.15):
@@ -279,6 +288,30 @@ def circular_reverb(x, sr, seconds=0.8, wet=0.2, seed=6):
 
 def normalise(x, peak):
     return x * (peak / (np.max(np.abs(x)) + 1e-12))
+
+
+def rms_db(x):
+    return 20.0 * math.log10(math.sqrt(float(np.mean(np.square(x)))) + 1e-12)
+
+
+def audible_end(x, sr, quiet_db, window=0.05):
+    """The sample after the last window (of `window` seconds) whose RMS is within quiet_db of the loudest."""
+    w = max(1, int(window * sr))
+    frames = len(x) // w
+    env = np.sqrt(np.mean(np.square(x[: frames * w]).reshape(frames, w), axis=1)) + 1e-12
+    loud = np.nonzero(20.0 * np.log10(env / env.max()) > -quiet_db)[0]
+    return int((loud[-1] + 1) * w)
+
+
+def level(x, loudness_db, ceiling=0.9):
+    """Scales x to a loudness (RMS, dB of full scale), rounding off any peak that would pass the ceiling.
+    Rounding a peak takes a little loudness away, so scaling and rounding repeat until both hold."""
+    for _ in range(8):
+        x = x * 10.0 ** ((loudness_db - rms_db(x)) / 20.0)
+        if np.max(np.abs(x)) <= ceiling:
+            return x
+        x = ceiling * np.tanh(x / ceiling)
+    return x
 
 
 def soft_limit(x, drive=1.0):

@@ -2,7 +2,8 @@
 
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/Formation.h"
-#include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/AssignmentSolver.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/DistanceCost.h"
 
 bool AgentOrderAllowed(std::size_t selected) {
     if (selected <= AGENT_ORDER_CAP) return true;
@@ -16,15 +17,12 @@ std::optional<std::vector<AgentGoal>> PlanAgentOrder(const Segment& front, std::
     const Formation formation(front, static_cast<i32>(n), AGENT_ORDER_SEPARATION);
     const std::vector<glm::vec2> slots = formation.GetSlotPositions();
 
-    HungarianSolver solver(n, n);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j) solver.AddCost(i, DistanceCost(positions[i], slots[j]));
-    std::vector<std::pair<i32, i32>> pairs;
-    solver.Solve(pairs);
+    std::vector<i32> agent_of_slot;
+    SolveAssignment(DistanceCostMatrix(positions, slots), n, agent_of_slot);
 
     std::vector<AgentGoal> goals;
-    goals.reserve(pairs.size());
-    for (const auto& [row, column] : pairs) goals.push_back({static_cast<std::size_t>(row), slots[static_cast<std::size_t>(column)]});
+    goals.reserve(n);
+    for (std::size_t s = 0; s < n; ++s) goals.push_back({static_cast<std::size_t>(agent_of_slot[s]), slots[s]});
     return goals;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Orders for single agents (agent mode and the debug menu's "Random GoTo"). Matching agents to slots is
-// cubic in their number and builds an n × n cost matrix on the main thread, so an order for more than
+// Orders for single agents (agent mode and the debug menu's "Random GoTo"). Matching agents to slots
+// builds an n × n cost matrix and solves it on the main thread, so an order for more than
 // AGENT_ORDER_CAP agents is refused with a log line instead of freezing the frame.
 #include <glm/vec2.hpp>
 

@@ -6,8 +6,8 @@
 #include "Engine/KeyPress.h"
 
 void BattleKeyEdges::Collect(const SDL_Event& event) {
-    if (IsKeyPress(event, DEBUG_MENU_KEY)) toggle_debug_menu = !toggle_debug_menu;
-    if (IsKeyPress(event, CANCEL_DRAG_KEY)) cancel_drag = true;
+    if (IsKeyRelease(event, DEBUG_MENU_KEY)) toggle_debug_menu = !toggle_debug_menu;
+    if (IsKeyRelease(event, CANCEL_DRAG_KEY)) cancel_drag = true;
 }
 
 bool IsShowMarkersHeld(const u8* key_states) { return key_states[SHOW_MARKERS_KEY] != 0; }

@@ -1,8 +1,8 @@
 #pragma once
 // The battle screen's keys. Edges it acts on (F12 toggles the debug menu, Escape cancels a drag) come
-// from the SDL key events it polls, one per physical press (its first key-down), never from key repeats,
-// and the release does nothing more; held keys (Space shows the division markers, W/A/S/D and the arrows
-// pan) are read from SDL's keyboard state by scancode.
+// from the SDL key events it polls and act when the key is released, once per physical press however
+// long it was held; held keys (Space shows the division markers, W/A/S/D and the arrows pan) are read
+// from SDL's keyboard state by scancode.
 #include <SDL.h>
 
 #include "Engine/Types.h"
@@ -13,8 +13,8 @@ inline constexpr SDL_Scancode DEBUG_MENU_KEY = SDL_SCANCODE_F12;
 inline constexpr SDL_Scancode CANCEL_DRAG_KEY = SDL_SCANCODE_ESCAPE;
 inline constexpr SDL_Scancode SHOW_MARKERS_KEY = SDL_SCANCODE_SPACE;
 
-// The key presses of one frame. Clear it before the frame's event loop and Collect every event. Two
-// F12 presses within one frame toggle twice, so the menu ends where it began.
+// The key releases of one frame. Clear it before the frame's event loop and Collect every event. Two
+// F12 releases within one frame toggle twice, so the menu ends where it began.
 struct BattleKeyEdges {
     bool toggle_debug_menu = false;
     bool cancel_drag = false;

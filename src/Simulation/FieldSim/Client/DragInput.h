@@ -1,6 +1,6 @@
 #pragma once
 // What one frame of mouse and keyboard input means to the battle screen's drags: the mouse in pixels
-// and in world units, one button's edges, Ctrl, the Escape press and whether the GUI wants the mouse.
+// and in world units, one button's edges, Ctrl, the Escape release and whether the GUI wants the mouse.
 // The drag state machines read only this record, so they run (and are tested) without a window.
 #include <glm/vec2.hpp>
 
@@ -14,11 +14,11 @@ struct DragInput {
     bool held = false;                   // the button is down (also in the frame it went down)
     bool released = false;               // the button went up this frame
     bool ctrl = false;                   // either Ctrl key
-    bool escape = false;                 // Escape was pressed this frame (BattleKeyEdges::cancel_drag)
+    bool escape = false;                 // Escape was released this frame (BattleKeyEdges::cancel_drag)
     bool gui_wants_mouse = false;        // the pointer is over, or owned by, a GUI window
     float dt = 0.0f;                     // seconds since the previous frame
 };
 
 // The record for `button` (ImGuiMouseButton) from the GUI's input state of the current frame; the
-// world point comes from the camera. `escape` is the frame's Escape press (BattleKeyEdges::cancel_drag).
+// world point comes from the camera. `escape` is the frame's Escape release (BattleKeyEdges::cancel_drag).
 DragInput ReadDragInput(int button, const Camera& camera, bool escape);

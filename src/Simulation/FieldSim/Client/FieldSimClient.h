@@ -50,17 +50,6 @@ class LineRenderer;
 class MapProceduralBuilder;
 class Module;
 
-// A pointer the end-to-end harness drives in place of the mouse (an SDL button event pushed by a
-// program is not a held button, so a drag cannot be scripted through the event queue): window pixels,
-// the buttons held in this frame and Ctrl. Selection, orders and the "Attack!" tooltip read it exactly
-// as they read the mouse; its presses and releases are the changes from the previous frame.
-struct ScriptedPointer {
-    glm::vec2 screen{0.0f, 0.0f};
-    bool left = false;
-    bool right = false;
-    bool ctrl = false;
-};
-
 class FieldSimClient : public IActivity {
 public:
     // --- Construction and the activity slots --------------------------------------------------------
@@ -96,7 +85,7 @@ public:
     // The only road by which the battle's sounds reach the audio service.
     void ForwardSoundCommands(const ecs::registry& reg);
 
-    // --- Stage windows and button bodies (the GUI and the harness call the same methods) -------------
+    // --- Stage windows and the bodies of their buttons ------------------------------------------------
 
     // "Deployment stage" with its "Done" button.
     void DrawDeploymentStage();
@@ -109,15 +98,6 @@ public:
     void ExitBattle();
     // "Continue": the battle runs on after its end; the results never come back.
     void ContinueBattle();
-    // Debug menu controls: "Pause"/"Unpause", "Tick" (one tick while paused), "Fast forward >>>".
-    void SetPaused(bool paused);
-    void StepOnce();
-    void SetFastForward(bool fast_forward);
-
-    // From the next frame on, orders and selection read this pointer instead of the mouse; none gives
-    // the mouse back.
-    void SetScriptedPointer(std::optional<ScriptedPointer> pointer) { m_scripted_pointer = pointer; }
-
     // Ambience volume for the camera's current view: it fades out as the camera zooms out.
     float AmbienceVolume() const;
     // The same for a view of this size in world units: 1 - clamp(diagonal, 8, 256) / 256.
@@ -141,6 +121,8 @@ public:
     const std::vector<glm::vec3>& GetSelectedPositions() const { return m_selected_positions; }
     const std::vector<DeckEntry>& GetDeck() const { return m_deck; }
     const std::vector<DivisionMarker>& GetMarkers() const { return m_markers; }
+    // The selection box and the order arrow as the last frame left them.
+    const BattleOrders& GetOrders() const { return m_orders; }
     const RingBuffer<ServerStats>& GetStatsSamples() const { return m_stats; }
     const RingBuffer<FrameSample>& GetFrameSamples() const { return m_frame_times; }
     const MusicPlaylist& GetPlaylist() const { return m_playlist; }
@@ -223,7 +205,4 @@ private:
 
     std::optional<Rect> m_deck_rect;
     std::optional<Rect> m_minimap_rect;
-
-    std::optional<ScriptedPointer> m_scripted_pointer;
-    ScriptedPointer m_scripted_previous;  // the scripted pointer of the previous frame (edges)
 };

@@ -101,18 +101,3 @@ void FieldSimClient::ContinueBattle() {
     m_battle_continued = true;
     m_server.ClearFlags(SIM_PAUSED);
 }
-
-// --- Debug menu controls ----------------------------------------------------------------------------
-
-void FieldSimClient::SetPaused(bool paused) {
-    if (paused) m_server.SetFlags(SIM_PAUSED);
-    else m_server.ClearFlags(SIM_PAUSED);
-}
-
-void FieldSimClient::StepOnce() { m_server.SetFlags(SIM_STEP_ONCE); }
-
-void FieldSimClient::SetFastForward(bool fast_forward) {
-    m_fast_forward = fast_forward;
-    if (fast_forward) m_server.SetFlags(SIM_FAST_FORWARD);
-    else m_server.ClearFlags(SIM_FAST_FORWARD);
-}

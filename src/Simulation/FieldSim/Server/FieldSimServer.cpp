@@ -73,6 +73,17 @@ void FieldSimServer::Init(std::vector<ArmyBuilder> armies, const MapProceduralBu
     // not square.
     m_nav_grid = NavGrid(glm::ivec2(0, 0), width, height);
 
+    // Every division's two loops take two of the mixing engine's few thousand sources: in a battle
+    // too big for all, the first divisions built (the player's army first) get them, the rest are silent.
+    u64 divisions = 0;
+    for (const ArmyBuilder& army : armies) divisions += army.CountDivisions(m_module);
+    u64 voiced_left = systems::DivisionsWithSounds(divisions, audio.GetFreeSources());
+    if (voiced_left < divisions) {
+        Log("SERVER WARN: Sound sources for %llu of %llu divisions: the player's army is served first, then "
+            "army by army; the other divisions are silent\n",
+            static_cast<unsigned long long>(voiced_left), static_cast<unsigned long long>(divisions));
+    }
+
     const std::vector<Rect> zones =
         MakeDeploymentZones(static_cast<u32>(armies.size()), static_cast<float>(size.width), static_cast<float>(size.height));
     for (std::size_t i = 0; i < armies.size(); ++i) {
@@ -80,7 +91,9 @@ void FieldSimServer::Init(std::vector<ArmyBuilder> armies, const MapProceduralBu
         const float front = Army::FrontWidthFor(army.CountSoldiers(m_module));
         army.SetPosition(ArmyStartPosition(zones[i], front));
         army.SetTeam(static_cast<i32>(i));
-        army.Build(m_registry, m_module, audio);
+        const u64 voiced = std::min(voiced_left, army.CountDivisions(m_module));
+        army.Build(m_registry, m_module, audio, voiced);
+        voiced_left -= voiced;
     }
 
     for (ecs::entity e : m_registry.view<Division, DivisionSounds>()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cinttypes>
+#include <cmath>
 
 #include <imgui.h>
 
@@ -74,6 +75,12 @@ void KdTree::Clear()
 
 void KdTree::Build(node* points, u64 count)
 {
+    // A NaN breaks the ordering the median selection relies on, and with it the answers for every
+    // other point; an agent whose numbers broke (a NaN or infinite position) is left out instead.
+    count = static_cast<u64>(std::partition(points, points + count, [](const node& n) {
+                                 return std::isfinite(n.x) && std::isfinite(n.y);
+                             }) -
+                             points);
     try {
         build_thread(points, count, 0, 0);
     } catch (...) {

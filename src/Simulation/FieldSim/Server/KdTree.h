@@ -49,6 +49,7 @@ public:
 
     // Builds over count points (reordering them in place), waits for every build task, rethrowing the
     // first exception of one, then empties m_points. The usual call passes m_points' own data and size.
+    // Points with a coordinate that is not finite are left out of the tree.
     void Build(node* points, u64 count);
     // Builds the subtree at index; while depth < m_split_depth its two subtrees become parallel tasks.
     void build_thread(node* points, u64 count, u64 index, u64 depth);

@@ -36,16 +36,22 @@ void CircleCollisionResponse(const glm::vec2& position_a, component::physics& a,
     if (!(penetration > 0.0f) || !(dist > 0.0f)) return;
 
     const glm::vec2 n = d / dist;
-    const float reduced_mass = a.mass * b.mass / (a.mass + b.mass);
+    // The product of two masses, and stiffness times mass, leave float range long before the masses
+    // do (from about 1.8e19): both are taken in double.
+    const double reduced_mass = static_cast<double>(a.mass) * b.mass / (static_cast<double>(a.mass) + b.mass);
     // Damping ratio of a spring whose bounce keeps `restitution` of the speed: 1 (critical) for 0.
     const float ln_e = std::log(restitution);
     const float ratio = static_cast<float>(std::numbers::pi / static_cast<double>(ln_e));
     const float zeta = 1.0f / std::sqrt(1.0f + ratio * ratio);
-    const float damping = 2.0f * zeta * std::sqrt(stiffness * reduced_mass);
+    const float damping = static_cast<float>(2.0 * zeta * std::sqrt(static_cast<double>(stiffness) * reduced_mass));
 
     // Damping acts per axis, each on its own relative-velocity component.
-    a.force.x += damping * (b.velocity.x - a.velocity.x) * n.x * n.x - stiffness * penetration * n.x;
-    a.force.y += damping * (b.velocity.y - a.velocity.y) * n.y * n.y - stiffness * penetration * n.y;
+    const glm::vec2 push(damping * (b.velocity.x - a.velocity.x) * n.x * n.x - stiffness * penetration * n.x,
+                         damping * (b.velocity.y - a.velocity.y) * n.y * n.y - stiffness * penetration * n.y);
+    // Bodies too heavy for float forces are left unresolved rather than given an infinite or NaN push,
+    // which would make their position NaN and spread to every agent they touch.
+    if (!std::isfinite(push.x) || !std::isfinite(push.y)) return;
+    a.force += push;
 }
 
 void ResolveAgentCollision(component::physics& a, glm::vec2 position_a, float radius_a, glm::vec2 position_b,

@@ -24,7 +24,8 @@ inline constexpr float STATIC_MASS = 1000000.0f; // the still body standing for 
 } // namespace steering
 
 // Spring-damper push on A away from an overlapping B: stiffness k on the relative penetration
-// (R - |pB - pA|) / R, damping from the restitution applied per axis. Coincident centres give nothing.
+// (R - |pB - pA|) / R, damping from the restitution applied per axis. Coincident centres give nothing,
+// and so do bodies so heavy that the push does not fit a float.
 void CircleCollisionResponse(const glm::vec2& position_a, component::physics& a, const glm::vec2& position_b,
                              const component::physics& b, float stiffness, float rest_distance, float restitution);
 

@@ -19,28 +19,38 @@ SDL_Event Key(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
     return e;
 }
 
-TEST(BattleKeys, F12TogglesTheDebugMenuOncePerPress) {
-    // Each inner list is one frame's events; the menu starts open.
+TEST(BattleKeys, F12AndEscapeActWhenTheKeyIsReleased) {
+    // Each inner list is one frame's events; the debug menu starts open. `cancelled` is the frames in
+    // which Escape cancels a drag.
     struct Case {
         const char* name;
         std::vector<std::vector<SDL_Event>> frames;
         std::vector<bool> menu_after;
+        std::vector<bool> cancelled;
     };
     const Case cases[] = {
-        {"press, hold with repeats, release, press again",
+        {"press, hold with repeats, release, press, release",
          {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12)},
           {Key(SDL_KEYDOWN, SDL_SCANCODE_F12, 1), Key(SDL_KEYDOWN, SDL_SCANCODE_F12, 1)},
           {Key(SDL_KEYUP, SDL_SCANCODE_F12)},
           {},
           {Key(SDL_KEYDOWN, SDL_SCANCODE_F12)},
           {Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
-         {false, false, false, false, true, true}},
-        {"two presses within one frame",
-         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12), Key(SDL_KEYUP, SDL_SCANCODE_F12), Key(SDL_KEYDOWN, SDL_SCANCODE_F12)}},
-         {true}},
+         {true, true, false, false, false, true},
+         {false, false, false, false, false, false}},
+        {"two presses within one frame toggle twice",
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F12), Key(SDL_KEYUP, SDL_SCANCODE_F12), Key(SDL_KEYDOWN, SDL_SCANCODE_F12),
+           Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
+         {true},
+         {false}},
+        {"Escape held, then let go",
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)}, {Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1)}, {Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE)}, {}},
+         {true, true, true, true},
+         {false, false, true, false}},
         {"other keys do nothing",
-         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F11), Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), Key(SDL_KEYUP, SDL_SCANCODE_F12)}},
-         {true}},
+         {{Key(SDL_KEYDOWN, SDL_SCANCODE_F11), Key(SDL_KEYUP, SDL_SCANCODE_F11), Key(SDL_KEYUP, SDL_SCANCODE_SPACE)}},
+         {true},
+         {false}},
     };
     for (const Case& c : cases) {
         bool menu = true;
@@ -50,19 +60,9 @@ TEST(BattleKeys, F12TogglesTheDebugMenuOncePerPress) {
             for (const SDL_Event& e : c.frames[f]) edges.Collect(e);
             if (edges.toggle_debug_menu) menu = !menu;
             EXPECT_EQ(menu, c.menu_after[f]) << c.name << ", frame " << f;
+            EXPECT_EQ(edges.cancel_drag, c.cancelled[f]) << c.name << ", frame " << f;
         }
     }
-}
-
-TEST(BattleKeys, EscapeIsOneEdgePerPress) {
-    BattleKeyEdges edges;
-    edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
-    EXPECT_TRUE(edges.cancel_drag);
-    EXPECT_FALSE(edges.toggle_debug_menu);
-    edges.Clear();
-    edges.Collect(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1));
-    edges.Collect(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
-    EXPECT_FALSE(edges.cancel_drag);
 }
 
 TEST(BattleKeys, SpaceShowsMarkersAndRebuildsThemOnlyWhenTheyAppear) {

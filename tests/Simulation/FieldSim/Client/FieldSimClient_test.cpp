@@ -1,5 +1,7 @@
 // The battle screen driven by the real engine loop in a window: built from the shipped module, stepped
-// frame by frame, with its button bodies called between frames as the end-to-end harness calls them.
+// frame by frame. The "PlayerInput" suite plays it as a person does, through the X server's pointer and
+// keyboard (support/RealInput.h); the others call the bodies of its buttons between frames or push SDL
+// events into its event loop.
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
 
 #include <glm/common.hpp>
@@ -10,6 +12,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "Module/Module.h"
 #include "Module/ModuleFixture.h"
 #include "Simulation/FieldSim/Client/DragArrow.h"
+#include "Simulation/FieldSim/Client/MinimapLayout.h"
 #include "Simulation/FieldSim/Client/OrderRules.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
@@ -26,7 +31,11 @@
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/PackDivisions.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
+#include "support/BattlePixels.h"
+#include "support/GuiReadback.h"
 #include "support/HaveDisplay.h"
+#include "support/InputScript.h"
+#include "support/RealInput.h"
 
 namespace {
 
@@ -39,28 +48,31 @@ bool WindowShown(const char* title) {
     return window != nullptr && window->Active;
 }
 
-// One press and release of a key, as the next frame's events.
-void PressKey(SDL_Scancode key) {
-    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.scancode = key;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&event);
-    }
+// A key event, as the next frame's event loop reads it.
+void PushKey(Uint32 type, SDL_Scancode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
 }
 
 using Script = std::function<void(Engine&, FieldSimClient&, int frame)>;
 
 // Runs a battle screen as the engine's only activity until the script (or the frame cap) exits it.
-// `armies` name division records of the shipped module, one list per army.
-void RunBattle(const std::vector<std::vector<std::string>>& armies, const Script& script) {
+// `armies` name division records of the shipped module, one list per army. A window size other than
+// (0, 0) replaces the engine's: smaller windows draw faster in software.
+void RunBattle(const std::vector<std::vector<std::string>>& armies, const Script& script, glm::ivec2 window = {0, 0}) {
     Module module;
     Engine engine("Quillmarch", 1900, 1000);
     engine.Run(
         [&](Engine& e) -> IActivity* {
             ImGui::GetIO().IniFilename = nullptr;
+            if (window.x > 0) {
+                SDL_SetWindowSize(e.GetWindow(), window.x, window.y);
+                e.UpdateViewport();
+            }
             if (const auto error = module.Load("Modules/Vanilla", e.GetAudio())) {
                 ADD_FAILURE() << *error;
                 return nullptr;
@@ -264,6 +276,9 @@ TEST(FieldSimClient, AnEmptyBattleIsWonOnceAndContinueNeverBringsTheResultsBack)
                 EXPECT_TRUE(e.GetAudio().GetFSM().GetContext().playlist.m_tracks.empty());
                 EXPECT_EQ(server.GetTick(), 1u) << "paused while the results are shown";
                 if (++results_frames < 3) return;
+                // A window that sizes itself to its content has its size from its second frame on.
+                EXPECT_NE(WindowText("Battle Results").find("VICTORY!"), std::string::npos) << WindowText("Battle Results");
+                EXPECT_EQ(WindowText("Battle Results").find("DEFEAT!"), std::string::npos);
                 client.ContinueBattle();
                 EXPECT_FALSE(server.TestFlags(SIM_PAUSED));
                 tick_at_continue = server.GetTick();
@@ -309,71 +324,116 @@ TEST(FieldSimClient, TheQuitEventEndsTheFrameBeforeAnyWindow) {
 
 // --- Debug controls ---------------------------------------------------------------------------------
 
-TEST(FieldSimClient, DoneStartsTheBattleAndPauseTickStepsExactlyOnce) {
+TEST(FieldSimClient, F12TogglesTheDebugMenuWhenReleasedAndDoneStartsTheBattle) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     int step = 0;
-    u64 paused_tick = 0;
-    int wait = 0;
     RunBattle({{"Divisions/knight.json"}, {"Divisions/orc_champion.json"}}, [&](Engine&, FieldSimClient& client, int) {
         const FieldSimServer& server = client.GetServer();
-        switch (step) {
-            case 0:  // F12 hides the debug menu, once per press
+        switch (step++) {
+            case 0:  // F12 goes down: nothing yet
                 EXPECT_TRUE(client.IsDebugMenuShown());
-                PressKey(SDL_SCANCODE_F12);
-                ++step;
+                PushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
                 return;
-            case 1:  // the press is read in this frame, after the menu was drawn
+            case 1:  // the press was read in this frame; it comes up
+                EXPECT_TRUE(client.IsDebugMenuShown()) << "F12 acts when it is let go, not when pressed";
+                PushKey(SDL_KEYUP, SDL_SCANCODE_F12);
+                return;
+            case 2:  // the release was read in this frame, after the menu was drawn
                 EXPECT_FALSE(client.IsDebugMenuShown());
-                PressKey(SDL_SCANCODE_F12);
-                ++step;
+                PushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+                PushKey(SDL_KEYUP, SDL_SCANCODE_F12);
                 return;
-            case 2:
+            case 3:
                 EXPECT_FALSE(WindowShown("Debug Menu"));
                 EXPECT_TRUE(client.IsDebugMenuShown());
                 client.FinishDeployment();
                 EXPECT_FALSE(client.IsDeploying());
                 EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT));
-                ++step;
                 return;
-            case 3:
+            default:
                 EXPECT_FALSE(WindowShown("Deployment stage"));
-                if (server.GetTick() < 2) return;  // a few battle ticks with every hook
+                if (server.GetTick() < 2) {
+                    --step;
+                    return;
+                }
+                // A few battle ticks with every hook.
                 EXPECT_EQ(client.GetStatsSamples().Size(), static_cast<i32>(server.GetTick()));
                 EXPECT_EQ(client.GetStatsSamples().Newest().tick, server.GetTick() - 1);
                 EXPECT_TRUE(server.GetSoundCommands().empty()) << "every tick's sounds were handed on";
                 EXPECT_EQ(client.GetMarkers().size(), 2u);
                 EXPECT_GT(client.GetFrameSamples().Size(), 0);
-                client.SetPaused(true);
-                paused_tick = server.GetTick();
-                ++step;
-                return;
-            case 4:  // paused: no tick however many frames pass
-                EXPECT_EQ(server.GetTick(), paused_tick);
-                if (++wait < 4) return;
-                client.StepOnce();
-                wait = 0;
-                ++step;
-                return;
-            case 5:
-                if (++wait < 4) return;
-                EXPECT_EQ(server.GetTick(), paused_tick + 1);
-                EXPECT_FALSE(server.TestFlags(SIM_STEP_ONCE));
-                client.SetPaused(false);
-                client.SetFastForward(true);
-                EXPECT_TRUE(server.TestFlags(SIM_FAST_FORWARD));
-                paused_tick = server.GetTick();
-                ++step;
-                return;
-            case 6:  // fast forward: a tick every frame
-                EXPECT_EQ(server.GetTick(), paused_tick + 1);
                 client.ExitBattle();
-                ++step;
                 return;
-            default:
-                ADD_FAILURE() << "a frame ran after Exit";
         }
     });
-    EXPECT_EQ(step, 7);
+    EXPECT_EQ(step, 5);
+}
+
+// --- Played through the X server ------------------------------------------------------------------------
+
+// The small battle played with the real pointer and keyboard: `play` fills the script in the first
+// frame (the window is up by then) and checks between its actions; the battle exits once the script
+// has played or failed.
+using Play = std::function<void(FieldSimClient&, InputScript&)>;
+
+void PlayBattle(const Play& play) {
+    std::unique_ptr<RealInput> input;
+    std::unique_ptr<InputScript> script;
+    const auto fail = [](const std::string& what) { ADD_FAILURE() << what; };
+    RunBattle(
+        {{"Divisions/knight.json"}, {"Divisions/orc_champion.json"}},
+        [&](Engine& e, FieldSimClient& client, int frame) {
+            if (frame == 0) {
+                input = std::make_unique<RealInput>(e.GetWindow(), fail);
+                input->Focus();
+                script = std::make_unique<InputScript>(*input, fail);
+                play(client, *script);
+            }
+            if (script->Step()) client.ExitBattle();
+        },
+        {960, 540});
+    EXPECT_TRUE(script != nullptr && script->Done() && !script->Failed());
+}
+
+// Where the battle screen shows a world point; none where a window covers it.
+std::optional<glm::vec2> UncoveredFieldPixel(const FieldSimClient& client, glm::vec2 world) {
+    const glm::vec2 p = FieldPixel(client, world);
+    if (UnderGuiWindow(p)) return std::nullopt;
+    return p;
+}
+
+TEST(FieldSimClientPlayerInput, DebugMenuPausesStepsAndFastForwards) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    u64 tick = 0;
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
+        const FieldSimServer& server = client.GetServer();
+        script.ClickLabel("Deployment stage", "Done")
+            .Do([&] { EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT)); })
+            .ClickLabel("Debug Menu", "Pause")
+            .Do([&] {
+                EXPECT_TRUE(server.TestFlags(SIM_PAUSED));
+                tick = server.GetTick();
+            })
+            .Wait(3)
+            .Do([&] { EXPECT_EQ(server.GetTick(), tick) << "paused: no tick however many frames pass"; })
+            .ClickLabel("Debug Menu", "Tick")
+            .Wait(2)
+            .Do([&] {
+                EXPECT_EQ(server.GetTick(), tick + 1) << "one tick, and only one";
+                EXPECT_FALSE(server.TestFlags(SIM_STEP_ONCE));
+                EXPECT_TRUE(server.TestFlags(SIM_PAUSED));
+            })
+            .ClickLabel("Debug Menu", "Unpause")
+            .ClickLabel("Debug Menu", "Fast forward >>>")
+            .Do([&] {
+                EXPECT_FALSE(server.TestFlags(SIM_PAUSED));
+                EXPECT_TRUE(server.TestFlags(SIM_FAST_FORWARD));
+                EXPECT_TRUE(client.IsFastForward());
+                tick = server.GetTick();
+            })
+            .Wait(1)
+            .Do([&] { EXPECT_EQ(server.GetTick(), tick + 1) << "fast forward: a tick every frame"; });
+    });
 }
 
 // --- Selection and orders through the pointer -------------------------------------------------------
@@ -403,6 +463,19 @@ std::vector<std::pair<u64, Command>> Queued(const FieldSimServer& server, ecs::e
     return out;
 }
 
+// A press of `button` at `from`, dragged to `to` and held until the screen counts the drag, then let go.
+void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::vec2 from, glm::vec2 to) {
+    script.Move(from)
+        .Wait(InputScript::GUI_LATENCY)
+        .Press(button)
+        .Wait(InputScript::GUI_LATENCY)
+        .Move(to)
+        .Wait(InputScript::GUI_LATENCY);
+    if (button == SDL_BUTTON_RIGHT)
+        script.Until([&client] { return client.GetOrders().GetArrow().IsRunning(); }, 30, "the drawn front shows its preview");
+    script.Release(button).Wait(InputScript::GUI_LATENCY);
+}
+
 // A world segment moved onto whole window pixels, as a pointer can only point at those.
 Segment OnPixels(const Camera& camera, const Segment& s) {
     const glm::vec2 a = glm::round(camera.WorldToScreen(s.a));
@@ -410,122 +483,91 @@ Segment OnPixels(const Camera& camera, const Segment& s) {
     return Segment(camera.ScreenToWorld(static_cast<i64>(a.x), static_cast<i64>(a.y)), camera.ScreenToWorld(static_cast<i64>(b.x), static_cast<i64>(b.y)));
 }
 
-TEST(FieldSimClient, BoxSelectionReformsAndAttackFromThePointer) {
+TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     LogCapture log;
-    int step = 0;
-    int hold = 0;
-    float box_half = 0.0f;
     ecs::entity mine = ecs::null;
     ecs::entity enemy = ecs::null;
     Segment drawn;
     Segment expected;
-    u64 exec_tick = 0;
-    RunBattle({{"Divisions/knight.json"}, {"Divisions/orc_champion.json"}}, [&](Engine&, FieldSimClient& client, int) {
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
         const FieldSimServer& server = client.GetServer();
         const ecs::registry& reg = server.GetRegistry();
         const Camera& camera = client.GetCamera();
-        const auto screen = [&camera](glm::vec2 world) { return glm::round(camera.WorldToScreen(world)); };
-        // A right-button drag along `drawn`, held long enough to count as a drawn front.
-        const auto drag_right = [&](int at) {
-            if (at == 0) client.SetScriptedPointer(ScriptedPointer{screen(drawn.a), false, true, false});
-            else if (at < 4) client.SetScriptedPointer(ScriptedPointer{screen(drawn.b), false, true, false});
-            else client.SetScriptedPointer(ScriptedPointer{screen(drawn.b), false, false, false});
-            return at >= 4;
+        mine = server.GetTeamDivisions(0).at(0);
+        enemy = server.GetTeamDivisions(1).at(0);
+        const Division& d = reg.get<Division>(mine);
+        const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
+        const glm::vec2 c = d.GetCenterOfMass();
+        const auto pixel = [&client](glm::vec2 world) {
+            const std::optional<glm::vec2> p = UncoveredFieldPixel(client, world);
+            EXPECT_TRUE(p.has_value()) << "a window covers (" << world.x << ", " << world.y << ")";
+            return p.value_or(glm::vec2(-1.0f));
         };
-        switch (step) {
-            case 0: {  // box around the player's division, from one corner to the other
-                mine = server.GetTeamDivisions(0).at(0);
-                enemy = server.GetTeamDivisions(1).at(0);
-                const Division& d = reg.get<Division>(mine);
-                box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
-                const glm::vec2 c = d.GetCenterOfMass();
-                client.SetScriptedPointer(ScriptedPointer{screen(c - glm::vec2(box_half)), true, false, false});
-                drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
-                break;
-            }
-            case 1:
-            case 2: {  // held while moving to the far corner, then released there
-                const glm::vec2 far = reg.get<Division>(mine).GetCenterOfMass() + glm::vec2(box_half);
-                client.SetScriptedPointer(ScriptedPointer{screen(far), step == 1, false, false});
-                break;
-            }
-            case 3:  // the release selected the player's division and its card
-                EXPECT_EQ(client.GetSelectedDivisions(), std::vector<ecs::entity>{mine});
-                ASSERT_EQ(client.GetDeck().size(), 1u);
-                EXPECT_TRUE(client.GetDeck()[0].selected);
-                expected = ExpectedFront(reg.get<Division>(mine), mine, drawn);
-                hold = 0;
-                ++step;
-                [[fallthrough]];
-            case 4:  // during deployment a drawn front re-forms the division at once
-                if (!drag_right(hold++)) return;
-                ++step;
-                return;
-            case 5:
-                ExpectFront(reg.get<Division>(mine), expected);
-                // Ticks have run since the selection: a green ring under every soldier of it.
-                EXPECT_EQ(client.GetSelectedPositions().size(), static_cast<std::size_t>(reg.get<Division>(mine).GetAliveCount()));
-                EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
-                EXPECT_EQ(log.Text().find("Unable to instant reform"), std::string::npos);
-                client.FinishDeployment();
-                drawn = OnPixels(camera, Segment(drawn.a + glm::vec2(0.0f, 20.0f), drawn.b + glm::vec2(0.0f, 20.0f)));
-                expected = ExpectedFront(reg.get<Division>(mine), mine, drawn);
-                hold = 0;
-                ++step;
-                [[fallthrough]];
-            case 6:  // in battle the same drag becomes an order, stamped 15 ticks ahead
-                if (!drag_right(hold++)) return;
-                ++step;
-                return;
-            case 7: {
-                const auto reforms = Queued<SimCommandDivisionReform>(server, mine);
-                ASSERT_EQ(reforms.size(), 1u);
-                EXPECT_EQ(reforms[0].second.id, mine);
-                exec_tick = reforms[0].first;
-                EXPECT_GE(exec_tick, server.GetTick() + 14);
-                EXPECT_LE(exec_tick, server.GetTick() + 15);
-                client.SetFastForward(true);
-                ++step;
-                return;
-            }
-            case 8:  // executed at its tick
-                if (server.GetTick() <= exec_tick) return;
-                EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
-                ExpectFront(reg.get<Division>(mine), expected);
-                client.SetFastForward(false);
-                {
-                    const ecs::entity target_agent = reg.get<Division>(enemy).GetAgents().at(0);
-                    const component::position& p = reg.get<component::position>(target_agent);
-                    client.SetScriptedPointer(ScriptedPointer{screen({p.x, p.y}), false, true, false});
-                }
-                ++step;
-                return;
-            case 9: {  // a right click (no drag) on an enemy attacks it
-                const ecs::entity target_agent = reg.get<Division>(enemy).GetAgents().at(0);
-                const component::position& p = reg.get<component::position>(target_agent);
-                client.SetScriptedPointer(ScriptedPointer{screen({p.x, p.y}), false, false, false});
-                ++step;
-                return;
-            }
-            case 10: {
+        // The debug menu hides part of the field: F12 puts it away.
+        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu");
+        // A left-button box from one corner of the player's division to the other.
+        Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)));
+        script.Do([&] {
+            EXPECT_EQ(client.GetSelectedDivisions(), std::vector<ecs::entity>{mine}) << "the left button selects";
+            ASSERT_EQ(client.GetDeck().size(), 1u);
+            EXPECT_TRUE(client.GetDeck()[0].selected);
+            EXPECT_TRUE(server.GetCommandQueue().empty()) << "the left button gives no orders";
+        });
+        // During deployment a right-button front re-forms the division at once.
+        drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
+        script.Do([&] { expected = ExpectedFront(reg.get<Division>(mine), mine, drawn); });
+        Drag(script, client, SDL_BUTTON_RIGHT, pixel(drawn.a), pixel(drawn.b));
+        script.Do([&] {
+            ExpectFront(reg.get<Division>(mine), expected);
+            EXPECT_EQ(client.GetSelectedDivisions(), std::vector<ecs::entity>{mine}) << "the right button leaves the selection";
+            EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
+            EXPECT_EQ(log.Text().find("Unable to instant reform"), std::string::npos);
+            // Ticks have run since the selection: a green ring under every soldier of it.
+            EXPECT_EQ(client.GetSelectedPositions().size(), static_cast<std::size_t>(reg.get<Division>(mine).GetAliveCount()));
+        });
+        // In battle the same drag becomes an order, stamped 15 ticks ahead.
+        script.ClickLabel("Deployment stage", "Done");
+        const Segment later = OnPixels(camera, Segment(drawn.a + glm::vec2(0.0f, 20.0f), drawn.b + glm::vec2(0.0f, 20.0f)));
+        Drag(script, client, SDL_BUTTON_RIGHT, pixel(later.a), pixel(later.b));
+        auto exec_tick = std::make_shared<u64>(0);
+        script.Do([&, exec_tick, later] {
+            expected = ExpectedFront(reg.get<Division>(mine), mine, later);
+            const auto reforms = Queued<SimCommandDivisionReform>(server, mine);
+            ASSERT_EQ(reforms.size(), 1u);
+            *exec_tick = reforms[0].first;
+            EXPECT_GE(*exec_tick, server.GetTick() + 14);
+            EXPECT_LE(*exec_tick, server.GetTick() + 15);
+        });
+        script.Until([&server, exec_tick] { return server.GetTick() > *exec_tick; }, 200, "the re-form's tick comes").Do([&] {
+            EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
+            ExpectFront(reg.get<Division>(mine), expected);
+        });
+        // The enemy stands out of view: a click on the minimap brings it to the middle of the screen, and a
+        // right click (no drag) on one of its soldiers, with "Attack!" under the pointer, attacks it.
+        script.ClickGui([&]() -> std::optional<glm::vec2> { return MinimapPixel(client, reg.get<Division>(enemy).GetCenterOfMass()); },
+                        MINIMAP_TITLE, "the enemy on the minimap")
+            .Do([&] {
+                EXPECT_LT(glm::distance(camera.GetCenter(), reg.get<Division>(enemy).GetCenterOfMass()), 8.0f)
+                    << "the minimap click centres the view on the enemy";
+            });
+        script.Move(
+                  [&]() -> std::optional<glm::vec2> {
+                      const ecs::entity soldier = reg.get<Division>(enemy).GetAgents().at(0);
+                      const component::position& p = reg.get<component::position>(soldier);
+                      return UncoveredFieldPixel(client, {p.x, p.y});
+                  },
+                  "an enemy soldier")
+            .Until([] { return TooltipText() == "Attack!"; }, 6, "the \"Attack!\" tooltip over the enemy")
+            .TapButton(SDL_BUTTON_RIGHT)
+            .Wait(InputScript::GUI_LATENCY + 1)
+            .Do([&] {
                 const auto attacks = Queued<SimCommandDivisionAttack>(server, mine);
                 ASSERT_EQ(attacks.size(), 1u);
-                EXPECT_EQ(attacks[0].second.id, mine);
                 EXPECT_EQ(attacks[0].second.target, enemy);
                 EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty()) << "a click is never a re-form";
-                client.SetScriptedPointer(std::nullopt);
-                client.ExitBattle();
-                ++step;
-                return;
-            }
-            default:
-                ADD_FAILURE() << "a frame ran after Exit";
-                return;
-        }
-        if (step < 3) ++step;
+            });
     });
-    EXPECT_EQ(step, 11);
 }
 
 }  // namespace

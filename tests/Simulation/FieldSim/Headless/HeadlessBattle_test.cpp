@@ -25,6 +25,7 @@
 #include "Activities/ArmyRoster.h"
 #include "Engine/Log.h"
 #include "Engine/ThreadRand.h"
+#include "ShippedModule.h"
 #include "Simulation/FieldSim/Headless/DebugBattles.h"
 #include "Simulation/FieldSim/Headless/HeadlessBattle.h"
 #include "Simulation/FieldSim/Server/Components.h"
@@ -108,16 +109,7 @@ std::vector<unsigned char> StateBytes(const ecs::registry& reg)
     return bytes;
 }
 
-class ShippedModule : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        LogCapture quiet;
-        const auto error = battle.LoadModule();
-        ASSERT_EQ(error, std::nullopt) << *error;
-    }
-    HeadlessBattle battle;
-};
+using shipped::ShippedModule;
 
 // The battles' armies: the default is exactly the menu's "Stress test"; lighter variants keep its mix;
 // the melee battle holds nothing that shoots.

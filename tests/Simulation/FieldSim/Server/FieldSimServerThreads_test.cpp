@@ -132,7 +132,9 @@ TEST(ServerThreads, TwoArmiesFightTheSameBattleOnOneAndEightThreads)
         server.SetFlags(SIM_FAST_FORWARD | SIM_DEPLOYMENT);
         for (int i = 0; i < 10; ++i) server.Step();
         server.ClearFlags(SIM_DEPLOYMENT);
-        for (int i = 0; i < 900; ++i) server.Step();
+        // The army deployed with its back to the enemy turns round before it marches, so the armies
+        // meet after some 850 ticks.
+        for (int i = 0; i < 1000; ++i) server.Step();
         EXPECT_EQ(log.Text().find(" ERROR: "), std::string::npos) << log.Text();
         i32 dead = 0;
         for (ecs::entity e : server.GetRegistry().view<component::Health>())

@@ -15,12 +15,18 @@
 #include "Module/Module.h"
 #include "Renderer/RenderTestSupport.h"
 #include "Simulation/FieldSim/Server/DeploymentZones.h"
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyBuilder.h"
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyFixtures.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentBuilder.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionFixtures.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
+#include "Simulation/FieldSim/Server/Systems/DivisionSounds.h"
 #include "support/GLContext.h"
+#include "support/Occurrences.h"
 
 namespace {
 
@@ -366,6 +372,46 @@ TEST_F(ServerFixture, InitSizesTheGridToTheMapSoYIsBoundByTheHeight)
     server.Step();
     EXPECT_EQ(server.GetRegistry().get<component::position>(straying).y, 100.0f);
     EXPECT_EQ(server.GetRegistry().get<component::position>(straying).x, 150.0f);
+}
+
+// Every division copies two looping sounds, and the mixing engine holds a fixed number of sources: a
+// battle with more divisions than that logged two errors for each division beyond the limit. The
+// sources go to the divisions built first, the player's army first; one line says so.
+TEST_F(ServerFixture, DivisionSoundsBeyondTheSourcesServeThePlayerFirstAndAreLoggedOnce)
+{
+    armytest::SoundBank sounds;
+    module.Divisions()["Divisions/one.json"] = armytest::Template(sounds, 1);
+    const u64 free = sounds.audio.GetFreeSources();
+    ASSERT_GT(free, 1000u) << "the mixing engine holds a few thousand sources";
+    const u64 per_army = free / 3;  // two such armies want a third more sources than there are
+    std::vector<ArmyBuilder> armies(2);
+    for (ArmyBuilder& army : armies) army.AddDivision("Divisions/one.json", static_cast<i32>(per_army));
+    MapProceduralBuilder builder;
+    builder.SetSize(200, 100);
+    builder.SetDecorationTileCnt(0);
+    builder.SetDecorationObjectCnt(0);
+    builder.SetObstacleCnt(0);
+
+    LogCapture log;
+    server.Init(armies, builder, sounds.audio);
+    const u64 voiced = systems::DivisionsWithSounds(2 * per_army, free);
+    ASSERT_GT(voiced, per_army);
+    ASSERT_LT(voiced, 2 * per_army);
+    u64 with_sounds[2] = {0, 0};
+    for (const ecs::entity d : server.GetRegistry().view<Division, DivisionSounds>())
+        ++with_sounds[server.GetRegistry().get<Division>(d).GetTeam()];
+    EXPECT_EQ(with_sounds[0], per_army) << "every division of the player's army";
+    EXPECT_EQ(with_sounds[1], voiced - per_army);
+    EXPECT_EQ(sounds.audio.GetFreeSources(), free - 2 * voiced);
+    EXPECT_EQ(server.GetSoundCommands().size(), 4 * voiced) << "each voiced division starts its two loops";
+    EXPECT_FALSE(log.Contains("ERROR")) << log.Text().substr(0, 2000);
+    const std::string line = "SERVER WARN: Sound sources for " + std::to_string(voiced) + " of " + std::to_string(2 * per_army) +
+                             " divisions: the player's army is served first, then army by army; the other divisions are silent\n";
+    EXPECT_EQ(Occurrences(log.Text(), "SERVER WARN: "), 1u);
+    EXPECT_TRUE(log.Contains(line)) << log.Text();
+
+    server.ReleaseSounds(sounds.audio);
+    EXPECT_EQ(sounds.audio.GetFreeSources(), free);
 }
 
 // --- Deployment zones -----------------------------------------------------------------------------

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -135,6 +138,44 @@ TEST(KdTree, QueryRadiusEqualsBruteForce)
                 for (float r : {0.0f, 0.5f, 0.6f, 1.0f, 2.0f, 3.0f, 200.0f})
                     ASSERT_EQ(Query(tree, c, r), BruteForce(points, c, r)) << c.x << "," << c.y << " r " << r;
         }
+    }
+}
+
+// An agent whose numbers broke has a NaN or infinite position. Such points must not take part in the
+// median selection, where they break the order and mislead queries about everyone else; they are left
+// out, and every query over the others stays right.
+TEST(KdTree, NonFinitePointsAreLeftOutAndQueriesStayRight)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const node broken[] = {{nan, 0, 0}, {0, nan, 0}, {nan, nan, 0}, {inf, 1, 0}, {1, -inf, 0}, {-inf, inf, 0}};
+    std::mt19937 rng(77);
+    for (const u32 every : {1000u, 100u, 7u}) {
+        SCOPED_TRACE(testing::Message() << "one broken point in " << every);
+        std::vector<node> points = MakePoints(0, 3000, rng);
+        u32 finite = 0;
+        for (u32 i = 0; i < points.size(); ++i) {
+            if (i % every == every / 2) {
+                points[i] = broken[i % std::size(broken)];
+                points[i].id = i;
+            } else {
+                ++finite;
+            }
+        }
+        KdTree tree(points.size());
+        BuildFrom(tree, points);
+        EXPECT_EQ(std::count_if(tree.Nodes().begin(), tree.Nodes().end(), [](const node& n) { return !KdTree::IsEmpty(n); }),
+                  static_cast<std::ptrdiff_t>(finite));
+        for (const node& n : tree.Nodes()) {
+            if (!KdTree::IsEmpty(n)) {
+                EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y)) << n.id;
+            }
+        }
+        // The reference skips the broken points by itself: no distance to them is below any radius.
+        for (const node& centre : points)
+            for (float r : {0.6f, 2.0f, 10.0f})
+                ASSERT_EQ(Query(tree, {centre.x, centre.y}, r), BruteForce(points, {centre.x, centre.y}, r))
+                    << centre.x << "," << centre.y << " r " << r;
     }
 }
 

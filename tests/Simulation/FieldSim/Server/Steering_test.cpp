@@ -109,6 +109,35 @@ TEST(Collision, AgentPairs)
     }
 }
 
+// The product of two masses overflowed a float from about 1.8e19 on: the damping became infinite and
+// the push NaN, which made the agent vanish and spread to every agent it touched. Masses that heavy
+// still get their push; bodies whose push does not fit a float at all get none, never a NaN.
+TEST(Collision, HeavyBodiesGetAFinitePushOrNone)
+{
+    struct Case {
+        float mass;
+        float force_x; // B moves away at 1 along x, half overlap: D - k / 2 with k = 20 x mass
+    };
+    const auto expected = [](double mass) {
+        const double k = 20.0 * mass;
+        return static_cast<float>(2.0 * std::sqrt(k * mass / 2.0) - k * 0.5);
+    };
+    const Case cases[] = {
+        {1.0f, expected(1.0)},
+        {1e20f, expected(1e20)},
+        {1e30f, expected(1e30)},
+        {3e38f, 0.0f}, // the stiffness alone is past the float range
+    };
+    for (const Case& c : cases) {
+        component::physics a = MakeBody({0, 0}, {0, 0}, {0, 0}, c.mass);
+        const component::physics b = MakeBody({1, 0}, {0, 0}, {0, 0}, c.mass);
+        ResolveAgentCollision(a, {0, 0}, 0.3f, {0.3f, 0}, b, 0.3f);
+        ASSERT_TRUE(std::isfinite(a.force.x) && std::isfinite(a.force.y)) << c.mass;
+        EXPECT_NEAR(a.force.x, c.force_x, std::abs(c.force_x) * 1e-5f) << c.mass;
+        EXPECT_EQ(a.force.y, 0.0f) << c.mass;
+    }
+}
+
 TEST(Collision, StaticObstacleIsStiffAndSlightlyBouncy)
 {
     // Agent r 0.3 at 0.5 from an obstacle r 0.3: penetration (0.6 - 0.5) / 0.6, stiffness 100 x mass.

@@ -1,5 +1,6 @@
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -48,6 +49,18 @@ const char* MapProceduralBuilder::CheckPerlinOctaves(i32 octaves)
     if (octaves < MIN_PERLIN_OCTAVES) return "octaves < MIN_PERLIN_OCTAVES";
     if (octaves > MAX_PERLIN_OCTAVES) return "octaves > MAX_PERLIN_OCTAVES";
     return nullptr;
+}
+
+i32 MapProceduralBuilder::MaxOctaves(i32 width, i32 height)
+{
+    const i64 tiles = std::max<i64>(1, i64{width} * height);
+    return static_cast<i32>(std::clamp<i64>(MAX_NOISE_WORK / tiles, MIN_PERLIN_OCTAVES, MAX_PERLIN_OCTAVES));
+}
+
+i32 MapProceduralBuilder::MaxObstacleCnt(i32 width, i32 height)
+{
+    const i64 tiles = std::max<i64>(0, i64{width} * height);
+    return static_cast<i32>(std::clamp<i64>(tiles * MAX_OBSTACLES_PER_TILE, MIN_OBSTACLE_CNT, MAX_OBSTACLE_CNT));
 }
 
 void MapProceduralBuilder::SetTilesSheet(std::shared_ptr<SpriteSheet>&& sheet)

@@ -39,6 +39,19 @@ public:
     static constexpr i32 MAX_PERLIN_OCTAVES = 32;
     // Obstacles closer than this (and not on the same point) are thinned out.
     static constexpr float OBSTACLE_SPACING = 1.3f;
+    // The work of one build is bounded as a whole, not only value by value. The noise costs every octave
+    // of every tile: width × height × octaves may be at most what the largest map takes with one octave.
+    static constexpr i64 MAX_NOISE_WORK = i64{MAX_WIDTH} * MAX_HEIGHT;
+    // The thinning looks at every obstacle's neighbours within OBSTACLE_SPACING. Scattered at one per
+    // tile each has about five; thinning keeps no more than about one per five tiles whatever is
+    // scattered, so more adds only work (a million obstacles on one tile meant 10^12 neighbours).
+    static constexpr i64 MAX_OBSTACLES_PER_TILE = 1;
+
+    // The most octaves and obstacles a map of width × height may have within those bounds (and within
+    // MAX_PERLIN_OCTAVES and MAX_OBSTACLE_CNT); at least MIN_PERLIN_OCTAVES and MIN_OBSTACLE_CNT for any
+    // size within the bounds.
+    static i32 MaxOctaves(i32 width, i32 height);
+    static i32 MaxObstacleCnt(i32 width, i32 height);
 
     // --- Setters ----------------------------------------------------------------------------------
     // Each asserts its bounds; a null sheet gives "got null sheet".
@@ -93,8 +106,10 @@ public:
     static std::vector<MapObject> RemoveCloseObstacles(const std::vector<MapObject>& in);
 
     // --- Editor -----------------------------------------------------------------------------------
-    // The "Map Procedural Builder" section of the map tool: every setting, kept within the bounds, and
-    // previews of the four sheets. True when a setting changed this frame (the caller rebuilds).
+    // The "Map Procedural Builder" section of the map tool: every setting, kept within the bounds (an
+    // edit that would take the octaves or the obstacles beyond the work bounds stops at them, and a map
+    // made smaller keeps no more obstacles than it may have), and previews of the four sheets. True when
+    // a setting changed this frame.
     bool DrawEditor();
 
 private:

@@ -37,16 +37,21 @@ bool MapProceduralBuilder::DrawEditor()
         m_origin = origin;
         changed = true;
     }
-    changed |= DragSetting("Width", m_width, MIN_WIDTH, MAX_WIDTH);
-    changed |= DragSetting("Height", m_height, MIN_HEIGHT, MAX_HEIGHT);
+    // A size may grow only as far as the octaves allow; the obstacles follow a smaller map down.
+    const auto max_side = [&](i32 other, i32 own_max) {
+        return static_cast<i32>(std::min<i64>(MAX_NOISE_WORK / (i64{other} * m_octaves), own_max));
+    };
+    changed |= DragSetting("Width", m_width, MIN_WIDTH, max_side(m_height, MAX_WIDTH));
+    changed |= DragSetting("Height", m_height, MIN_HEIGHT, max_side(m_width, MAX_HEIGHT));
+    m_obstacle_cnt = std::min(m_obstacle_cnt, MaxObstacleCnt(m_width, m_height));
     changed |= DragSetting("Decoration tile cnt", m_decoration_tile_cnt, MIN_DECORATION_CNT, MAX_DECORATION_CNT);
     changed |= DragSetting("Decoration obj cnt", m_decoration_object_cnt, MIN_DECORATION_CNT, MAX_DECORATION_CNT);
-    changed |= DragSetting("Obstacle cnt", m_obstacle_cnt, MIN_OBSTACLE_CNT, MAX_OBSTACLE_CNT);
+    changed |= DragSetting("Obstacle cnt", m_obstacle_cnt, MIN_OBSTACLE_CNT, MaxObstacleCnt(m_width, m_height));
 
     ImGui::Separator();
     changed |= ImGui::DragFloat("Perlin frequency", &m_frequency, 0.0001f, 0.0f, 0.0f, "%.3f");
     changed |= ImGui::InputInt("Perlin octaves (max 12)", &m_octaves, 1, 1);
-    m_octaves = std::clamp(m_octaves, MIN_PERLIN_OCTAVES, MAX_PERLIN_OCTAVES);
+    m_octaves = std::clamp(m_octaves, MIN_PERLIN_OCTAVES, MaxOctaves(m_width, m_height));
     changed |= ImGui::InputInt("Perlin seed", &m_seed, 1, 100);
 
     ImGui::Separator();

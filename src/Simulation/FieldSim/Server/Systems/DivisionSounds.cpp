@@ -26,6 +26,12 @@ float DivisionSoundVolume(i32 agents)
     return std::min(1.0f, static_cast<float>(agents) / DivisionSounds::FULL_VOLUME_AGENTS);
 }
 
+u64 DivisionsWithSounds(u64 divisions, u64 free_sources)
+{
+    const u64 usable = free_sources > SPARE_SOUND_SOURCES ? free_sources - SPARE_SOUND_SOURCES : 0;
+    return std::min(divisions, usable / 2);
+}
+
 void DivisionSounds::step(SimContext& ctx) { step(ctx.reg, ctx.sound_cmds); }
 
 void DivisionSounds::step(ecs::registry& reg, std::vector<SoundCommand>& sound_cmds)

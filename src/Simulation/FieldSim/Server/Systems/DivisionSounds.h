@@ -40,6 +40,13 @@ public:
 // Volume of a loop for `agents` moving or fighting agents: agents / FULL_VOLUME_AGENTS, at most 1.
 float DivisionSoundVolume(i32 agents);
 
+// Sources kept free when a battle hands out division sounds, for whatever is loaded later.
+inline constexpr u64 SPARE_SOUND_SOURCES = 16;
+// How many of a battle's `divisions` get their own loops: each takes two of the mixing engine's
+// `free_sources`, minus the spares. In a battle too big for all, the battle gives them in build order
+// (the player's army first, then army by army) and the rest march and fight silently.
+u64 DivisionsWithSounds(u64 divisions, u64 free_sources);
+
 // The emitter rings (Draw's records), without the GPU: at most `out.size()` of them; returns how many
 // were written. The bound is the number of divisions that might have one.
 u64 DivisionSoundEmitterBound(const ecs::registry& reg);

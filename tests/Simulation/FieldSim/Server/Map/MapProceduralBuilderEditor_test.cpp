@@ -140,9 +140,27 @@ TEST_F(MapEditorTest, DraggedCountsStayWithinTheirBounds)
          [](const B& b) { return b.GetDecorationTileCnt(); }, 0},
         {"Decoration obj cnt", 100, [](B& b) { b.SetDecorationObjectCnt(B::MAX_DECORATION_CNT - 2); },
          [](const B& b) { return b.GetDecorationObjectCnt(); }, B::MAX_DECORATION_CNT},
-        {"Obstacle cnt", 100, [](B& b) { b.SetObstacleCnt(B::MAX_OBSTACLE_CNT - 1); },
+        {"Obstacle cnt", 100,
+         [](B& b) {
+             b.SetSize(1024, 1024);
+             b.SetObstacleCnt(B::MAX_OBSTACLE_CNT - 1);
+         },
          [](const B& b) { return b.GetObstacleCnt(); }, 1048574},
         {"Obstacle cnt", -100, [](B& b) { b.SetObstacleCnt(2); }, [](const B& b) { return b.GetObstacleCnt(); }, 0},
+        // The work bounds: one obstacle per tile, and the noise's tiles x octaves.
+        {"Obstacle cnt", 100,
+         [](B& b) {
+             b.SetSize(3, 5);
+             b.SetObstacleCnt(10);
+         },
+         [](const B& b) { return b.GetObstacleCnt(); }, 15},
+        {"Width", 300, [](B& b) { b.SetSize(1000, 4096); }, [](const B& b) { return b.GetSize().width; }, 1024},
+        {"Height", -200,
+         [](B& b) {
+             b.SetSize(3, 300);
+             b.SetObstacleCnt(900);
+         },
+         [](const B& b) { return b.GetObstacleCnt(); }, 3 * 100},
     };
     for (const Case& c : cases) {
         c.set(m_builder);
@@ -167,6 +185,10 @@ TEST_F(MapEditorTest, TypedOctavesAreKeptAtLeastOne)
         EXPECT_TRUE(Type(*at, c.typed)) << c.typed;
         EXPECT_EQ(m_builder.GetOctaves(), c.expected) << c.typed;
     }
+    // On a large map the noise's work bounds them first: 4096 x 2048 tiles take at most 2 octaves.
+    m_builder.SetSize(4096, 2048);
+    EXPECT_TRUE(Type(*at, "3"));
+    EXPECT_EQ(m_builder.GetOctaves(), 2);
 }
 
 TEST_F(MapEditorTest, SeedStepsAndReportsTheChange)

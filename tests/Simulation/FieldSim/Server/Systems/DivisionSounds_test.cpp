@@ -73,6 +73,27 @@ TEST(DivisionSoundVolume, FullFromFiftyAgents)
     for (const auto& [agents, volume] : cases) EXPECT_FLOAT_EQ(systems::DivisionSoundVolume(agents), volume) << agents;
 }
 
+// Two sources per division, out of those free, keeping a few spare.
+TEST(DivisionsWithSounds, TwoSourcesEachKeepingSpares)
+{
+    const u64 spare = systems::SPARE_SOUND_SOURCES;
+    struct Case {
+        u64 divisions, free_sources, voiced;
+    };
+    const Case cases[] = {
+        {0, 2109, 0},
+        {850, 2109, 850},                           // the stress test fits
+        {1200, 2109, (2109 - spare) / 2},           // the first 1,046 get sounds
+        {1200, spare + 3, 1},
+        {5, spare + 1, 0},
+        {5, spare, 0},
+        {5, 0, 0},                                  // no mixing engine
+        {~u64{0}, ~u64{0}, (~u64{0} - spare) / 2},  // no overflow
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(systems::DivisionsWithSounds(c.divisions, c.free_sources), c.voiced) << c.divisions << " " << c.free_sources;
+}
+
 TEST_F(DivisionSoundsTest, EachLivingDivisionMovesBothLoopsAndSetsTheirVolumes)
 {
     struct Case {

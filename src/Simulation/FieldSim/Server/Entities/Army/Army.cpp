@@ -47,12 +47,14 @@ Segment Army::GetFacingSegment(glm::vec2 target, float width) const
 
 bool Army::NeedsToTurn(glm::vec2 target, float max_cos) const
 {
-    const glm::vec2 mid = m_front.Midpoint();
-    const glm::vec2 to_mid = mid - target;
-    const float length_sq = to_mid.x * to_mid.x + to_mid.y * to_mid.y;
+    // Seen from where the army stands, not from its front: after an advance the front is the goal of
+    // the march, which can lie level with or past the enemy while the army is still short of it.
+    const glm::vec2 away = m_center - target;
+    const float length_sq = away.x * away.x + away.y * away.y;
     if (length_sq < 1.0f) return false;
-    const glm::vec2 u = to_mid / std::sqrt(length_sq);
-    return std::fabs(glm::dot(m_front.Normal(), u)) < max_cos;
+    const glm::vec2 u = away / std::sqrt(length_sq);
+    // Signed: with the enemy behind, n · u is near −1 and the army must turn round, not march on.
+    return glm::dot(m_front.Normal(), u) < max_cos;
 }
 
 ecs::entity Army::FindClosestEnemyArmy(SimContext& ctx, ecs::entity self) const

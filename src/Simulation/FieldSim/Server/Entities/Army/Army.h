@@ -12,6 +12,7 @@
 #include "Engine/Segment.h"
 #include "Engine/Types.h"
 
+class Division;
 class LineRenderer;
 struct SimContext;
 
@@ -31,6 +32,8 @@ public:
     bool IsDead() const { return !m_alive; }
     // Every division is dead, idle or moving (as of the last update): nothing is fighting.
     bool AllDivisionsIdle() const { return m_all_idle; }
+    // Some living division is idle or moving, free for the army's orders (read now, not at the update).
+    bool HasFreeDivision(SimContext& ctx) const;
 
     // --- Per-tick update --------------------------------------------------------------------------
 
@@ -54,9 +57,9 @@ public:
     // extend away from the target. A target on the centre keeps the current facing.
     Segment GetFacingSegment(glm::vec2 target, float width) const;
 
-    // Whether the front must turn to face `target`: false within one unit of the front's midpoint,
-    // otherwise when |cos| between the front's normal and the line from the target is below max_cos
-    // (a target straight ahead or straight behind needs no turn).
+    // Whether the front must turn to face `target`: false within one unit of the army's centre,
+    // otherwise when the cosine between the front's normal and the line from the target to the centre
+    // is below max_cos. Only a target well ahead needs no turn; one off to the side or behind does.
     bool NeedsToTurn(glm::vec2 target, float max_cos) const;
 
     // The living army of another team whose centre is nearest to this one's (`self` is this army's
@@ -66,7 +69,8 @@ public:
     // --- Orders -----------------------------------------------------------------------------------
 
     // Makes `front` the army's front and shares it among the divisions (dead ones too), pushing one
-    // re-form order per division that gets a piece.
+    // re-form order per division that gets a piece, except to a division busy with an enemy: its
+    // piece stays empty rather than the order tearing it out of its fight.
     void Reform(SimContext& ctx, const Segment& front);
     // Reform on the current front moved so that its midpoint is `point`.
     void MoveTo(SimContext& ctx, glm::vec2 point);
@@ -81,6 +85,9 @@ public:
     void DebugDraw(LineRenderer& renderer) const;
 
 private:
+    // Living and neither idle nor moving.
+    static bool IsBusy(const Division& division);
+
     std::vector<ecs::entity> m_divisions; // in builder order
     glm::vec2 m_center{0.0f, 0.0f};
     Segment m_front;

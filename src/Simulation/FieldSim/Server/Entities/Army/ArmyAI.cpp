@@ -23,7 +23,7 @@ bool ArmyAI::TakeAttackTry(ecs::entity division, u64 tick)
 void ArmyAI::Update(SimContext& ctx, ecs::entity army_entity, Army& army)
 {
     if (army.IsDead()) return;
-    if (army.AllDivisionsIdle() && IsPlanDue(ctx.tick)) {
+    if (army.HasFreeDivision(ctx) && IsPlanDue(ctx.tick)) {
         Plan(ctx, army_entity, army);
         return;
     }
@@ -49,8 +49,7 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
     for (const ecs::entity d : army.GetDivisions()) {
         const Division& division = ctx.reg.get<Division>(d);
         if (division.IsDead()) continue;
-        const DivisionStatus status = division.GetAI().GetStatus();
-        if (status != DivisionStatus::IDLE && status != DivisionStatus::MOVING) continue;
+        if (!IsFree(division.GetAI().GetStatus())) continue;
         if (!TakeAttackTry(d, ctx.tick)) continue;
 
         const glm::vec2 centre = division.GetCenterOfMass();

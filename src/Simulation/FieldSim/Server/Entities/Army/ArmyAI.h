@@ -1,9 +1,11 @@
 #pragma once
-// The computer's command of an army. When the whole army stands idle it plans at most once per
-// PLAN_INTERVAL + 1 ticks: it turns the front towards the nearest enemy army, or, already facing it,
-// marches the army onto it. In every other tick it sends each idle or moving division against the
-// nearest enemy division within ATTACK_RADIUS, trying each division at most once per ATTACK_INTERVAL
-// ticks. It acts only through orders on the command queue.
+// The computer's command of an army. While some division stands free (idle or moving) it plans at
+// most once per PLAN_INTERVAL + 1 ticks: it turns the front towards the nearest enemy army, or,
+// already facing it, marches the army onto it; the free divisions follow, those busy with an enemy
+// keep fighting. A busy division never holds the plan back, so one long fight or volley cannot leave
+// the rest of the army standing idle beside the enemy. In every other tick it sends each free
+// division against the nearest enemy division within ATTACK_RADIUS, trying each division at most
+// once per ATTACK_INTERVAL ticks. It acts only through orders on the command queue.
 #include <unordered_map>
 
 #include "ECS/Entity.h"
@@ -17,7 +19,7 @@ public:
     static constexpr u64 PLAN_INTERVAL = 1000;   // a plan is due once more than this has passed
     static constexpr u64 ATTACK_INTERVAL = 200;  // ticks between two attack tries of one division
     static constexpr float ATTACK_RADIUS = 20.0f;
-    // |cos| between the front's normal and the line to the enemy below which the army turns.
+    // Cosine between the front's normal and the line from the enemy below which the army turns.
     static constexpr float FACING_COS = 0.8f;
 
     // Called once per tick for every army with an AI, after every army's Army::Update of the tick.

@@ -1,5 +1,8 @@
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyBuilder.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "Engine/Assert.h"
 #include "Engine/Log.h"
 #include "Engine/Segment.h"
@@ -43,7 +46,19 @@ i32 ArmyBuilder::CountSoldiers(const Module& module) const
     return soldiers;
 }
 
+u64 ArmyBuilder::CountDivisions(const Module& module) const
+{
+    const auto& table = module.GetDivisions();
+    return static_cast<u64>(std::count_if(m_divisions.begin(), m_divisions.end(),
+                                          [&table](const std::string& key) { return table.contains(key); }));
+}
+
 ecs::entity ArmyBuilder::Build(ecs::registry& reg, const Module& module, Audio& audio) const
+{
+    return Build(reg, module, audio, std::numeric_limits<u64>::max());
+}
+
+ecs::entity ArmyBuilder::Build(ecs::registry& reg, const Module& module, Audio& audio, u64 voiced) const
 {
     std::vector<ecs::entity> divisions;
     std::vector<Division> copies;
@@ -53,7 +68,7 @@ ecs::entity ArmyBuilder::Build(ecs::registry& reg, const Module& module, Audio& 
         if (record == nullptr) continue;
         DivisionBuilder builder = *record;
         builder.SetTeam(m_team);
-        const ecs::entity division = builder.Build(reg, audio);
+        const ecs::entity division = divisions.size() < voiced ? builder.Build(reg, audio) : builder.Build(reg);
         divisions.push_back(division);
         copies.push_back(reg.get<Division>(division));
         soldiers += copies.back().GetAliveCount();

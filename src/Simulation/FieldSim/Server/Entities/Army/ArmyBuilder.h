@@ -32,10 +32,16 @@ public:
     // know logs "SERVER ERROR: Could not find ArmyBuilder Division in module division DB\n" and counts 0.
     i32 CountSoldiers(const Module& module) const;
 
+    // The entries the module knows: the divisions Build makes. Logs nothing.
+    u64 CountDivisions(const Module& module) const;
+
     // Builds every listed division (the team set to m_team), deploys them together on a front from
     // m_position along +x as wide as Army::FrontWidthFor their soldiers, and creates the army entity
     // with its Army (and an ArmyAI when m_ai is set). An entry the module does not know is logged as in
-    // CountSoldiers and skipped.
+    // CountSoldiers and skipped. The first `voiced` divisions built get their own sounds, the others
+    // none (the mixing engine holds only so many).
+    ecs::entity Build(ecs::registry& reg, const Module& module, Audio& audio, u64 voiced) const;
+    // Every division with its sounds.
     ecs::entity Build(ecs::registry& reg, const Module& module, Audio& audio) const;
 
     i32 m_team = 0;

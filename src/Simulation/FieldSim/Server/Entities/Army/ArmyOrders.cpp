@@ -39,12 +39,22 @@ void Army::UpdateAlive(SimContext& ctx)
 void Army::UpdateAllIdle(SimContext& ctx)
 {
     m_all_idle = true;
+    for (const ecs::entity d : m_divisions)
+        if (IsBusy(ctx.reg.get<Division>(d))) m_all_idle = false;
+}
+
+bool Army::IsBusy(const Division& division)
+{
+    return !division.IsDead() && !IsFree(division.GetAI().GetStatus());
+}
+
+bool Army::HasFreeDivision(SimContext& ctx) const
+{
     for (const ecs::entity d : m_divisions) {
         const Division& division = ctx.reg.get<Division>(d);
-        if (division.IsDead()) continue;
-        const DivisionStatus status = division.GetAI().GetStatus();
-        if (status != DivisionStatus::IDLE && status != DivisionStatus::MOVING) m_all_idle = false;
+        if (!division.IsDead() && IsFree(division.GetAI().GetStatus())) return true;
     }
+    return false;
 }
 
 i32 Army::CountSoldiers(SimContext& ctx) const
@@ -63,7 +73,7 @@ void Army::Reform(SimContext& ctx, const Segment& front)
     divisions.reserve(m_divisions.size());
     for (const ecs::entity d : m_divisions) divisions.push_back(ctx.reg.get<Division>(d));
     for (const auto& [division, piece] : PackDivisions(front, divisions, m_divisions))
-        ctx.cmds.Push(SimCommandDivisionReform{division, piece});
+        if (!IsBusy(ctx.reg.get<Division>(division))) ctx.cmds.Push(SimCommandDivisionReform{division, piece});
 }
 
 void Army::MoveTo(SimContext& ctx, glm::vec2 point)

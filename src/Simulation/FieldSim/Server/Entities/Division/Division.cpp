@@ -9,7 +9,8 @@
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
-#include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/AssignmentSolver.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/DistanceCost.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
 
 namespace {
@@ -120,22 +121,14 @@ AgentSlots Division::ComputeReformSlots(const DivisionSnapshot& snapshot, const 
     const std::size_t agents = snapshot.m_agents.size();
     // Square by construction after PrepareCommand; otherwise padded with free rows or columns.
     const std::size_t n = std::max(agents, slots.size());
-    HungarianSolver solver(n, n);
-    for (std::size_t r = 0; r < n; ++r) {
-        for (std::size_t s = 0; s < n; ++s) {
-            const bool real = r < agents && s < slots.size();
-            solver.AddCost(r, real ? DistanceCost(snapshot.m_positions[r], slots[s]) : 0);
-        }
-    }
-    std::vector<std::pair<i32, i32>> pairs;
-    solver.Solve(pairs);
+    std::vector<i32> agent_of_slot;
+    SolveAssignment(DistanceCostMatrix(snapshot.m_positions, slots), n, agent_of_slot);
 
     AgentSlots result;
     result.reserve(std::min(agents, slots.size()));
-    for (const auto& [row, column] : pairs) {
-        const auto r = static_cast<std::size_t>(row);
-        const auto s = static_cast<std::size_t>(column);
-        if (r < agents && s < slots.size()) result.emplace_back(snapshot.m_agents[r], slots[s]);
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        const auto r = static_cast<std::size_t>(agent_of_slot[s]);
+        if (r < agents) result.emplace_back(snapshot.m_agents[r], slots[s]);
     }
     return result;
 }

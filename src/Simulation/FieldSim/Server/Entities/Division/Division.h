@@ -87,6 +87,14 @@ public:
     // The living agents with their current positions, and the formation.
     DivisionSnapshot TakeSnapshot(const ecs::registry& reg) const;
 
+    // The most soldiers a division may have so that their slot assignment ends well inside the 15 ticks
+    // (500 ms) an order waits before it executes, on one core: the order's tick waits for it. Planning a
+    // re-form of a scattered division (Release, one core, the shared 8-core build machine at load average
+    // 11 to 14) took 46 ms for 1,000 soldiers, 96 ms for 1,500, 194 ms for 2,000 and 438 ms for 2,500;
+    // the cost matrix alone is 8 bytes per agent and slot. 1,500 keeps a plan under a fifth of the delay,
+    // with room for a slower machine. The module loader refuses larger divisions.
+    static constexpr i32 MAX_SLOT_ASSIGNMENT_SIZE = 1500;
+
     // Assigns the snapshot's agents to the slots of its formation fitted to `front`, by least total
     // squared distance: one (agent, slot position) pair per slot, in slot order. Pure: safe on any
     // thread, any number at once. Should the agent and slot counts differ (a snapshot not prepared by

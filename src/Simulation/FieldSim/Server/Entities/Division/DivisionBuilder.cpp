@@ -77,6 +77,22 @@ DivisionBuilder& DivisionBuilder::SetID(std::string&& id)
 
 ecs::entity DivisionBuilder::Build(ecs::registry& reg, Audio& audio) const
 {
+    const ecs::entity division = Build(reg);
+    const std::optional<u32> march = audio.CopySound(m_march_sound);
+    const std::optional<u32> combat = audio.CopySound(m_combat_sound);
+    if (march && combat) {
+        reg.emplace<DivisionSounds>(division, DivisionSounds{*march, *combat});
+    } else {
+        // The division keeps no reference to a copy that succeeded alone.
+        if (march) audio.FreeSound(*march);
+        if (combat) audio.FreeSound(*combat);
+        Log("ENGINE ERROR: DivisionBuilder: unable to create DivisionsSounds component\n");
+    }
+    return division;
+}
+
+ecs::entity DivisionBuilder::Build(ecs::registry& reg) const
+{
     const ecs::entity division = reg.create();
 
     AgentBuilder agent = m_agent;
@@ -91,17 +107,6 @@ ecs::entity DivisionBuilder::Build(ecs::registry& reg, Audio& audio) const
     reg.emplace<DivisionBuilderID>(division, DivisionBuilderID{m_id});
     const Formation formation(Segment(glm::vec2(0.0f, 0.0f), glm::vec2(100.0f, 100.0f)), m_size, m_separation);
     reg.emplace<Division>(division, std::move(agents), m_team, m_type, m_ai, formation);
-
-    const std::optional<u32> march = audio.CopySound(m_march_sound);
-    const std::optional<u32> combat = audio.CopySound(m_combat_sound);
-    if (march && combat) {
-        reg.emplace<DivisionSounds>(division, DivisionSounds{*march, *combat});
-    } else {
-        // The division keeps no reference to a copy that succeeded alone.
-        if (march) audio.FreeSound(*march);
-        if (combat) audio.FreeSound(*combat);
-        Log("ENGINE ERROR: DivisionBuilder: unable to create DivisionsSounds component\n");
-    }
     return division;
 }
 

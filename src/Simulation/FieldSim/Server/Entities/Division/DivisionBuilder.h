@@ -51,6 +51,8 @@ public:
     // logged, the division gets no sounds and no copy is left behind. The agents stay at the origin
     // until the division is deployed.
     ecs::entity Build(ecs::registry& reg, Audio& audio) const;
+    // The same division without sounds of its own: it marches and fights silently.
+    ecs::entity Build(ecs::registry& reg) const;
 
     // Name, size and separation, then the agent template's lines.
     void DrawImGui() const;

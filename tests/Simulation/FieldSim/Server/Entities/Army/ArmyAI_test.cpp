@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "ArmyFixtures.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
@@ -123,7 +125,47 @@ TEST_F(ArmyAITest, PlansWhenIdleAndAtMostOncePer1001Ticks)
     }
 }
 
-TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadOrBehindAndTurnsToOneAtTheSide)
+// A division fighting, or on its way to a fight, holds neither the plan nor the others back: the plan
+// moves the free divisions and leaves the busy ones to their fight.
+TEST_F(ArmyAITest, PlansForTheFreeDivisionsWhileOthersFight)
+{
+    using S = DivisionInfantryAI;
+    struct Case {
+        const char* what;
+        S::State fighting; // the first division
+        S::State other;    // the second
+        bool other_dead;
+        bool plans;
+    };
+    const std::vector<Case> cases = {
+        {"one fights, one idle", S::S_COMBAT{}, S::S_IDLE{}, false, true},
+        {"one charges, one moving", S::S_ENGAGING{}, S::S_MOVING{}, false, true},
+        {"both fight", S::S_COMBAT{}, S::S_COMBAT{}, false, false},
+        {"one fights, the idle one is dead", S::S_COMBAT{}, S::S_IDLE{}, true, false},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const ecs::entity busy = Division1({0, 0}, 0);
+        const ecs::entity other = Division1({10, 0}, 0);
+        const ecs::entity army = AddArmy({busy, other}, 0, Segment({0, 0}, {10, 0}));
+        AddArmy({Division1({5, -100}, 1)}, 1, Segment({5, -100}, {6, -100}), false);
+        SetState(busy, c.fighting);
+        SetState(other, c.other);
+        if (c.other_dead) world.reg.get<component::Health>(world.reg.get<Division>(other).GetAgents()[0]).hp = 0;
+        world.reg.get<Division>(other).UpdateStats(world.reg);
+        const std::size_t before = Pushed<SimCommandDivisionReform>().size();
+        Tick(2000);
+        EXPECT_EQ(AI(army).GetLastPlanTick(), c.plans ? 2000u : 0u) << c.what;
+        const std::vector<SimCommandDivisionReform> reforms = Pushed<SimCommandDivisionReform>();
+        ASSERT_EQ(reforms.size(), before + (c.plans ? 1 : 0)) << c.what;
+        if (c.plans) {
+            EXPECT_EQ(reforms.back().id, other) << c.what << ": only the free division moves";
+        }
+    }
+}
+
+TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadAndTurnsToOneAtTheSideOrBehind)
 {
     struct Case {
         const char* what;
@@ -134,8 +176,8 @@ TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadOrBehindAndTurnsToOneAtTheSide)
     // gives a front as wide as two soldiers need (0.5) through the centre, ranks away from the enemy.
     const std::vector<Case> cases = {
         {"ahead", {5, -100}, Segment({0, -100}, {10, -100})},
-        {"behind", {5, 100}, Segment({0, 100}, {10, 100})},
-        {"ahead within |cos| 0.8", {65, -100}, Segment({60, -100}, {70, -100})},
+        {"behind", {5, 100}, Segment({}, {})},
+        {"ahead within cos 0.8", {65, -100}, Segment({60, -100}, {70, -100})},
         {"at the side", {100, 0}, Segment({5, -0.25f}, {5, 0.25f})},
         {"off the diagonal", {-95, -80}, Segment({}, {})},
     };
@@ -156,6 +198,8 @@ TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadOrBehindAndTurnsToOneAtTheSide)
             EXPECT_EQ(a.GetFront().a, expected.a) << c.what;
             EXPECT_EQ(a.GetFront().b, expected.b) << c.what;
             EXPECT_NEAR(a.GetFront().Midpoint().x, 5.0f, 1e-5f);
+            // Facing it: the enemy lies against the ranks' direction.
+            EXPECT_LT(glm::dot(a.GetFront().Normal(), c.enemy - a.GetFront().Midpoint()), 0.0f) << c.what;
             continue;
         }
         EXPECT_NEAR(a.GetFront().a.x, c.front.a.x, 1e-4f) << c.what;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionSounds.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
 #include "support/Occurrences.h"
 
@@ -58,6 +60,7 @@ TEST_F(ArmyBuilderTest, CountsTheSoldiersOfKnownRecordsAndReportsTheOthers)
     army.AddDivision("Divisions/four.json", 1);
     LogCapture log;
     EXPECT_EQ(army.CountSoldiers(world.module), 24);
+    EXPECT_EQ(army.CountDivisions(world.module), 3u) << "the divisions Build makes, counted without a word";
     EXPECT_EQ(Occurrences(log.Text(), UNKNOWN_DIVISION), 2u);
 }
 
@@ -73,6 +76,29 @@ TEST_F(ArmyBuilderTest, BuildSkipsUnknownRecordsWithoutAddingThemToTheModule)
     EXPECT_EQ(world.module.GetDivisions().count("Divisions/missing.json"), 0u);
     ASSERT_EQ(world.reg.get<Army>(e).GetDivisions().size(), 1u);
     EXPECT_EQ(world.reg.get<Division>(world.reg.get<Army>(e).GetDivisions()[0]).GetAgents().size(), 4u);
+}
+
+// A battle with more divisions than sound sources gives sounds to the first divisions only: the others
+// are built silent, without an error each.
+TEST_F(ArmyBuilderTest, OnlyTheFirstVoicedDivisionsGetSounds)
+{
+    ArmyBuilder army;
+    army.AddDivision("Divisions/four.json", 1);
+    army.AddDivision("Divisions/missing.json", 1);
+    army.AddDivision("Divisions/ten.json", 2);
+    for (const u64 voiced : {u64{0}, u64{2}, u64{3}, u64{10}}) {
+        SimTestWorld w;
+        w.module.Divisions() = world.module.GetDivisions();
+        const u64 sounds_before = sounds.audio.GetSoundCount();
+        LogCapture log;
+        const ecs::entity e = army.Build(w.reg, w.module, sounds.audio, voiced);
+        EXPECT_EQ(log.Text(), UNKNOWN_DIVISION) << voiced;
+        const std::vector<ecs::entity>& divisions = w.reg.get<Army>(e).GetDivisions();
+        ASSERT_EQ(divisions.size(), 3u);
+        for (u64 i = 0; i < divisions.size(); ++i)
+            EXPECT_EQ(w.reg.all_of<DivisionSounds>(divisions[i]), i < voiced) << voiced << ", division " << i;
+        EXPECT_EQ(sounds.audio.GetSoundCount() - sounds_before, 2 * std::min<u64>(voiced, 3)) << voiced;
+    }
 }
 
 TEST_F(ArmyBuilderTest, BuildsEveryEntryAndDeploysThemAlongPlusX)

@@ -1,6 +1,7 @@
 // The army reading its divisions (update, soldier count) and re-forming them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -92,6 +93,45 @@ TEST_F(ArmyOrdersTest, IdleWhileNoLivingDivisionIsBusyWithAnEnemy)
         A().Update(ctx);
         EXPECT_EQ(A().AllDivisionsIdle(), c.idle) << DivisionInfantryAI::StateName(c.second);
     }
+}
+
+TEST_F(ArmyOrdersTest, FreeWhileSomeLivingDivisionIsIdleOrMoving)
+{
+    struct Case {
+        DivisionInfantryAI::State others; // divisions 0 and 2
+        DivisionInfantryAI::State second;
+        bool second_dead;
+        bool free;
+    };
+    using S = DivisionInfantryAI;
+    const std::vector<Case> cases = {
+        {S::S_COMBAT{}, S::S_IDLE{}, false, true},
+        {S::S_ENGAGING{}, S::S_MOVING{}, false, true},
+        {S::S_COMBAT{}, S::S_FACING_TARGET{}, false, false},
+        {S::S_COMBAT{}, S::S_IDLE{}, true, false}, // the only idle one is dead
+    };
+    for (const Case& c : cases) {
+        SetState(0, c.others);
+        SetState(2, c.others);
+        SetState(1, c.second);
+        if (c.second_dead) Kill(1, 4);
+        SimContext ctx = world.Context();
+        EXPECT_EQ(A().HasFreeDivision(ctx), c.free) << DivisionInfantryAI::StateName(c.second);
+    }
+}
+
+TEST_F(ArmyOrdersTest, ReformLeavesADivisionBusyWithAnEnemyToItsFight)
+{
+    SetState(1, DivisionInfantryAI::S_COMBAT{});
+    SetState(2, DivisionInfantryAI::S_MOVING{});
+    SimContext ctx = world.Context();
+    A().Reform(ctx, Segment({0, 50}, {30, 50}));
+    std::vector<ecs::entity> ordered;
+    for (const SimCommandDivisionReform& r : PushedReforms()) ordered.push_back(r.id);
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<ecs::entity> expected = {A().GetDivisions()[0], A().GetDivisions()[2]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ordered, expected);
 }
 
 TEST_F(ArmyOrdersTest, SoldierCountAndFrontWidthFollowTheLiving)

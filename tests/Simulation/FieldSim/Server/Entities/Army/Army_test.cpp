@@ -60,19 +60,24 @@ TEST(ArmyFacingSegment, ATargetOnTheCentreKeepsTheCurrentFacing)
     EXPECT_EQ(c.Normal(), glm::vec2(0.0f, 1.0f));
 }
 
-TEST(ArmyNeedsToTurn, OnlyWhenTheEnemyIsOffToTheSide)
+TEST(ArmyNeedsToTurn, UnlessTheEnemyIsWellAheadOfWhereTheArmyStands)
 {
-    // Front from (0, 0) to (10, 0): midpoint (5, 0), ranks along +y, facing -y.
+    // Centre (5, 3) behind a front from (0, 0) to (10, 0): ranks along +y, facing -y.
     const Army army = At({5.0f, 3.0f}, Segment({0, 0}, {10, 0}));
     const std::vector<std::tuple<glm::vec2, bool, const char*>> cases = {
         {{5, -50}, false, "straight ahead"},
-        {{5, 50}, false, "straight behind"},
-        {{55, 0}, true, "level with the front"},
-        {{-25, -40}, false, "ahead at |cos| exactly 0.8"},
-        {{-35, -30}, true, "ahead at |cos| 0.6"},
-        {{5.5f, 0.5f}, false, "within one unit of the midpoint"},
+        {{5, 50}, true, "straight behind"},
+        {{-25, 43}, true, "behind at cos -0.8"},
+        {{55, 3}, true, "level with the centre"},
+        {{-25, -37}, false, "ahead at cos exactly 0.8"},
+        {{-35, -27}, true, "ahead at cos 0.6"},
+        {{5.5f, 3.5f}, false, "within one unit of the centre"},
     };
     for (const auto& [target, turn, what] : cases) EXPECT_EQ(army.NeedsToTurn(target, 0.8f), turn) << what;
+
+    // Marching on a front planned past the enemy: the enemy is still ahead of the army itself.
+    const Army marching = At({5.0f, 100.0f}, Segment({0, 0}, {10, 0}));
+    EXPECT_FALSE(marching.NeedsToTurn({5, 50}, 0.8f));
 }
 
 TEST(ArmyFindClosestEnemyArmy, NearestArmyOfAnotherTeam)

@@ -84,8 +84,9 @@ Event DivisionArcherAI::ComputeEvent(SimContext& ctx, ecs::entity self) const
         const Division* target = ecs::is_null(m_target) ? nullptr : ctx.reg.try_get<Division>(m_target);
         if (!target || target->IsDead()) return Event::DEAD_TARGET;
         if (m_state == State::SHOOTING) {
-            if (!(m_range >= Distance(own.GetCenterOfMass(), target->GetCenterOfMass()))) return Event::OUT_OF_RANGE;
-            return idle >= ALL_IDLE_RATIO ? Event::IDLED : Event::NOP;
+            if (!InRange(own, *target)) return Event::OUT_OF_RANGE;
+            const bool looked = ctx.tick - m_shooting_since >= VOLLEY_GRACE_TICKS;
+            return looked && idle >= ALL_IDLE_RATIO ? Event::IDLED : Event::NOP;
         }
         if (formed >= FORMED_RATIO) return Event::ARRIVED;
         return idle >= FORMED_RATIO ? Event::IDLED : Event::NOP;
@@ -93,6 +94,11 @@ Event DivisionArcherAI::ComputeEvent(SimContext& ctx, ecs::entity self) const
     default: // IDLE and COMBAT_WAIT wait for orders
         return Event::NOP;
     }
+}
+
+bool DivisionArcherAI::InRange(const Division& own, const Division& target) const
+{
+    return m_range >= Distance(own.GetFormation().GetSegment().Midpoint(), target.GetCenterOfMass());
 }
 
 Event DivisionArcherAI::NextEvent(SimContext& ctx, ecs::entity self) const
@@ -130,15 +136,17 @@ struct ArcherStep {
         ai.m_state = State::COMBAT_WAIT;
     }
 
-    // Formed facing the target: shoot from here when it is in range, else close to 70% of the range
-    // on the line between the two centres (the go-to comes back as ENGAGE_CMD).
+    // Formed facing the target: shoot from here when it is in range, else bring the front to 70% of
+    // the range on the line between the two centres (the go-to comes back as ENGAGE_CMD).
     void ApproachOrEngage() const
     {
-        const glm::vec2 own = ctx.reg.get<Division>(self).GetCenterOfMass();
-        const glm::vec2 target = ctx.reg.get<Division>(ai.m_target).GetCenterOfMass();
+        const Division& own_division = ctx.reg.get<Division>(self);
+        const Division& target_division = ctx.reg.get<Division>(ai.m_target);
+        const glm::vec2 own = own_division.GetCenterOfMass();
+        const glm::vec2 target = target_division.GetCenterOfMass();
         const float distance = Distance(own, target);
         // A target on the own centre is as near as it gets (and gives no line to walk along).
-        if (ai.m_range >= distance || !(distance > 0.0f)) {
+        if (ai.InRange(own_division, target_division) || !(distance > 0.0f)) {
             ai.m_state = State::ENGAGING;
             return;
         }
@@ -203,7 +211,10 @@ struct ArcherStep {
         const int line = __LINE__;
         switch (e) {
         case Event::IDLED: Reattack(); break;
-        case Event::ARRIVED: ai.m_state = State::SHOOTING; break;
+        case Event::ARRIVED:
+            ai.m_state = State::SHOOTING;
+            ai.m_shooting_since = ctx.tick;
+            break;
         case Event::DEAD_TARGET:
         case Event::GOTO_CMD:
         case Event::REFORM_CMD: ClearTarget(); break;

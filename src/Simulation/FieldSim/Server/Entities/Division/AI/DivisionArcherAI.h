@@ -1,9 +1,14 @@
 #pragma once
 // The state machine of a division that fights at range. An attack order turns the front toward the
 // target (FACING_TARGET); once formed, the division either shoots from where it stands (the target's
-// centre within range: ENGAGING, then SHOOTING once formed again) or first closes to 70% of its range
-// (a go-to carrying the target, waited for in COMBAT_WAIT). Whenever the target leaves the range or
-// every soldier stands idle, it re-issues its own attack order and waits for it in COMBAT_WAIT.
+// centre within range of the front: ENGAGING, then SHOOTING once formed again) or first closes until
+// its front stands at 70% of its range (a go-to carrying the target, waited for in COMBAT_WAIT).
+// Whenever the target leaves the range, or every soldier stands idle once they have had time to
+// look for a target, it re-issues its own attack order and waits for it in COMBAT_WAIT.
+//
+// Range is measured from the front's midpoint, where the approach puts it, not from the centre of
+// mass: a column deeper than about 0.6 of the range would otherwise never count its front ranks,
+// standing well within range, as close enough, and would turn and approach the same spot for ever.
 //
 // Like the infantry machine it acts only by pushing division orders and learns of executed orders
 // through OnCommand. Ratios are count / alive in single precision (1 when nobody is alive), compared
@@ -13,6 +18,7 @@
 #include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionStatus.h"
 #include "Simulation/FieldSim/Server/SimCommand.h"
 
+class Division;
 struct SimContext;
 
 class DivisionArcherAI {
@@ -44,6 +50,11 @@ public:
     static constexpr float ALL_IDLE_RATIO = 1.0f;
     // How far short of the target's centre an approach stops, as a share of the range.
     static constexpr float APPROACH_SHARE = 0.7f;
+    // Ticks in SHOOTING before every soldier standing idle counts as the volley having stopped. Idle
+    // archers look for a target only once every 60 ticks, and the counters read here can be a whole
+    // round of the division system (under 32 ticks) old: earlier, idle soldiers have simply not
+    // looked yet, and the attack order re-issued then would cut short the shots they are starting.
+    static constexpr u64 VOLLEY_GRACE_TICKS = 120;
 
     // IDLE, no pending order, no target; `range` is that of the soldiers' ranged weapon.
     explicit DivisionArcherAI(float range);
@@ -60,6 +71,9 @@ public:
     // One transition on NextEvent. A pair the table does not handle logs
     // "SERVER WARN: %s:%i: Unhandled case: {%s, %s}\n" and keeps the state.
     void Step(SimContext& ctx, ecs::entity self);
+
+    // Whether the target's centre of mass lies within range of the own front's midpoint.
+    bool InRange(const Division& own, const Division& target) const;
 
     // What the counters of the own division (and, where the state needs it, the target) say now.
     Event ComputeEvent(SimContext& ctx, ecs::entity self) const;
@@ -79,4 +93,5 @@ public:
     Event m_last_event = Event::NOP;  // the last event other than NOP that a step took
     ecs::entity m_target = ecs::null; // the division being shot at; null when none
     float m_range = 0.0f;             // the soldiers' weapon range
+    u64 m_shooting_since = 0;         // the tick SHOOTING was last entered
 };

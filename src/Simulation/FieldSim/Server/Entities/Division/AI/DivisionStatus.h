@@ -9,3 +9,9 @@ enum class DivisionStatus : u8 {
     ENGAGING = 2,
     IN_COMBAT = 3,
 };
+
+// IDLE or MOVING: free for the army's orders.
+inline bool IsFree(DivisionStatus status)
+{
+    return status == DivisionStatus::IDLE || status == DivisionStatus::MOVING;
+}

@@ -90,12 +90,3 @@ i64 HungarianSolver::Solve(std::vector<std::pair<i32, i32>>& out) const {
     for (u64 j = 1; j <= n; ++j) out.emplace_back(static_cast<i32>(p[j] - 1), static_cast<i32>(j - 1));
     return -v[0];
 }
-
-i64 DistanceCost(glm::vec2 from, glm::vec2 to) {
-    const float dx = from.x - to.x;
-    const float dy = from.y - to.y;
-    const float cost = (dx * dx + dy * dy) * 1000.0f;
-    // Also false for NaN: a NaN or infinite cost would make the integer conversion undefined.
-    if (!(cost < static_cast<float>(MAX_DISTANCE_COST))) return MAX_DISTANCE_COST;
-    return static_cast<i64>(cost);
-}

@@ -1,17 +1,21 @@
 #pragma once
-// Least-cost pairing of n rows with n columns (agents with formation slots, divisions with places on a
-// front). Costs are signed 64-bit so that sums and potentials stay exact.
+// Least-cost pairing of n rows with n columns by the Hungarian method: rows inserted one by one, each
+// along a shortest augmenting path from zero starting potentials, cubic in n. It pairs divisions with
+// places on a front, where its tie rule decides the order of divisions that stand together (an army
+// before deployment puts its divisions along the front in army order). Large problems (agents with
+// formation slots) use SolveAssignment (AssignmentSolver.h), which reaches the same least total much
+// faster; this solver stays its reference. Costs are signed 64-bit so that sums and potentials stay
+// exact.
 //
 // Usage: construct with (n, n), append the n costs of every row in column order with AddCost, Solve.
 // A solver holds only its cost matrix; Solve keeps its working state on the call's own stack and heap,
 // so separate solvers run concurrently on worker tasks, and one solver may be solved from several
 // threads at once.
-#include <glm/vec2.hpp>
-
 #include <utility>
 #include <vector>
 
 #include "Engine/Types.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/DistanceCost.h"
 
 class HungarianSolver {
 public:
@@ -34,9 +38,3 @@ private:
     // from 1 as the algorithm does.
     std::vector<std::vector<i64>> m_costs;
 };
-
-// The cost of putting something standing at `from` onto `to`: the squared distance in float, times
-// 1000, truncated toward zero. A distance that is not a finite number, or one too large to sum
-// safely, costs MAX_DISTANCE_COST, so a broken position sorts last instead of wrecking the solve.
-inline constexpr i64 MAX_DISTANCE_COST = i64{1} << 40;
-i64 DistanceCost(glm::vec2 from, glm::vec2 to);

@@ -18,8 +18,9 @@ using ArcherAI = DivisionArcherAI;
 using State = ArcherAI::State;
 using Event = ArcherAI::Event;
 
-// Ten archers with their centre of mass at (0, 0.5) (slots at x = -4.5 … 4.5, y = 0.5, so the mean is
-// exact), and a one-soldier enemy whose centre is wherever PlaceEnemy puts it.
+// Ten archers on a front from (-5, 0) to (5, 0) (midpoint (0, 0)) with their centre of mass half a unit
+// behind it at (0, 0.5) (slots at x = -4.5 … 4.5, y = 0.5, so the mean is exact), and a one-soldier
+// enemy whose centre is wherever PlaceEnemy puts it.
 struct ArcherWorld {
     explicit ArcherWorld(float range)
     {
@@ -42,9 +43,9 @@ struct ArcherWorld {
         Kill(w.reg, w.reg.get<Division>(enemy).GetAgents()[0]);
         w.reg.get<Division>(enemy).UpdateStats(w.reg);
     }
-    void Step()
+    void Step(u64 tick = 0)
     {
-        SimContext ctx = w.Context();
+        SimContext ctx = w.Context(tick);
         division().GetAI().Step(ctx, own);
     }
     void Order(const SimCommand& cmd)
@@ -151,6 +152,7 @@ TEST(DivisionArcherAI, EventsFromTheCountersAndTheRange)
         bool enemy_dead;
         Activity activity;
         Event expected;
+        u64 ticks_in_state = 1000; // since SHOOTING began
     };
     const Case cases[] = {
         {"moving, 80% formed", State::MOVING, 20, {10, 0.5f}, false, {10, 0, 0, 8}, Event::IDLED},
@@ -163,11 +165,17 @@ TEST(DivisionArcherAI, EventsFromTheCountersAndTheRange)
         {"facing, nobody left", State::FACING_TARGET, 20, {10, 0.5f}, false, {0, 0, 0, 0}, Event::ARRIVED},
         {"facing, target dead", State::FACING_TARGET, 20, {10, 0.5f}, true, {10, 0, 0, 8}, Event::DEAD_TARGET},
         {"engaging, target dead", State::ENGAGING, 20, {10, 0.5f}, true, {10, 0, 0, 8}, Event::DEAD_TARGET},
-        {"shooting, target exactly at the range", State::SHOOTING, 20, {20, 0.5f}, false, {10, 0, 10, 10}, Event::NOP},
-        {"shooting, target just beyond", State::SHOOTING, 20, {20.01f, 0.5f}, false, {10, 0, 10, 10},
-         Event::OUT_OF_RANGE},
+        {"shooting, target exactly at the range of the front", State::SHOOTING, 20, {20, 0}, false, {10, 0, 10, 10},
+         Event::NOP},
+        {"shooting, target just beyond", State::SHOOTING, 20, {20.01f, 0}, false, {10, 0, 10, 10}, Event::OUT_OF_RANGE},
+        {"shooting, centre of mass beyond the range, front within", State::SHOOTING, 20, {0, -19.8f}, false,
+         {10, 0, 10, 10}, Event::NOP},
         {"shooting, 9 of 10 idle", State::SHOOTING, 20, {10, 0.5f}, false, {10, 9, 0, 10}, Event::NOP},
         {"shooting, all idle", State::SHOOTING, 20, {10, 0.5f}, false, {10, 10, 0, 10}, Event::IDLED},
+        {"shooting, all idle before they could look", State::SHOOTING, 20, {10, 0.5f}, false, {10, 10, 0, 10},
+         Event::NOP, ArcherAI::VOLLEY_GRACE_TICKS - 1},
+        {"shooting, all idle once they could look", State::SHOOTING, 20, {10, 0.5f}, false, {10, 10, 0, 10},
+         Event::IDLED, ArcherAI::VOLLEY_GRACE_TICKS},
         {"shooting, target dead", State::SHOOTING, 20, {30, 0.5f}, true, {10, 10, 0, 10}, Event::DEAD_TARGET},
         {"combat wait, target dead", State::COMBAT_WAIT, 20, {10, 0.5f}, true, {10, 10, 0, 10}, Event::NOP},
         {"idle, target dead", State::IDLE, 20, {10, 0.5f}, true, {10, 10, 0, 10}, Event::NOP},
@@ -181,7 +189,8 @@ TEST(DivisionArcherAI, EventsFromTheCountersAndTheRange)
         ArcherAI& ai = world.ai();
         ai.m_state = c.state;
         ai.m_target = world.enemy;
-        SimContext ctx = world.w.Context();
+        ai.m_shooting_since = 5000;
+        SimContext ctx = world.w.Context(5000 + c.ticks_in_state);
         EXPECT_EQ(ArcherAI::EventName(ai.ComputeEvent(ctx, world.own)), std::string(ArcherAI::EventName(c.expected)));
     }
 }
@@ -219,7 +228,9 @@ TEST(DivisionArcherAI, InRangeTheDivisionEngagesWhereItStands)
         float range;
         glm::vec2 enemy_at;
     };
-    const Case cases[] = {{"range 60, target 50 away", 60, {50, 0.5f}}, {"target exactly at the range", 20, {20, 0.5f}}};
+    const Case cases[] = {{"range 60, target 50 away", 60, {50, 0.5f}},
+                          {"target exactly at the range of the front", 20, {20, 0}},
+                          {"centre of mass beyond the range, front within", 20, {0, -19.8f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ArcherWorld world(c.range);
@@ -232,20 +243,33 @@ TEST(DivisionArcherAI, InRangeTheDivisionEngagesWhereItStands)
     }
 }
 
-TEST(DivisionArcherAI, ShootingUntilEverySoldierStandsIdle)
+// The soldiers stand idle when the division starts shooting and only look for a target on their own
+// search ticks: the volley counts as stopped only once they have had time to look.
+TEST(DivisionArcherAI, ShootingUntilEverySoldierStandsIdleOnceTheyHaveLooked)
 {
     ArcherWorld world(20.0f);
     world.PlaceEnemy({10.0f, 0.5f});
-    world.ai().m_state = State::SHOOTING;
+    world.ai().m_state = State::ENGAGING;
     world.ai().m_target = world.enemy;
+    Arrange(world.w.reg, world.own, {.alive = 10, .idle = 10, .in_formation = 10});
+    constexpr u64 BEGIN = 1000;
+    world.Step(BEGIN); // formed in range: the volley begins, every soldier still idle
+    ASSERT_EQ(world.ai().m_state, State::SHOOTING);
+    EXPECT_EQ(world.ai().m_shooting_since, BEGIN);
+
+    for (const u64 tick : {BEGIN + 1, BEGIN + 60, BEGIN + ArcherAI::VOLLEY_GRACE_TICKS - 1}) {
+        world.Step(tick);
+        EXPECT_EQ(world.ai().m_state, State::SHOOTING) << "tick " << tick;
+    }
+    EXPECT_TRUE(Pushed(world.w).empty());
 
     Arrange(world.w.reg, world.own, {.alive = 10, .idle = 9, .in_formation = 10});
-    world.Step();
+    world.Step(BEGIN + 500);
     EXPECT_EQ(world.ai().m_state, State::SHOOTING);
     EXPECT_TRUE(Pushed(world.w).empty());
 
     Arrange(world.w.reg, world.own, {.alive = 10, .idle = 10, .in_formation = 10});
-    world.Step();
+    world.Step(BEGIN + 501);
     EXPECT_EQ(world.ai().m_state, State::COMBAT_WAIT);
     ASSERT_EQ(Pushed(world.w).size(), 1u);
     EXPECT_EQ(std::get<SimCommandDivisionAttack>(Pushed(world.w)[0]).target, world.enemy);

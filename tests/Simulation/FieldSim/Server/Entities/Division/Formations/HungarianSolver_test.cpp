@@ -203,26 +203,6 @@ TEST(HungarianSolverDeathTest, RejectsMisshapenProblems) {
     EXPECT_DEATH(HungarianSolver(1, 1).AddCost(1, 5), "row < n");
 }
 
-TEST(DistanceCost, IsScaledTruncatedSquaredDistance) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    struct Case {
-        const char* name;
-        glm::vec2 from, to;
-        i64 cost;
-    } cases[] = {
-        {"same point", {4, 4}, {4, 4}, 0},
-        {"3-4-5", {1, 2}, {4, 6}, 25000},
-        {"fraction truncated", {0, 0}, {0.0015f, 0}, 0},
-        {"fraction truncated above one", {0, 0}, {0.05f, 0}, 2},
-        {"nan position", {nan, 0}, {1, 1}, MAX_DISTANCE_COST},
-        {"infinite position", {0, 0}, {0, -inf}, MAX_DISTANCE_COST},
-        {"overflowing distance", {-3e30f, 0}, {3e30f, 0}, MAX_DISTANCE_COST},
-        {"huge but finite distance", {0, 0}, {1e9f, 0}, MAX_DISTANCE_COST},
-    };
-    for (const Case& c : cases) EXPECT_EQ(DistanceCost(c.from, c.to), c.cost) << c.name;
-}
-
 // An agent with a broken position must still get a slot, and the others their best ones.
 TEST(DistanceCost, BrokenPositionStillSolves) {
     const float nan = std::numeric_limits<float>::quiet_NaN();

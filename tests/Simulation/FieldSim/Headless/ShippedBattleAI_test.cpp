@@ -1,0 +1,251 @@
+// Battles of the shipped module judged the way a player judges them, run headless through the full
+// battle tick: archers ordered to attack a passive division ahead of them shoot it down, in the deep
+// column the "1v1" deploys them in and in a line, in battles of 2, 12 and 22 divisions; an army whose
+// enemy deploys behind it turns round and advances facing it; and in the "1v1", over several seeds,
+// no computer-led division stands idle beside the enemy, and with both armies under their AI the
+// battle is decided.
+//
+// Each battle reseeds the rand() stand-in, which lays out the map's obstacles and picks the archers'
+// targets; the aiming errors come from the workers' own generators, so runs differ a little and the
+// thresholds leave room for that.
+//
+// Sections: set-up · ordered archers · an enemy behind · the "1v1"
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Activities/ArmyRoster.h"
+#include "Engine/Log.h"
+#include "Engine/MathKit.h"
+#include "Engine/ThreadRand.h"
+#include "ShippedBattleWatch.h"
+#include "ShippedModule.h"
+
+namespace shippedai {
+
+using namespace shipped;
+
+// --- Set-up ---------------------------------------------------------------------------------------
+
+constexpr const char* ARCHERS = "Divisions/human_archers.json"; // range 32, 60 soldiers, 1.2 apart
+constexpr const char* GOBLINS = "Divisions/goblin.json";        // 120 soldiers, 0.9 apart
+constexpr const char* BEARS = "Divisions/bears.json";           // 20 soldiers: cheap filler
+constexpr const char* KNIGHTS = "Divisions/knight.json";        // 30 soldiers
+// The "1v1" packs 22 divisions on its front and leaves the archers 3 files, 20 ranks deep: a column
+// 24 deep, deeper than 0.6 of their range.
+constexpr i32 ONE_V_ONE_ARCHER_FILES = 3;
+
+class ShippedBattleAI : public ShippedModule {
+protected:
+    // Re-forms `division` at once on a front of `files` soldiers from `start` along +x: its ranks
+    // extend towards +y, so it faces -y. False when that front leaves its army's zone.
+    bool PlaceFacingUp(ecs::entity division, glm::vec2 start, i32 files)
+    {
+        const float width = static_cast<float>(files) * Reg().get<Division>(division).GetFormation().GetSeparation();
+        return battle.Server().InstantReform({{division, Segment(start, start + glm::vec2(width, 0.0f))}});
+    }
+
+    const ecs::registry& Reg() { return battle.Server().GetRegistry(); }
+};
+
+// --- Ordered archers ------------------------------------------------------------------------------
+
+// An archer division ordered at a passive goblin division, and what it did in 3,000 ticks.
+struct ArcherOrder {
+    const char* name;
+    i32 files;            // of the archers' front
+    i32 fillers;          // bears in each army besides the archers and the goblins
+    float front_distance; // from the archers' front to the goblins' centre
+    i32 min_killed;       // of the 120 goblins
+};
+
+struct ArcherOutcome {
+    i32 killed = 0;                // goblins
+    i32 orders = 0;                // attack and go-to orders the division gave itself after ours
+    i32 orders_while_shooting = 0; // of those, given while one of its soldiers was shooting
+};
+
+class OrderedArchers : public ShippedBattleAI {
+protected:
+    void Run(const ArcherOrder& c, ArcherOutcome& outcome)
+    {
+        ReseedThreadRand(17);
+        LogCapture quiet;
+        // Two passive armies: the goblins' above, the archers' below.
+        std::vector<ArmyBuilder> armies(2);
+        armies[0].AddDivision(GOBLINS, 1);
+        armies[1].AddDivision(ARCHERS, 1);
+        for (ArmyBuilder& army : armies) {
+            if (c.fillers > 0) army.AddDivision(BEARS, c.fillers);
+            army.SetAI(false);
+        }
+        ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+        const ecs::entity goblins = DivisionsOfTeam(Reg(), 0).front();
+        const ecs::entity archers = DivisionsOfTeam(Reg(), 1).front();
+        // Both at the left end of the field, clear of the fillers packed in the middle: the goblins
+        // 12 files wide in the lower half of their zone, the archers below them, facing them.
+        ASSERT_TRUE(PlaceFacingUp(goblins, {30.0f, 80.0f}, 12));
+        const glm::vec2 target = Reg().get<Division>(goblins).GetCenterOfMass();
+        const float width = static_cast<float>(c.files) * Reg().get<Division>(archers).GetFormation().GetSeparation();
+        ASSERT_TRUE(PlaceFacingUp(archers, {target.x - width * 0.5f, target.y + c.front_distance}, c.files));
+        ASSERT_EQ(Reg().get<Division>(archers).GetFormation().GetCols(), c.files);
+
+        battle.Server().PushCommand(SimCommandDivisionAttack{archers, goblins});
+        OrderCount orders;
+        orders.Scan(battle.Server());
+        i32 given = orders.Of<SimCommandDivisionAttack>(archers) + orders.Of<SimCommandDivisionGoto>(archers); // ours
+        for (int tick = 0; tick < 3000; ++tick) {
+            battle.Run(1);
+            orders.Scan(battle.Server());
+            const i32 now = orders.Of<SimCommandDivisionAttack>(archers) + orders.Of<SimCommandDivisionGoto>(archers);
+            if (now == given) continue;
+            outcome.orders += now - given;
+            given = now;
+            if (SoldiersFighting(Reg(), archers) > 0) ++outcome.orders_while_shooting;
+        }
+        outcome.killed = DeadIn(Reg(), goblins);
+    }
+};
+
+TEST_F(OrderedArchers, ShootDownAPassiveDivisionAheadInAnyFormationAndBattleSize)
+{
+    // Within reach: the column's front stands 21 from the goblins' centre, well inside the range of
+    // 32, its centre of mass (12 behind its front) beyond it; the line stands near the edge of its
+    // reach. With 12 divisions the division system steps each machine every 12 ticks, in step with
+    // the soldiers' search for a target every 60. From beyond: the division closes in first (its
+    // walk takes about a third of the time).
+    const ArcherOrder cases[] = {
+        {"the 1v1's column within reach, 2 divisions", ONE_V_ONE_ARCHER_FILES, 0, 21.0f, 12},
+        {"the 1v1's column within reach, 12 divisions", ONE_V_ONE_ARCHER_FILES, 5, 21.0f, 12},
+        {"the 1v1's column within reach, 22 divisions", ONE_V_ONE_ARCHER_FILES, 10, 21.0f, 12},
+        {"a line within reach, 2 divisions", 20, 0, 29.0f, 12},
+        {"a line within reach, 12 divisions", 20, 5, 29.0f, 12},
+        {"a line within reach, 22 divisions", 20, 10, 29.0f, 12},
+        {"the 1v1's column from beyond its range, 2 divisions", ONE_V_ONE_ARCHER_FILES, 0, 45.0f, 6},
+        {"a line from beyond its range, 22 divisions", 20, 10, 45.0f, 6},
+    };
+    for (const ArcherOrder& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArcherOutcome outcome;
+        ASSERT_NO_FATAL_FAILURE(Run(c, outcome));
+        std::printf("%s: %d of 120 killed, %d orders re-issued (%d while shooting)\n", c.name, outcome.killed,
+                    outcome.orders, outcome.orders_while_shooting);
+        EXPECT_GE(outcome.killed, c.min_killed);
+        EXPECT_EQ(outcome.orders_while_shooting, 0);
+    }
+}
+
+// --- An enemy behind ------------------------------------------------------------------------------
+
+// The cosine between the way a front faces (against its ranks) and the line from `from` to `to`.
+float FacingCos(glm::vec2 ranks, glm::vec2 from, glm::vec2 to)
+{
+    return glm::dot(-glm::normalize(ranks), glm::normalize(to - from));
+}
+
+using ArmyWithItsEnemyBehind = ShippedBattleAI;
+
+// Every army deploys facing -y, so the army in the upper band has its enemy straight behind it.
+TEST_F(ArmyWithItsEnemyBehind, TurnsRoundAndAdvancesFacingIt)
+{
+    ReseedThreadRand(5);
+    LogCapture quiet;
+    std::vector<ArmyBuilder> armies(2);
+    armies[0].AddDivision(KNIGHTS, 2);
+    armies[0].AddDivision(ARCHERS, 1);
+    armies[1].AddDivision(BEARS, 1);
+    armies[1].SetAI(false);
+    ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+    const Army& own = *ArmyOfTeam(Reg(), 0);
+    const Army& enemy = *ArmyOfTeam(Reg(), 1);
+    ASSERT_LT(FacingCos(own.GetFront().Normal(), own.GetCenter(), enemy.GetCenter()), -0.99f) << "its back to it";
+    const float distance = glm::length(enemy.GetCenter() - own.GetCenter());
+
+    battle.Run(2500);
+    EXPECT_GE(FacingCos(own.GetFront().Normal(), own.GetCenter(), enemy.GetCenter()), ArmyAI::FACING_COS);
+    for (const ecs::entity d : own.GetDivisions()) {
+        const Division& division = Reg().get<Division>(d);
+        EXPECT_GE(FacingCos(division.GetFormation().GetSegment().Normal(), division.GetCenterOfMass(), enemy.GetCenter()),
+                  ArmyAI::FACING_COS)
+            << *battle.Server().GetDivisionBuilderID(d);
+    }
+    EXPECT_LT(glm::length(enemy.GetCenter() - own.GetCenter()), distance - 20.0f) << "advanced";
+}
+
+// --- The "1v1" ------------------------------------------------------------------------------------
+
+// The "1v1" on a field of 400 rather than the game's 1000: the same armies on the same kind of map,
+// meeting after some 2,500 ticks instead of 5,000 (11,000 when only one side marches), so that a run
+// stays affordable.
+constexpr i32 ONE_V_ONE_FIELD = 400;
+constexpr u64 DECIDED_WITHIN = 20000;
+constexpr u64 LONGEST_IDLE_BESIDE_ENEMY = 1500;
+constexpr float BESIDE = 30.0f;
+constexpr u64 WATCH_EVERY = 10; // ticks between looks at the idle divisions
+
+struct OneVOneRun {
+    bool player_passive = false; // the player's army gets no orders; else it is under its AI too
+    u32 seed = 0;
+    u64 ticks = DECIDED_WITHIN; // at most
+};
+
+std::string OneVOneName(const ::testing::TestParamInfo<OneVOneRun>& info)
+{
+    return std::string(info.param.player_passive ? "PlayerPassive" : "BothUnderTheirAI") + "Seed" +
+           std::to_string(info.param.seed);
+}
+
+class OneVOne : public ShippedBattleAI, public ::testing::WithParamInterface<OneVOneRun> {};
+
+TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
+{
+    const OneVOneRun run = GetParam();
+    // A thread of its own: its generators start afresh and the seed moves both on, so the map's
+    // obstacles and the soldiers' picks differ from seed to seed.
+    std::thread thread([&] {
+        ReseedThreadRand(run.seed);
+        for (u32 i = 0; i < run.seed * 1000; ++i) RandomU32();
+        std::vector<ArmyBuilder> armies = DebugBattleArmies(DebugBattle::ONE_V_ONE);
+        if (run.player_passive) PrepareArmiesForBattle(armies);
+        LogCapture quiet;
+        ASSERT_EQ(battle.Start(armies, ONE_V_ONE_FIELD), std::nullopt);
+        for (const ecs::entity d : DivisionsOfTeam(Reg(), 1)) {
+            if (*battle.Server().GetDivisionBuilderID(d) == ARCHERS) {
+                ASSERT_EQ(Reg().get<Division>(d).GetFormation().GetCols(), ONE_V_ONE_ARCHER_FILES);
+            }
+        }
+
+        IdleBesideEnemy idle(BESIDE);
+        while (battle.Server().GetTick() < run.ticks && LivingInTeam(Reg(), 0) > 0 && LivingInTeam(Reg(), 1) > 0) {
+            battle.Run(WATCH_EVERY);
+            idle.Observe(Reg(), battle.Server().GetTick());
+        }
+        const i32 player = LivingInTeam(Reg(), 0);
+        const i32 computer = LivingInTeam(Reg(), 1);
+        std::printf("1v1 %s, seed %u: %d against %d after %llu ticks; longest idle beside the enemy %llu ticks\n",
+                    run.player_passive ? "player passive" : "both under their AI", run.seed, player, computer,
+                    static_cast<unsigned long long>(battle.Server().GetTick()),
+                    static_cast<unsigned long long>(idle.Longest()));
+        EXPECT_LE(idle.Longest(), LONGEST_IDLE_BESIDE_ENEMY)
+            << *battle.Server().GetDivisionBuilderID(idle.LongestDivision()) << ", until tick " << idle.LongestEnd();
+        if (!run.player_passive && run.ticks == DECIDED_WITHIN) {
+            EXPECT_TRUE(player == 0 || computer == 0) << "decided within " << DECIDED_WITHIN << " ticks";
+        }
+    });
+    thread.join();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A whole "1v1" takes too long under the sanitizers: one run through the march and the first fights.
+INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 3000}), OneVOneName);
+#else
+INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne,
+                         ::testing::Values(OneVOneRun{false, 1}, OneVOneRun{false, 2}, OneVOneRun{false, 3},
+                                           OneVOneRun{true, 1}),
+                         OneVOneName);
+#endif
+
+} // namespace shippedai
