@@ -463,8 +463,10 @@ std::vector<std::pair<u64, Command>> Queued(const FieldSimServer& server, ecs::e
     return out;
 }
 
-// A press of `button` at `from`, dragged to `to` and held until the screen counts the drag, then let go.
-void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::vec2 from, glm::vec2 to) {
+// A press of `button` at `from`, dragged to `to` and held until the screen counts the drag, then let go;
+// `after` (when given) is checked every frame from the release until it holds.
+void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::vec2 from, glm::vec2 to,
+          std::function<bool()> after = nullptr) {
     script.Move(from)
         .Wait(InputScript::GUI_LATENCY)
         .Press(button)
@@ -473,7 +475,9 @@ void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::
         .Wait(InputScript::GUI_LATENCY);
     if (button == SDL_BUTTON_RIGHT)
         script.Until([&client] { return client.GetOrders().GetArrow().IsRunning(); }, 30, "the drawn front shows its preview");
-    script.Release(button).Wait(InputScript::GUI_LATENCY);
+    script.Release(button);
+    if (after) script.Until(std::move(after), 60, "the frames after the release");
+    else script.Wait(InputScript::GUI_LATENCY);
 }
 
 // A world segment moved onto whole window pixels, as a pointer can only point at those.
@@ -507,7 +511,17 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
         // The debug menu hides part of the field: F12 puts it away.
         script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu");
         // A left-button box from one corner of the player's division to the other.
-        Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)));
+        auto selected_at = std::make_shared<std::optional<u64>>();  // the tick when the selection was seen
+        Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)), [&, selected_at] {
+            // The selection is copied before the rings are placed from the copy: the first tick after
+            // the selection already puts a ring under every soldier of it.
+            const bool ticked = *selected_at && server.GetTick() > **selected_at;
+            if (ticked) {
+                EXPECT_EQ(client.GetSelectedPositions().size(), static_cast<std::size_t>(reg.get<Division>(mine).GetAliveCount()));
+            }
+            if (!*selected_at && !client.GetSelectedDivisions().empty()) *selected_at = server.GetTick();
+            return ticked;
+        });
         script.Do([&] {
             EXPECT_EQ(client.GetSelectedDivisions(), std::vector<ecs::entity>{mine}) << "the left button selects";
             ASSERT_EQ(client.GetDeck().size(), 1u);
