@@ -14,6 +14,7 @@
 #include "Engine/Log.h"
 #include "Module/Module.h"
 #include "Renderer/RenderTestSupport.h"
+#include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/DeploymentZones.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyBuilder.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyFixtures.h"
@@ -163,19 +164,31 @@ TEST_F(ServerFixture, EachStageTimingLandsInItsOwnField)
     };
     struct Case {
         const char* stage;
-        std::function<void(FieldSimServer&)> load; // makes that stage of the next tick slow
+        std::function<void(FieldSimServer&, FakeClock&)> load; // makes that stage of the next tick slow
     };
     const Case cases[] = {
         {"hooks",
-         [](FieldSimServer& s) {
+         [](FieldSimServer& s, FakeClock&) {
              s.AddStepHook([](const ecs::registry&) { std::this_thread::sleep_for(std::chrono::milliseconds(40)); });
          }},
         {"kdtree_agents",
-         [](FieldSimServer& s) {
+         [](FieldSimServer& s, FakeClock&) {
              std::vector<KdTree::node>& points = s.GetAgentsTree().m_points;
              for (u32 i = 0; i < 200000; ++i)
                  points.push_back({static_cast<float>((i * 7919u) % 1000u), static_cast<float>((i * 104729u) % 997u), i});
          }},
+        // Fallen soldiers with no place: only the AI system walks them, each one a check of its health.
+        {"ai",
+         [](FieldSimServer& s, FakeClock&) {
+             ecs::registry& reg = s.GetRegistry();
+             for (int i = 0; i < 100000; ++i) {
+                 const ecs::entity e = reg.create();
+                 reg.emplace<component::AgentAI>(e, glm::vec2(0.0f), false);
+                 reg.emplace<component::Health>(e, 0);
+             }
+         }},
+        // The next tick comes half a second late: the delay outweighs any stage (and is no part of the step).
+        {"delay", [](FieldSimServer&, FakeClock& clock) { clock.now += std::chrono::milliseconds(500); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
@@ -184,7 +197,7 @@ TEST_F(ServerFixture, EachStageTimingLandsInItsOwnField)
         FieldSimServer s(empty, frozen.Get());
         s.SetFlags(SIM_FAST_FORWARD);
         s.Step(); // the first tick also starts the worker pool
-        c.load(s);
+        c.load(s, frozen);
         s.Step();
         const ServerStats stats = s.GetStats();
         const char* largest = nullptr;
@@ -195,7 +208,9 @@ TEST_F(ServerFixture, EachStageTimingLandsInItsOwnField)
                 largest = name;
             }
         EXPECT_STREQ(largest, c.stage);
-        EXPECT_GE(stats.step, most);
+        if (std::string(c.stage) != "delay") {
+            EXPECT_GE(stats.step, most);
+        }
     }
 }
 
