@@ -283,7 +283,7 @@ private:
     int m_frame = 0;
 };
 
-TEST(Engine, AFrameSwapsClearsUpdatesTheSoundAndThenDraws) {
+TEST(EngineOnScreen, AFrameSwapsClearsUpdatesTheSoundAndThenDraws) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     TempDir dir;
     std::vector<u32> front_after;
