@@ -6,9 +6,11 @@
 
 #include <optional>
 
+#include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "Module/Module.h"
 #include "Simulation/FieldSim/Client/HeadlessGui.h"
+#include "support/HaveDisplay.h"
 
 namespace {
 
@@ -123,6 +125,39 @@ TEST_F(MapToolTest, ExitLogsOnceWhenTheEngineLetsItGo) {
     LogCapture log;
     tool.OnExit();
     EXPECT_EQ(log.Text(), "CLIENT INFO: Exiting Field Map Generator\n");
+}
+
+// In the real window: a resize moves the OpenGL viewport along, while the tool's camera keeps the
+// viewport it opened with.
+TEST(MapToolWindow, AResizeLeavesTheCameraAlone) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    Module module;
+    MapProceduralBuilder forest;
+    forest.SetSize(24, 16);
+    module.ProceduralMaps()["Maps/Procedural/Forest.json"] = forest;
+    Engine engine("Quillmarch", 1900, 1000);
+    glm::vec2 opened{};
+    bool resized = false;
+    int frame = 0;
+    engine.Run(
+        [&](Engine& e) -> IActivity* {
+            ImGui::GetIO().IniFilename = nullptr;
+            return new FieldSimMapGeneratorClient(e, module);
+        },
+        [&](Engine& e, IActivity* top) {
+            const auto* tool = dynamic_cast<FieldSimMapGeneratorClient*>(top);
+            ASSERT_NE(tool, nullptr);
+            if (frame++ == 0) {
+                opened = tool->GetCamera().GetViewport();
+                EXPECT_EQ(opened, glm::vec2(e.GetWidth(), e.GetHeight()));
+                SDL_SetWindowSize(e.GetWindow(), 900, 600);
+            } else if (e.GetWidth() == 900 || frame > 100) {
+                resized = e.GetWidth() == 900 && e.GetHeight() == 600;
+                EXPECT_EQ(tool->GetCamera().GetViewport(), opened);
+                e.Quit();
+            }
+        });
+    EXPECT_TRUE(resized) << "the viewport follows the window";
 }
 
 TEST_F(MapToolTest, WithoutTheForestTemplateItClosesItself) {

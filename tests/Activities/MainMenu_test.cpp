@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -112,6 +113,73 @@ TEST(MainMenu, EveryStartHandsArmyZeroToThePlayer) {
         }
     });
     EXPECT_EQ(starts, 3);
+}
+
+// A start plays the horn over the menu music; back in the menu the battle's ambience is gone, whatever
+// track still played is stopped and the menu's music starts again, reshuffled.
+TEST(MainMenu, StartsWithTheHornAndResumesItsOwnMusic) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;
+        StateTag resumed;
+    };
+    const Case cases[] = {
+        {"six tracks", {"Audio/m0.wav", "Audio/m1.wav", "Audio/m2.wav", "Audio/m3.wav", "Audio/m4.wav", "Audio/m5.wav"},
+         StateTag::PLAYING_PLAYLIST},
+        {"no menu music", {}, StateTag::STOPPED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mtest::ModuleFiles files = mtest::ValidModule();
+        for (const std::string& path : c.music) files.files[path] = files.files.at("Audio/menu.wav");
+        files.Patch("Audio/activity_sounds.json", "/main_menu/music_playlist", c.music);
+        int starts = 0;
+        std::vector<std::vector<u32>> orders{{}};  // the menu's playlist at load and after each return
+        RunMenu(files, [&](Engine& e, MainMenu& menu, IActivity* top, int frame) {
+            Audio& audio = e.GetAudio();
+            const AudioFSM& fsm = audio.GetFSM();
+            const ActivitySounds& battle = menu.GetModule().GetActivitySounds().at("field_battle");
+            switch (frame % 3) {
+                case 0:  // in the menu
+                    if (frame == 0) orders[0] = menu.GetPlaylist().m_tracks;
+                    if (frame == 9) return false;
+                    EXPECT_TRUE(menu.StartBattle());
+                    if (!c.music.empty()) {
+                        EXPECT_EQ(fsm.GetState(), StateTag::PLAYING_TRACK);
+                        EXPECT_EQ(fsm.GetTrack(), menu.GetStartHorn().value_or(~0u));
+                    }
+                    return true;
+                case 1:  // the battle: its ambience, and a track still playing when it ends
+                    audio.StartAmbience(battle.ambience_sounds.at("default"));
+                    audio.PlayTrack(battle.event_tracks.at("victory_track"));
+                    EXPECT_EQ(fsm.GetState(), StateTag::PLAYING_TRACK);
+                    if (auto* client = dynamic_cast<FieldSimClient*>(top)) {
+                        client->ExitBattle();
+                        ++starts;
+                    }
+                    return true;
+                default:  // back in the menu
+                    EXPECT_EQ(top, &menu);
+                    EXPECT_EQ(fsm.GetState(), c.resumed) << "frame " << frame;
+                    EXPECT_EQ(fsm.GetContext().ambience_id, -1);
+                    EXPECT_EQ(fsm.GetContext().playlist.m_tracks, menu.GetPlaylist().m_tracks);
+                    orders.push_back(menu.GetPlaylist().m_tracks);
+                    return true;
+            }
+        });
+        ASSERT_EQ(orders.size(), 4u);
+        ASSERT_EQ(starts, 3);
+        bool reshuffled = false;
+        for (size_t i = 1; i < orders.size(); ++i) {
+            EXPECT_TRUE(std::is_permutation(orders[i].begin(), orders[i].end(), orders[0].begin(), orders[0].end()));
+            reshuffled = reshuffled || orders[i] != orders[i - 1];
+        }
+        // Six tracks keep their order by chance once in 720 shuffles; three returns, once in 720^3.
+        if (c.music.size() > 1) {
+            EXPECT_TRUE(reshuffled);
+        }
+    }
 }
 
 TEST(MainMenu, WithoutTheForestTemplateItStaysInTheMenu) {

@@ -93,6 +93,48 @@ TEST_F(AudioTest, LoadsHandOutIdsAndReuseFreedOnes) {
     EXPECT_EQ(audio.LoadSound(tone.c_str()), 4u);
 }
 
+TEST_F(AudioTest, AnAmbienceLoops) {
+    const auto wind = audio.LoadAmbienceSound(WriteTone(dir, "wind.wav", {.seconds = 0.3f}).c_str());
+    ASSERT_TRUE(wind);
+    audio.StartAmbience(*wind);
+    RunUntil([] { return false; }, 1200);
+    EXPECT_EQ(audio.GetFSM().GetState(), StateTag::PLAYING_AMBIENCE);
+    EXPECT_GT(MeasureLevels(*mixer).left, 0.25f * TONE_RMS) << "four times its length and still sounding";
+}
+
+// Each music and ambience operation posts its own event: what the machine does next tells them apart.
+TEST_F(AudioTest, EventOperationsPostTheirEvents) {
+    const auto track = audio.LoadMusicTrack(WriteTone(dir, "track.wav", {.seconds = 5.0f}).c_str());
+    const auto wind = audio.LoadAmbienceSound(WriteTone(dir, "wind.wav", {.seconds = 5.0f}).c_str());
+    ASSERT_TRUE(track && wind);
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // from STOPPED
+        std::function<void()> operation;
+        StateTag state;
+        i32 ambience;
+        float music_volume;
+    };
+    const i32 amb = static_cast<i32>(*wind);
+    const Case cases[] = {
+        {"SetMusicVolume", [] {}, [&] { audio.SetMusicVolume(0.25f); }, StateTag::STOPPED, -1, 0.25f},
+        {"StopTrack", [&] { audio.StartAmbience(*wind); audio.PlayTrack(*track); }, [&] { audio.StopTrack(); },
+         StateTag::STOPPED, amb, 0.25f},
+        {"StopAmbience", [&] { audio.StartAmbience(*wind); }, [&] { audio.StopAmbience(); }, StateTag::STOPPED, amb, 0.25f},
+        {"RemoveAmbience", [&] { audio.StartAmbience(*wind); }, [&] { audio.RemoveAmbience(); }, StateTag::STOPPED, -1,
+         0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(audio.GetFSM().GetState(), StateTag::STOPPED);
+        c.before();
+        c.operation();
+        EXPECT_EQ(audio.GetFSM().GetState(), c.state);
+        EXPECT_EQ(audio.GetFSM().GetContext().ambience_id, c.ambience);
+        EXPECT_EQ(audio.GetFSM().GetContext().music_volume, c.music_volume);
+    }
+}
+
 TEST_F(AudioTest, FilesThatFailAreLoggedWithTheirPathAndLeaveTheCountUnchanged) {
     const std::string text = dir.File("notes.txt");
     std::ofstream(text) << "not a sound";

@@ -58,6 +58,31 @@ TEST(Camera, ViewProjectionMapsTheViewOntoClipSpace) {
     EXPECT_LT(depth_back, 1.0f);
 }
 
+// The angles turn the world about its origin, in degrees, z first, then y, then x; the position then
+// moves the view as without them.
+TEST(Camera, ViewProjectionTurnsTheWorldByTheAngles) {
+    struct Case {
+        glm::vec3 angles;
+        glm::vec2 world;
+        glm::vec2 clip;
+    };
+    // Each point turns onto (110, 60), 10 units right of and below the camera's position: clip (-0.5, 1/3).
+    const Case cases[] = {
+        {{0, 0, 90}, {60, -110}, {-0.5f, 1.0f / 3.0f}},     // (x, y) -> (-y, x): (110, 60)
+        {{180, 0, 0}, {110, -60}, {-0.5f, 1.0f / 3.0f}},    // (x, y) -> (x, -y)
+        {{0, 180, 0}, {-110, 60}, {-0.5f, 1.0f / 3.0f}},    // (x, y) -> (-x, y)
+        {{180, 0, 90}, {-60, -110}, {-0.5f, 1.0f / 3.0f}},  // z first: (110, -60), then x: (110, 60)
+    };
+    for (const Case& c : cases) {
+        Camera camera({100, 50, 0}, 800, 600);
+        camera.SetViewSize({40, 30});
+        camera.SetAngles(c.angles);
+        const glm::vec4 clip = camera.GetViewProjection() * glm::vec4(c.world, 0, 1);
+        EXPECT_NEAR(clip.x, c.clip.x, 1e-4f) << c.angles.x << ", " << c.angles.y << ", " << c.angles.z;
+        EXPECT_NEAR(clip.y, c.clip.y, 1e-4f) << c.angles.x << ", " << c.angles.y << ", " << c.angles.z;
+    }
+}
+
 TEST(Camera, WorldToScreenUndoesScreenToWorld) {
     Camera camera({37.5f, -12.25f, 100}, 1600, 900);
     for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,6 @@
 #include "Engine/Engine.h"
 
+#include <glad/gl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -17,6 +18,7 @@
 #include "Engine/KeyPress.h"
 #include "Engine/Log.h"
 #include "support/HaveDisplay.h"
+#include "support/ShownPixel.h"
 
 namespace {
 
@@ -228,6 +230,91 @@ TEST(Engine, RunsPushesPopsAndQuitsThroughTheStack) {
     };
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(frames, 4);
+}
+
+// Within a frame: the activity's update and input, the buffer swap, the clear, the sound update and
+// then the activity's drawing. So the drawing starts on a cleared buffer, sees the music machine as
+// this frame's sound update left it, and is shown by the next frame's swap.
+class FrameOrderActivity : public IActivity {
+public:
+    FrameOrderActivity(Engine* engine, std::vector<u32> first, std::vector<u32> second)
+        : IActivity(engine), m_first(std::move(first)), m_second(std::move(second)) {}
+    void Update() override {
+        if (m_frame == 0) {
+            m_engine->GetAudio().UpdatePlaylist(Playlist(m_first));
+            m_engine->GetAudio().StartPlaylist();
+        }
+    }
+    void ProcessInputAndUI() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) m_engine->ForwardEvent(event);
+        // A new playlist: the sound update of this frame finds its track not playing and moves on.
+        if (m_frame == 1) m_engine->GetAudio().UpdatePlaylist(Playlist(m_second));
+    }
+    void Render() override {
+        back_at_render.push_back(ReadBackPixel());
+        cursor_at_render.push_back(m_engine->GetAudio().GetFSM().GetContext().playlist.m_current);
+        // Each frame paints its own colour.
+        glClearColor(static_cast<float>(m_frame % 2), 0.0f, static_cast<float>((m_frame + 1) % 2), 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ++m_frame;
+    }
+    void OnResume() override {}
+    void OnExit() override {}
+
+    static u32 ReadBackPixel() {
+        u32 pixel = 0;
+        glReadBuffer(GL_BACK);
+        glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+        return pixel;
+    }
+    static u32 PaintOf(int frame) { return frame % 2 ? 0xFF0000FFu : 0xFFFF0000u; }
+
+    std::vector<u32> back_at_render;
+    std::vector<u32> cursor_at_render;
+
+private:
+    static MusicPlaylist Playlist(const std::vector<u32>& ids) {
+        MusicPlaylist p;
+        for (u32 id : ids) p.Add(id);
+        return p;
+    }
+    std::vector<u32> m_first, m_second;
+    int m_frame = 0;
+};
+
+TEST(EngineOnScreen, AFrameSwapsClearsUpdatesTheSoundAndThenDraws) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    TempDir dir;
+    std::vector<u32> front_after;
+    FrameOrderActivity* activity = nullptr;
+    std::vector<u32> back_at_render, cursor_at_render;
+    {
+        Engine engine("Quillmarch", 1900, 1000);
+        engine.Run(
+            [&](Engine& e) -> IActivity* {
+                std::vector<u32> tracks;
+                for (const char* name : {"a.wav", "b.wav", "c.wav"})
+                    tracks.push_back(e.GetAudio().LoadMusicTrack(WriteTone(dir, name, {.seconds = 5.0f}).c_str()).value());
+                activity = new FrameOrderActivity(&e, {tracks[0]}, {tracks[1], tracks[2]});
+                return activity;
+            },
+            [&](Engine& e, IActivity*) {
+                front_after.push_back(ShownPixel(e.GetWindow(), 4, static_cast<int>(e.GetHeight()) - 5));
+                if (front_after.size() == 4) {
+                    back_at_render = activity->back_at_render;
+                    cursor_at_render = activity->cursor_at_render;
+                    e.Quit();
+                }
+            });
+    }
+    const u32 cleared = 0xFF333333u;  // 0.2 grey
+    ASSERT_EQ(back_at_render.size(), 4u);
+    for (size_t f = 0; f < 4; ++f) EXPECT_EQ(back_at_render[f], cleared) << "frame " << f;
+    EXPECT_EQ(cursor_at_render[0], 0u);
+    EXPECT_EQ(cursor_at_render[1], 1u) << "the sound update ran before the drawing";
+    for (size_t f = 1; f < 4; ++f)
+        EXPECT_EQ(front_after[f], FrameOrderActivity::PaintOf(static_cast<int>(f) - 1)) << "frame " << f << " shows the one before";
 }
 
 TEST(Engine, NoFirstActivityStillShutsDown) {

@@ -1,12 +1,14 @@
 #include "Engine/Noise.h"
 
 #include <gtest/gtest.h>
-#include <tbb/parallel_for.h>
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
+
+#include "Engine/Parallel.h"
 
 namespace {
 
@@ -125,7 +127,9 @@ TEST(Noise, SameValueOnEveryThread) {
     std::vector<float> serial(n), parallel(n);
     auto sample = [](int i) { return OctaveNoise(static_cast<float>(i % 64) * 0.7f, static_cast<float>(i / 64) * 0.3f, 0.1f, 5, 42); };
     for (int i = 0; i < n; ++i) serial[i] = sample(i);
-    tbb::parallel_for(0, n, [&](int i) { parallel[i] = sample(i); });
+    parallel::ParallelFor(static_cast<std::size_t>(n), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i != end; ++i) parallel[i] = sample(static_cast<int>(i));
+    });
     EXPECT_EQ(serial, parallel);
 }
 

@@ -1,7 +1,6 @@
 #include "Engine/ThreadRand.h"
 
 #include <gtest/gtest.h>
-#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include "Engine/Parallel.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ TEST(ThreadRand, ConcurrentDrawsAndReseeds) {
             std::this_thread::yield();
         }
     });
-    tbb::parallel_for(0, n, [&](int i) { values[i] = ThreadRand(); });
+    parallel::ParallelFor(static_cast<std::size_t>(n), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i != end; ++i) values[i] = ThreadRand();
+    });
     done = true;
     reseeder.join();
     EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](int x) { return x >= 0 && x <= RAND_MAX; }));

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -137,6 +139,32 @@ TEST_F(TextureFiles, LoadsAPngAndDescribesItself) {
     EXPECT_EQ(rtest::ReadTexture(texture->GetID(), 3, 2), IMAGE);
     EXPECT_EQ(texture->ToString(), "{file = " + path + ", id = " + std::to_string(texture->GetID()) +
                                        ", width = 3, height = 2}");
+}
+
+// Pixel art: sampled nearest, clamped at the edges, one level; the GL texture goes with the last owner.
+TEST_F(TextureFiles, SampledNearestAndDeletedWithTheirLastOwner) {
+    const std::string path = m_dir.File("a.png");
+    rtest::SavePNG(path, 3, 2, IMAGE);
+    std::shared_ptr<Texture> loaded[] = {Texture::Load(path), SpriteSheet::Load(path, 3, 2)};
+    for (std::shared_ptr<Texture>& texture : loaded) {
+        ASSERT_NE(texture, nullptr);
+        const GLuint id = texture->GetID();
+        const std::pair<GLenum, GLint> parameters[] = {
+            {GL_TEXTURE_MIN_FILTER, GL_NEAREST}, {GL_TEXTURE_MAG_FILTER, GL_NEAREST}, {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
+            {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}, {GL_TEXTURE_MAX_LEVEL, 0}};
+        glBindTexture(GL_TEXTURE_2D, id);
+        for (const auto& [name, value] : parameters) {
+            GLint got = -1;
+            glGetTexParameteriv(GL_TEXTURE_2D, name, &got);
+            EXPECT_EQ(got, value) << "parameter 0x" << std::hex << name;
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        std::shared_ptr<Texture> second_owner = texture;
+        texture.reset();
+        EXPECT_TRUE(glIsTexture(id));
+        second_owner.reset();
+        EXPECT_FALSE(glIsTexture(id)) << "texture " << id << " outlived its object";
+    }
 }
 
 TEST_F(TextureFiles, UndecodableImageGivesNull) {

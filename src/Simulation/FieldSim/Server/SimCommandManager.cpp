@@ -23,7 +23,14 @@ SimCommandManager::SimCommandManager(u64 delay, SimCommandSteps& steps) : m_dela
     m_pending.max_load_factor(1.0f);
 }
 
-SimCommandManager::~SimCommandManager() = default;
+SimCommandManager::~SimCommandManager()
+{
+    // A computation still running on a worker ends before the queue goes. The futures come from
+    // parallel::Async, whose destructor does not wait: wait for each here. One that no worker has taken
+    // up yet runs on this thread instead.
+    for (auto& pending : m_pending)
+        if (pending.second.valid()) pending.second.wait();
+}
 
 void SimCommandManager::Push(const SimCommand& cmd)
 {

@@ -24,7 +24,7 @@ public:
     // steps: what each kind of order does; the battle's own unless a test gives others. It must
     // outlive the manager.
     explicit SimCommandManager(u64 delay, SimCommandSteps& steps = BattleCommandSteps::Instance());
-    // Waits for slot computations still running.
+    // Waits for the slot computations still pending (running ones to end, unstarted ones to run).
     ~SimCommandManager();
     SimCommandManager(const SimCommandManager&) = delete;
     SimCommandManager& operator=(const SimCommandManager&) = delete;

@@ -113,10 +113,13 @@ glm::vec2 ObstacleSteering(const glm::vec2& a, const glm::vec2& b, float strengt
 std::pair<glm::vec2, glm::vec2> CircleTangentPoints(const glm::vec2& p, float radius_1, const glm::vec2& c,
                                                     float radius_2, const glm::vec2& offset)
 {
-    // A tangent point q sees p at a right angle, so the angle at c between p and q is acos(R / dist).
+    // A tangent point q sees p at a right angle, so the angle at c between p and q is acos(R / dist)
+    // (asin(R / dist) is the angle at p, and turned about c it gives points whose lines from p cut the
+    // circle). For p on the circle rounding can put R / dist a little above 1, where acos is NaN: the
+    // clamp makes that p its own tangent point, and makes a p inside the circle behave the same way.
     const float R = radius_1 + radius_2;
     const float dist = glm::length(p - c);
-    const float alpha = std::acos(R / dist);
+    const float alpha = std::acos(std::min(R / dist, 1.0f));
     const float theta = std::atan2(p.y - c.y, p.x - c.x);
     return {glm::vec2(c.x + R * std::cos(theta + alpha) + offset.x, c.y + R * std::sin(theta + alpha) + offset.y),
             glm::vec2(c.x + R * std::cos(theta - alpha) + offset.x, c.y + R * std::sin(theta - alpha) + offset.y)};

@@ -54,6 +54,7 @@ glm::vec2 Brake(const glm::vec2& velocity, float dt);
 glm::vec2 ObstacleSteering(const glm::vec2& a, const glm::vec2& b, float strength);
 
 // The two points where the lines from p touch the circle of radius r1 + r2 around c, each shifted by
-// offset; counter-clockwise one first (in a y-up frame). NaN points when p lies inside that circle.
+// offset; counter-clockwise one first (in a y-up frame). A p on or inside that circle gets the circle's
+// point toward p, twice.
 std::pair<glm::vec2, glm::vec2> CircleTangentPoints(const glm::vec2& p, float radius_1, const glm::vec2& c,
                                                     float radius_2, const glm::vec2& offset);

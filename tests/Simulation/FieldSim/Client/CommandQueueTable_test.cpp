@@ -1,8 +1,11 @@
 #include "Simulation/FieldSim/Client/CommandQueueTable.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "HeadlessGui.h"
@@ -29,7 +32,53 @@ TEST(CommandQueueTable, RowOfAQueuedOrder) {
     EXPECT_EQ(row.data, SimCommandToString(entry.command));
 }
 
-class CommandQueueDraw : public HeadlessGui {};
+class CommandQueueDraw : public HeadlessGui {
+protected:
+    // The texts the open section shows, as the GUI's log captures them.
+    static std::string Texts(const std::function<void()>& section) {
+        std::string text;
+        Frame([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(900, 400));
+            ImGui::Begin("Debug Menu");
+            ImGui::LogToBuffer();
+            ImGui::SetNextItemOpen(true);
+            section();
+            text = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+            ImGui::End();
+        });
+        return text;
+    }
+};
+
+// Every text appears in this order: the header row, then the rows from the next order to run.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& texts) {
+    size_t at = 0;
+    for (const std::string& t : texts) {
+        const size_t found = text.find(t, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << t << "\" after " << at << " in:\n" << text;
+        at = found + t.size();
+    }
+}
+
+TEST_F(CommandQueueDraw, RowsRunFromTheNextOrderDownWithTheirCells) {
+    // Snapshot order: the order that runs first at the back.
+    const std::vector<CommandRow> queue{{3, 120, "DivisionReform", "{reform}"}, {2, 116, "DivisionAttack", "{attack}"},
+                                        {1, 99, "AgentGoTo", "{goto}"}};
+    ExpectInOrder(Texts([&] { DrawCommandQueue(queue, 100); }),
+                  {"Size 3", "id", "ExecTick (TTL)", "cmd", "data",  //
+                   "1", "99 (-1)", "AgentGoTo", "{goto}",             //
+                   "2", "116 (16)", "DivisionAttack", "{attack}",     //
+                   "3", "120 (20)", "DivisionReform", "{reform}"});
+
+    const std::vector<SimCommandEntry> snapshot{
+        {117, 8, SimCommandDivisionAttack{ecs::make_entity(3, 0), ecs::make_entity(7, 0)}},
+        {115, 5, SimCommandAgentGoTo{ecs::make_entity(3, 0), {1.5f, 2.0f}}}};
+    ExpectInOrder(Texts([&] { DrawCommandQueue(std::span<const SimCommandEntry>(snapshot), 100); }),
+                  {"Size 2", "5", "115 (15)", "AgentGoTo", "{ id: 3, goal: vec2(1.500000, 2.000000)}",  //
+                   "8", "117 (17)", "DivisionAttack", "{ id: 3, target: 7}"});
+}
 
 TEST_F(CommandQueueDraw, OneRowPerPendingOrder) {
     const std::vector<CommandRow> queue{{3, 120, "DivisionReform", "{...}"}, {2, 116, "DivisionAttack", "{...}"}, {1, 99, "AgentGoTo", "{...}"}};

@@ -21,12 +21,16 @@
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "Module/Module.h"
+#include "Module/ModuleFixture.h"
 #include "Simulation/FieldSim/Client/DragArrow.h"
 #include "Simulation/FieldSim/Client/MinimapLayout.h"
 #include "Simulation/FieldSim/Client/OrderRules.h"
 #include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Army/Army.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionFixtures.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/PackDivisions.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
+#include "Simulation/FieldSim/Server/SimTestWorld.h"
 #include "support/BattlePixels.h"
 #include "support/GuiReadback.h"
 #include "support/HaveDisplay.h"
@@ -152,6 +156,94 @@ TEST(FieldSimClient, StartsInDeploymentWithTheDeckMusicAndAmbience) {
 }
 
 // --- Battle end -------------------------------------------------------------------------------------
+
+// A world in which the player's army (team 0) has lost its only division.
+struct DefeatedPlayer {
+    SimTestWorld w;
+    DefeatedPlayer() {
+        const ecs::entity division = divtest::MakeDivision(w.reg, {.agents = 2});
+        for (ecs::entity agent : w.reg.get<Division>(division).GetAgents()) divtest::Kill(w.reg, agent);
+        w.reg.get<Division>(division).UpdateStats(w.reg);
+        const ecs::entity army = w.reg.create();
+        SimContext ctx = w.Context();
+        w.reg.emplace<Army>(army, std::vector<ecs::entity>{division}, Segment{}, glm::vec2(0.0f), 0).UpdateAlive(ctx);
+    }
+};
+
+// The outcome's track over the battle's music and ambience, each of the three sounds a module may
+// lack warned about at the start; the music stops all the same.
+TEST(FieldSimClient, TheOutcomePlaysItsTrackAndMissingBattleSoundsAreWarned) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    struct Case {
+        const char* name;
+        const char* missing;  // under /field_battle in the activity sounds, "" for none
+        bool victory;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"defeat", "", false, ""},
+        {"victory", "", true, ""},
+        {"defeat without its track", "/event_tracks/defeat_track", false, "CLIENT WARN: Could not find event sound: defeat_track\n"},
+        {"victory without its track", "/event_tracks/victory_track", true, "CLIENT WARN: Could not find event sound: victory_track\n"},
+        {"no ambience", "/ambience_sounds/default", true, "CLIENT WARN: Could not find ambience sound: default\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mtest::ModuleFiles files = mtest::ValidModule();
+        if (*c.missing) files.Erase("Audio/activity_sounds.json", std::string("/field_battle") + c.missing);
+        mtest::ScratchModuleDir dir;
+        files.Write(dir.Path());
+        LogCapture log;
+        Module module;
+        Engine engine("Quillmarch", 1900, 1000);
+        bool checked = false;
+        engine.Run(
+            [&](Engine& e) -> IActivity* {
+                ImGui::GetIO().IniFilename = nullptr;
+                if (const auto error = module.Load(dir.Path(), e.GetAudio())) {
+                    ADD_FAILURE() << *error;
+                    return nullptr;
+                }
+                // Two armies that stand in deployment: the world itself decides nothing.
+                std::vector<ArmyBuilder> armies(2);
+                for (ArmyBuilder& army : armies) army.AddDivision("Divisions/soldiers.json", 1);
+                armies[0].SetAI(false);
+                return new FieldSimClient(e, module, armies, module.GetProceduralMaps().at(FOREST_MAP));
+            },
+            [&, frame = 0](Engine& e, IActivity* top) mutable {
+                auto* client = dynamic_cast<FieldSimClient*>(top);
+                ASSERT_NE(client, nullptr);
+                const AudioFSM& fsm = e.GetAudio().GetFSM();
+                const ActivitySounds& sounds = module.GetActivitySounds().at("field_battle");
+                if (frame++ == 0) {
+                    EXPECT_EQ(client->GetAmbience().has_value(), sounds.ambience_sounds.contains("default"));
+                    EXPECT_EQ(fsm.GetContext().ambience_id, client->GetAmbience() ? static_cast<i32>(*client->GetAmbience()) : -1);
+                    if (c.victory) {
+                        client->CheckBattleEnd(SimTestWorld().reg);  // no armies left at all
+                    } else {
+                        client->CheckBattleEnd(DefeatedPlayer().w.reg);
+                    }
+                    ASSERT_TRUE(client->IsBattleOver());
+                    EXPECT_EQ(client->IsVictory(), c.victory);
+                    return;
+                }
+                // The results were drawn in this frame.
+                checked = true;
+                const auto track = sounds.event_tracks.find(c.victory ? "victory_track" : "defeat_track");
+                if (track != sounds.event_tracks.end()) {
+                    EXPECT_EQ(fsm.GetState(), StateTag::PLAYING_TRACK);
+                    EXPECT_EQ(fsm.GetTrack(), track->second);
+                } else {
+                    EXPECT_NE(fsm.GetState(), StateTag::PLAYING_TRACK);
+                }
+                EXPECT_TRUE(fsm.GetContext().playlist.m_tracks.empty());
+                client->ExitBattle();
+            });
+        EXPECT_TRUE(checked);
+        if (*c.warning) EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
+        else EXPECT_FALSE(log.Contains("CLIENT WARN")) << log.Text();
+    }
+}
 
 TEST(FieldSimClient, AnEmptyBattleIsWonOnceAndContinueNeverBringsTheResultsBack) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
@@ -371,8 +463,10 @@ std::vector<std::pair<u64, Command>> Queued(const FieldSimServer& server, ecs::e
     return out;
 }
 
-// A press of `button` at `from`, dragged to `to` and held until the screen counts the drag, then let go.
-void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::vec2 from, glm::vec2 to) {
+// A press of `button` at `from`, dragged to `to` and held until the screen counts the drag, then let go;
+// `after` (when given) is checked every frame from the release until it holds.
+void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::vec2 from, glm::vec2 to,
+          std::function<bool()> after = nullptr) {
     script.Move(from)
         .Wait(InputScript::GUI_LATENCY)
         .Press(button)
@@ -381,7 +475,9 @@ void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::
         .Wait(InputScript::GUI_LATENCY);
     if (button == SDL_BUTTON_RIGHT)
         script.Until([&client] { return client.GetOrders().GetArrow().IsRunning(); }, 30, "the drawn front shows its preview");
-    script.Release(button).Wait(InputScript::GUI_LATENCY);
+    script.Release(button);
+    if (after) script.Until(std::move(after), 60, "the frames after the release");
+    else script.Wait(InputScript::GUI_LATENCY);
 }
 
 // A world segment moved onto whole window pixels, as a pointer can only point at those.
@@ -415,7 +511,17 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
         // The debug menu hides part of the field: F12 puts it away.
         script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu");
         // A left-button box from one corner of the player's division to the other.
-        Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)));
+        auto selected_at = std::make_shared<std::optional<u64>>();  // the tick when the selection was seen
+        Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)), [&, selected_at] {
+            // The selection is copied before the rings are placed from the copy: the first tick after
+            // the selection already puts a ring under every soldier of it.
+            const bool ticked = *selected_at && server.GetTick() > **selected_at;
+            if (ticked) {
+                EXPECT_EQ(client.GetSelectedPositions().size(), static_cast<std::size_t>(reg.get<Division>(mine).GetAliveCount()));
+            }
+            if (!*selected_at && !client.GetSelectedDivisions().empty()) *selected_at = server.GetTick();
+            return ticked;
+        });
         script.Do([&] {
             EXPECT_EQ(client.GetSelectedDivisions(), std::vector<ecs::entity>{mine}) << "the left button selects";
             ASSERT_EQ(client.GetDeck().size(), 1u);

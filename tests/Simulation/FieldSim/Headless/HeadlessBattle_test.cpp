@@ -1,9 +1,10 @@
 // Whole battles of the shipped module, run headless through the full battle tick: the "Stress test"
 // soaked for a while (memory flat, positions finite, no error lines), a melee battle that must come
-// out bit for bit the same on 1 and 8 threads, and a short mixed battle whose full ticks run under
-// ThreadSanitizer in CI (suite names ending in "Threads").
+// out bit for bit the same on 1 and 8 threads, and a short mixed battle on a small field. All of them
+// also run under ThreadSanitizer in CI.
 //
-// The soak's short form runs in CI; QM_SOAK_TICKS=<ticks> (and QM_SOAK_WARMUP) give the long one, e.g.
+// The soak's short form runs in CI (shorter still under ThreadSanitizer); QM_SOAK_TICKS=<ticks> (and
+// QM_SOAK_WARMUP) give the long one, e.g.
 //   QM_SOAK_TICKS=9000 ctest -R HeadlessSoak --output-on-failure
 //
 // Sections: helpers · soak · determinism · full ticks on threads
@@ -235,7 +236,7 @@ TEST_F(MeleeDeterminism, SameStateAfter600TicksOnOneAndEightThreads)
 // Every parallel system in one battle tick (agent AI, obstacle avoidance, physics, the trees' builds,
 // the divisions' statistics and their slot computations), on a field small enough for two armies of
 // the "Stress test" mix (each division once, archers and slingers included) to fight within the run.
-// Kept short: CI runs it under ThreadSanitizer on two cores.
+// Kept short: CI runs it under ThreadSanitizer too.
 using BattleTickThreads = ShippedModule;
 
 TEST_F(BattleTickThreads, MixedBattleRunsFullTicks)

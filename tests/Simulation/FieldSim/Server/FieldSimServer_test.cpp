@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Audio/Audio.h"
@@ -11,6 +14,7 @@
 #include "Engine/Log.h"
 #include "Module/Module.h"
 #include "Renderer/RenderTestSupport.h"
+#include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/DeploymentZones.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyBuilder.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyFixtures.h"
@@ -19,6 +23,7 @@
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentBuilder.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionBuilderID.h"
+#include "Simulation/FieldSim/Server/Entities/Division/DivisionFixtures.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
 #include "Simulation/FieldSim/Server/Systems/DivisionSounds.h"
 #include "support/GLContext.h"
@@ -142,6 +147,73 @@ TEST_F(ServerFixture, FlagsAndStats)
     EXPECT_EQ(server.GetStats().tick, 4u);
 }
 
+// Each stage's time lands in its own field: a tick whose one stage takes far longer than the rest of
+// it shows that stage's field as the largest but the whole step's.
+TEST_F(ServerFixture, EachStageTimingLandsInItsOwnField)
+{
+    using Field = float ServerStats::*;
+    const std::pair<const char*, Field> fields[] = {
+        {"delay", &ServerStats::delay},           {"physics", &ServerStats::physics},
+        {"ai", &ServerStats::ai},                 {"borders", &ServerStats::borders},
+        {"obstacles", &ServerStats::obstacles},   {"projectiles", &ServerStats::projectiles},
+        {"health", &ServerStats::health},         {"divisions", &ServerStats::divisions},
+        {"battle_ai", &ServerStats::battle_ai},   {"deaths", &ServerStats::deaths},
+        {"audio", &ServerStats::audio},           {"kdtree_agents", &ServerStats::kdtree_agents},
+        {"kdtree_divs", &ServerStats::kdtree_divs}, {"execute_cmds", &ServerStats::execute_cmds},
+        {"hooks", &ServerStats::hooks},           {"render", &ServerStats::render},
+    };
+    struct Case {
+        const char* stage;
+        std::function<void(FieldSimServer&, FakeClock&)> load; // makes that stage of the next tick slow
+    };
+    const Case cases[] = {
+        {"hooks",
+         [](FieldSimServer& s, FakeClock&) {
+             s.AddStepHook([](const ecs::registry&) { std::this_thread::sleep_for(std::chrono::milliseconds(40)); });
+         }},
+        {"kdtree_agents",
+         [](FieldSimServer& s, FakeClock&) {
+             std::vector<KdTree::node>& points = s.GetAgentsTree().m_points;
+             for (u32 i = 0; i < 200000; ++i)
+                 points.push_back({static_cast<float>((i * 7919u) % 1000u), static_cast<float>((i * 104729u) % 997u), i});
+         }},
+        // Fallen soldiers with no place: only the AI system walks them, each one a check of its health.
+        {"ai",
+         [](FieldSimServer& s, FakeClock&) {
+             ecs::registry& reg = s.GetRegistry();
+             for (int i = 0; i < 100000; ++i) {
+                 const ecs::entity e = reg.create();
+                 reg.emplace<component::AgentAI>(e, glm::vec2(0.0f), false);
+                 reg.emplace<component::Health>(e, 0);
+             }
+         }},
+        // The next tick comes half a second late: the delay outweighs any stage (and is no part of the step).
+        {"delay", [](FieldSimServer&, FakeClock& clock) { clock.now += std::chrono::milliseconds(500); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        Module empty;
+        FakeClock frozen; // the delay stays at minus one tick length, whatever the set-up took
+        FieldSimServer s(empty, frozen.Get());
+        s.SetFlags(SIM_FAST_FORWARD);
+        s.Step(); // the first tick also starts the worker pool
+        c.load(s, frozen);
+        s.Step();
+        const ServerStats stats = s.GetStats();
+        const char* largest = nullptr;
+        float most = -1.0f;
+        for (const auto& [name, field] : fields)
+            if (stats.*field > most) {
+                most = stats.*field;
+                largest = name;
+            }
+        EXPECT_STREQ(largest, c.stage);
+        if (std::string(c.stage) != "delay") {
+            EXPECT_GE(stats.step, most);
+        }
+    }
+}
+
 // --- The systems of a tick ------------------------------------------------------------------------
 
 TEST_F(ServerFixture, BattleAndDeploymentTicksRunTheirSystemsInOrder)
@@ -181,6 +253,25 @@ TEST_F(ServerFixture, AgentsTreeIsBuiltFromTheLastTicksLivingAgents)
     server.GetAgentsTree().QueryRadius({30, 30}, 100.0f, [&](const KdTree::node& n) { found.push_back(n.id); });
     EXPECT_EQ(found.size(), 2u);
     EXPECT_LT(server.GetRegistry().get<component::physics>(a).velocity.x, 0.0f);
+}
+
+TEST_F(ServerFixture, DivisionsTreeHoldsTheLivingDivisionsAtTheirCentres)
+{
+    ecs::registry& reg = server.GetRegistry();
+    const ecs::entity alive = divtest::MakeDivision(reg, {.agents = 4, .front = {{10, 10}, {14, 10}}});
+    const ecs::entity dead = divtest::MakeDivision(reg, {.agents = 4, .team = 1, .front = {{40, 40}, {44, 40}}});
+    for (ecs::entity agent : reg.get<Division>(dead).GetAgents()) divtest::Kill(reg, agent);
+    for (ecs::entity d : {alive, dead}) reg.get<Division>(d).UpdateStats(reg);
+    ASSERT_TRUE(reg.get<Division>(dead).IsDead());
+    const glm::vec2 centre = reg.get<Division>(alive).GetCenterOfMass();
+
+    server.SetFlags(SIM_FAST_FORWARD);
+    server.Step();
+    std::vector<KdTree::node> found;
+    server.GetDivisionsTree().QueryRadius({0, 0}, 1000.0f, [&](const KdTree::node& n) { found.push_back(n); });
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, ecs::to_integral(alive));
+    EXPECT_EQ(glm::vec2(found[0].x, found[0].y), centre);
 }
 
 TEST_F(ServerFixture, HooksRunAfterEveryTickInRegistrationOrderWithTheCounterAdvanced)

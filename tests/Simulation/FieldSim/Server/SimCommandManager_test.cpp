@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Engine/Log.h"
+#include "Engine/Parallel.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
 #include "support/EntityAt.h"
 
@@ -24,7 +26,8 @@ u32 TagOf(const SimCommand& cmd)
 }
 
 // Records every pre-step and handler with the tick it ran in. A reform's computation answers with
-// one slot (its division, the front's far end) after `compute_ms`, or throws when its tag is 666.
+// one slot (its division, the front's far end) after `compute_ms`, or throws when its tag is 666. It
+// runs on a thread of its own, or with `on_workers` on the scheduler's workers as the battle's do.
 struct RecordingSteps final : SimCommandSteps {
     struct Event {
         bool run; // false: pre-step
@@ -34,6 +37,8 @@ struct RecordingSteps final : SimCommandSteps {
     };
     std::vector<Event> events;
     int compute_ms = 0;
+    bool on_workers = false;
+    std::atomic<int> started{0}, finished{0};
 
     std::optional<std::future<AgentSlots>> Prepare(SimContext ctx, const SimCommand& cmd) override
     {
@@ -41,11 +46,15 @@ struct RecordingSteps final : SimCommandSteps {
         if (!CommandUsesSlots(cmd)) return std::nullopt;
         const auto& reform = std::get<SimCommandDivisionReform>(cmd);
         const int ms = compute_ms;
-        return std::async(std::launch::async, [reform, ms] {
+        auto compute = [this, reform, ms] {
+            ++started;
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ++finished;
             if (ecs::to_integral(reform.id) == 666) throw std::runtime_error("no slots");
             return AgentSlots{{reform.id, reform.formation.b}};
-        });
+        };
+        if (on_workers) return parallel::Async(std::move(compute));
+        return std::async(std::launch::async, std::move(compute));
     }
     void Run(SimContext& ctx, const SimCommand& cmd, AgentSlots& slots) override
     {
@@ -197,6 +206,22 @@ TEST_F(CommandQueueThreads, SlotComputationRunsDuringTheDelayAndItsResultReaches
     EXPECT_EQ(ran.slots[0].first, E(7));
     EXPECT_EQ(ran.slots[0].second, glm::vec2(7, 0));
     EXPECT_TRUE(steps.events[3].slots.empty());
+}
+
+TEST_F(CommandQueueThreads, TheQueueGoesOnlyAfterItsRunningComputationHasEnded)
+{
+    steps.on_workers = true;
+    steps.compute_ms = 100;
+    {
+        SimCommandManager m(15, steps);
+        m.Push(Reform(7));
+        Execute(m, 0); // the pre-step hands the computation to a worker
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (steps.started == 0 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(steps.started, 1) << "no worker took the computation up";
+    }
+    EXPECT_EQ(steps.finished, 1) << "the queue was gone while its computation still ran";
 }
 
 TEST_F(CommandQueueThreads, OrdersPushedFromSeveralThreadsWhileTicksRunAreEachStampedOnce)

@@ -207,8 +207,39 @@ TEST(Steering, CircleTangentPointsTouchTheCircle)
     }
     ExpectVec(first - offset, {0.5f, std::sqrt(0.75f)});
     ExpectVec(second - offset, {0.5f, -std::sqrt(0.75f)});
-    const auto inside = CircleTangentPoints({0.5f, 0}, 0.5f, c, 0.5f, offset);
-    EXPECT_TRUE(std::isnan(inside.first.x));
+
+    // A point on the circle is its own tangent point, whatever rounding does to its distance (R / dist
+    // may come out just above 1); one inside gets the circle's point toward it, one on the centre some
+    // point of the circle. acos is steep at 1, so a rounding of dist turns the points a little.
+    struct Case {
+        const char* name;
+        glm::vec2 centre;
+        float radius; // r1 + r2, split evenly
+        float depth;  // how far inside the circle p lies, as a share of the radius
+    };
+    const Case cases[] = {
+        {"on a unit circle at the origin", {0, 0}, 1.0f, 0.0f},
+        {"on a small circle far out on the field", {731.3f, 402.9f}, 0.6f, 0.0f},
+        {"on a large circle", {-50.25f, 12.5f}, 37.0f, 0.0f},
+        {"inside", {731.3f, 402.9f}, 0.6f, 0.5f},
+        {"on the centre", {5.0f, 5.0f}, 2.0f, 1.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (int step = 0; step < 64; ++step) {
+            const float angle = static_cast<float>(step) * (2.0f * 3.14159265f / 64.0f) + 0.01f;
+            const glm::vec2 dir(std::cos(angle), std::sin(angle));
+            const glm::vec2 at = k.centre + (1.0f - k.depth) * k.radius * dir;
+            const auto [a, b] = CircleTangentPoints(at, k.radius / 2, k.centre, k.radius / 2, offset);
+            for (glm::vec2 q : {a - offset, b - offset}) {
+                ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << step;
+                EXPECT_NEAR(glm::length(q - k.centre), k.radius, 1e-3f * k.radius) << step;
+                if (k.depth < 1.0f) {
+                    EXPECT_LT(glm::length(q - (k.centre + k.radius * dir)), 0.05f * k.radius) << step;
+                }
+            }
+        }
+    }
 }
 
 TEST(BodyEditors, DragsAndRanges)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/Log.h"
+#include "Engine/Noise.h"
 #include "Engine/ThreadRand.h"
 #include "Renderer/SpriteSheet.h"
 #include "support/UnloadedSheet.h"
@@ -112,6 +113,17 @@ TEST(MapProceduralBuilder, TilesFollowTheNoiseSettings)
     EXPECT_NE(builder.GenerateTiles(), tiles);
     builder.SetPerlin(7, 4, 0.04f);
     EXPECT_EQ(builder.GenerateTiles(), tiles);
+
+    // Row by row: tile (x, y) at x + y × width holds the noise at (x, y), on a map wider than high.
+    MapProceduralBuilder wide = Builder(23, 9, 0, 0, 0);
+    wide.SetPerlin(5, 3, 0.21f);
+    const std::vector<i32> layout = wide.GenerateTiles();
+    ASSERT_EQ(layout.size(), 23u * 9u);
+    for (i32 y = 0; y < 9; ++y)
+        for (i32 x = 0; x < 23; ++x)
+            ASSERT_EQ(layout[static_cast<size_t>(x + y * 23)],
+                      TileVariant(OctaveNoise(static_cast<float>(x), static_cast<float>(y), 0.21f, 3, 5), 8))
+                << x << ", " << y;
 }
 
 TEST(MapProceduralBuilder, TileVariantStaysOnTheSheet)

@@ -72,6 +72,16 @@ struct DivisionsWorld {
 
 using Positions = std::vector<std::size_t>;
 
+// Divisions are never removed in a battle, so a cursor at or past their number is a broken invariant.
+TEST(DivisionsSystemDeathTest, ACursorPastTheLastDivisionAsserts)
+{
+    DivisionsWorld world(3);
+    systems::Divisions system;
+    system.m_last_division = 3;
+    SimContext ctx = world.w.Context();
+    EXPECT_DEATH(system.step(ctx), "Systems/Divisions.*m_last_division < sz");
+}
+
 TEST(DivisionsSystem, DivisionsPerTickGrowsFromThirtyTwoDivisions)
 {
     struct Case {

@@ -12,7 +12,8 @@ namespace AITask {
 ecs::entity FindClosestEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius);
 
 // An enemy strictly within radius, picked uniformly from the candidates in the tree's visiting order
-// with one ThreadRand() draw (safe on worker threads; ReseedThreadRand makes it reproducible), or null.
+// with one ThreadRand() draw (safe on worker threads), or null. ReseedThreadRand makes the picks of one
+// thread reproducible; on the AI system's workers they still depend on which worker takes which agent.
 ecs::entity FindRandomEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius);
 
 } // namespace AITask

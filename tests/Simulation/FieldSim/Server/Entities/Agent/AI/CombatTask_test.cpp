@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "Engine/MathKit.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentTestWorld.h"
 #include "Simulation/FieldSim/Server/Steering.h"
 
@@ -175,6 +177,17 @@ TEST(RangedCombat, DrawsAfterTheCooldownAndReleasesAfterItsSpeed)
     component::RangedWeapon& bow = d.Bow();
     bow = {6, 20, 10.0f, 0.0f, 30.0f, 32, 3};
     Ranged fight(100, d.target);
+    // No number is drawn while the cooldown runs: a thread that waits it out still has its whole
+    // sequence ahead, like a fresh one (every thread starts from the same state).
+    u32 after_cooldown = 0, fresh = 0;
+    std::thread([&] {
+        for (u64 t = 100; t < 119; ++t) fight.Update(d.w.reg, d.fighter, t, AgentTestWorld::DT, &d.w.tree);
+        after_cooldown = RandomU32();
+    }).join();
+    std::thread([&] { fresh = RandomU32(); }).join();
+    ASSERT_EQ(fight.m_state, Ranged::State::COOLDOWN);
+    EXPECT_EQ(after_cooldown, fresh);
+
     u64 decided = 0;
     for (u64 t = 100; t < 400 && fight.m_state == Ranged::State::COOLDOWN; ++t) {
         fight.Update(d.w.reg, d.fighter, t, AgentTestWorld::DT, &d.w.tree);
@@ -237,14 +250,32 @@ TEST(RangedCombat, AimingErrorShrinksWithDistance)
         const Volley v = Shoot(d, fight, 100, 100000, 300);
         ASSERT_EQ(v.release_ticks.size(), 300u);
         float largest = 0.0f;
+        int same_on_both_axes = 0;
         for (const FlyingProjectile& shot : d.w.Shots(d.fighter)) {
             const glm::vec2 err = shot.target - glm::vec2(c.distance, 0.0f);
             ASSERT_LE(std::abs(err.x), c.max_error * 1.0001f);
             ASSERT_LE(std::abs(err.y), c.max_error * 1.0001f);
             largest = std::max({largest, std::abs(err.x), std::abs(err.y)});
+            if (err.x == err.y) ++same_on_both_axes;
         }
         EXPECT_GT(largest, 0.9f * c.max_error); // the errors do spread that far
+        EXPECT_LT(same_on_both_axes, 3) << "each axis draws its own error";
     }
+}
+
+// Past its cooldown a shot starts in one tick of five: with a cooldown and a draw time of one tick, a
+// shot every six ticks on average (five waiting for the chance, one drawing).
+TEST(RangedCombat, AShotStartsInOneTickOfFive)
+{
+    Duel d(5.0f, 10.0f);
+    d.Bow() = {1, 1, 10.0f, 0.0f, 20.0f, 32, 0};
+    Ranged fight(100, d.target);
+    constexpr size_t SHOTS = 2000;
+    const Volley v = Shoot(d, fight, 100, 100000, SHOTS);
+    ASSERT_EQ(v.release_ticks.size(), SHOTS);
+    // The wait is geometric: a standard deviation of sqrt(20 / 2000) = 0.1 ticks in the mean.
+    const double mean = static_cast<double>(v.release_ticks.back() + 1 - 100) / SHOTS;
+    EXPECT_NEAR(mean, 6.0, 0.4);
 }
 
 // --- Animation -----------------------------------------------------------------------------------

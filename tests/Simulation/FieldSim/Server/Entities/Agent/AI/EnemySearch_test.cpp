@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <thread>
 #include <vector>
 
-#include <oneapi/tbb/parallel_for.h>
-
+#include "Engine/Parallel.h"
 #include "Engine/ThreadRand.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentTestWorld.h"
 
@@ -99,14 +100,34 @@ TEST(FindRandomEnemy, ReseedingRepeatsThePicks)
     EXPECT_EQ(draw(), first);
 }
 
-TEST(FindRandomEnemy, IsSafeFromManyThreadsAtOnce)
+// Agents search from the AI system's workers, each drawing from its own thread's generator: every
+// thread's draws must spread over the candidates, and (under ThreadSanitizer) touch nothing shared.
+TEST(FindRandomEnemy, IsFairFromManyThreadsAtOnce)
 {
     Scene s({{{1.0f, 0.0f}, 1}, {{0.0f, 1.0f}, 1}, {{0.5f, 0.0f}, 0}});
-    std::vector<int> picked(20000);
-    tbb::parallel_for(size_t{0}, picked.size(), [&](size_t i) {
-        picked[i] = s.IndexOf(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 2.0f));
+    struct Draw {
+        int picked;
+        std::thread::id thread;
+    };
+    std::vector<Draw> draws(20000);
+    parallel::ParallelFor(draws.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i != end; ++i)
+            draws[i] = {s.IndexOf(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 2.0f)), std::this_thread::get_id()};
     });
-    for (int p : picked) ASSERT_TRUE(p == 0 || p == 1) << p;
+    std::map<std::thread::id, std::array<int, 2>> per_thread;
+    for (const Draw& d : draws) {
+        ASSERT_TRUE(d.picked == 0 || d.picked == 1) << d.picked;
+        ++per_thread[d.thread][d.picked];
+    }
+    int first = 0;
+    for (const auto& [thread, counts] : per_thread) {
+        first += counts[0];
+        if (counts[0] + counts[1] >= 200) {
+            EXPECT_GT(counts[0], 0);
+            EXPECT_GT(counts[1], 0);
+        }
+    }
+    EXPECT_NEAR(first, 10000, 1000);
 }
 
 } // namespace
