@@ -66,13 +66,24 @@ public:
     // entity, skipped); null when there is none. On equal distances the army stored last wins.
     ecs::entity FindClosestEnemyArmy(SimContext& ctx, ecs::entity self) const;
 
+    // Whether the centre of mass of some living division lies less than `radius` from `point`.
+    bool HasLivingDivisionWithin(SimContext& ctx, glm::vec2 point, float radius) const;
+    // The centre of mass of the living division nearest to `from` (the first listed on a tie); the
+    // army's centre when none lives.
+    glm::vec2 NearestLivingDivision(SimContext& ctx, glm::vec2 from) const;
+
     // --- Orders -----------------------------------------------------------------------------------
 
-    // Makes `front` the army's front and shares it among the divisions (dead ones too), pushing one
-    // re-form order per division that gets a piece, except to a division busy with an enemy: its
-    // piece stays empty rather than the order tearing it out of its fight.
+    // Makes `front` the army's front and shares it among the living divisions, pushing one re-form
+    // order per division that gets a piece, except to a division busy with an enemy: its piece stays
+    // empty rather than the order tearing it out of its fight. A dead division gets no piece: a place
+    // kept for it would be a gap in the line, or, with the survivors too few to fill the front, push
+    // them along it away from where the army is sent.
     void Reform(SimContext& ctx, const Segment& front);
-    // Reform on the current front moved so that its midpoint is `point`.
+    // Reform on a front with the current one's direction whose midpoint is `point`: as long as the
+    // current one, but no longer than the living divisions can fill (the sum of their one-rank
+    // widths). The packing lays pieces that cannot fill a front from its start, so survivors given
+    // the whole army's front would stand off to one side of the point, out of reach of the enemy there.
     void MoveTo(SimContext& ctx, glm::vec2 point);
 
     // --- Debug ------------------------------------------------------------------------------------

@@ -1,6 +1,10 @@
 // Army: what reads its divisions (the per-tick update, the soldier count) and the orders it gives them.
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/PackDivisions.h"
 #include "Simulation/FieldSim/Server/SimCommand.h"
@@ -66,17 +70,53 @@ i32 Army::CountSoldiers(SimContext& ctx) const
 
 float Army::GetFrontWidth(SimContext& ctx) const { return FrontWidthFor(CountSoldiers(ctx)); }
 
+bool Army::HasLivingDivisionWithin(SimContext& ctx, glm::vec2 point, float radius) const
+{
+    for (const ecs::entity d : m_divisions) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (!division.IsDead() && glm::distance(division.GetCenterOfMass(), point) < radius) return true;
+    }
+    return false;
+}
+
+glm::vec2 Army::NearestLivingDivision(SimContext& ctx, glm::vec2 from) const
+{
+    glm::vec2 best = m_center;
+    float best_distance = -1.0f;
+    for (const ecs::entity d : m_divisions) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (division.IsDead()) continue;
+        const float distance = glm::distance(division.GetCenterOfMass(), from);
+        if (best_distance < 0.0f || distance < best_distance) {
+            best = division.GetCenterOfMass();
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
 void Army::Reform(SimContext& ctx, const Segment& front)
 {
     m_front = front;
-    std::vector<Division> divisions;
-    divisions.reserve(m_divisions.size());
-    for (const ecs::entity d : m_divisions) divisions.push_back(ctx.reg.get<Division>(d));
-    for (const auto& [division, piece] : PackDivisions(front, divisions, m_divisions))
+    std::vector<Division> living;
+    std::vector<ecs::entity> ids;
+    for (const ecs::entity d : m_divisions) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (division.IsDead()) continue;
+        living.push_back(division);
+        ids.push_back(d);
+    }
+    for (const auto& [division, piece] : PackDivisions(front, living, ids))
         if (!IsBusy(ctx.reg.get<Division>(division))) ctx.cmds.Push(SimCommandDivisionReform{division, piece});
 }
 
 void Army::MoveTo(SimContext& ctx, glm::vec2 point)
 {
-    Reform(ctx, m_front.Translated(point - m_front.Midpoint()));
+    float fill = 0.0f;
+    for (const ecs::entity d : m_divisions) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (!division.IsDead()) fill += division.GetFormation().GetMaxWidth();
+    }
+    const glm::vec2 half = m_front.Direction() * (std::min(m_front.Length(), fill) * 0.5f);
+    Reform(ctx, Segment(point - half, point + half));
 }

@@ -173,11 +173,12 @@ TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadAndTurnsToOneAtTheSideOrBehind)
         Segment front; // the army's front after planning
     };
     // Two soldiers at (0, 0) and (10, 0) on a front along +x: centre (5, 0), ranks along +y. Turning
-    // gives a front as wide as two soldiers need (0.5) through the centre, ranks away from the enemy.
+    // gives a front as wide as two soldiers need (0.5) through the centre, ranks away from the enemy;
+    // advancing, a front as long as the two fill in one rank (2), centred on the enemy.
     const std::vector<Case> cases = {
-        {"ahead", {5, -100}, Segment({0, -100}, {10, -100})},
+        {"ahead", {5, -100}, Segment({4, -100}, {6, -100})},
         {"behind", {5, 100}, Segment({}, {})},
-        {"ahead within cos 0.8", {65, -100}, Segment({60, -100}, {70, -100})},
+        {"ahead within cos 0.8", {65, -100}, Segment({64, -100}, {66, -100})},
         {"at the side", {100, 0}, Segment({5, -0.25f}, {5, 0.25f})},
         {"off the diagonal", {-95, -80}, Segment({}, {})},
     };
@@ -206,6 +207,41 @@ TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadAndTurnsToOneAtTheSideOrBehind)
         EXPECT_NEAR(a.GetFront().a.y, c.front.a.y, 1e-4f) << c.what;
         EXPECT_NEAR(a.GetFront().b.x, c.front.b.x, 1e-4f) << c.what;
         EXPECT_NEAR(a.GetFront().b.y, c.front.b.y, 1e-4f) << c.what;
+    }
+}
+
+// The army marches onto the enemy army's centre while some enemy division stands within 20 of it;
+// when none does (the enemy is scattered into remnants, the dead do not count), onto the enemy
+// division nearest to its own centre.
+TEST_F(ArmyAITest, AdvancesOntoTheNearestRemnantOfAScatteredEnemy)
+{
+    struct Case {
+        const char* what;
+        std::vector<glm::vec2> enemies;
+        int dead;         // index of an enemy division wiped out, or -1
+        glm::vec2 target; // the midpoint of the army's front after planning
+    };
+    // Our two soldiers at (0, 0) and (10, 0): centre (5, 0), facing -y.
+    const std::vector<Case> cases = {
+        {"compact: onto its centre", {{-5, -100}, {15, -100}}, -1, {5, -100}},
+        {"scattered: onto the nearer to the left", {{-40, -100}, {60, -100}}, -1, {-40, -100}},
+        {"scattered: onto the nearer to the right", {{-60, -100}, {40, -100}}, -1, {40, -100}},
+        {"the dead at its centre do not count", {{-40, -100}, {10, -100}, {60, -100}}, 1, {-40, -100}},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const ecs::entity army = AddArmy({Division1({0, 0}, 0), Division1({10, 0}, 0)}, 0, Segment({0, 0}, {10, 0}));
+        std::vector<ecs::entity> enemies;
+        for (const glm::vec2 at : c.enemies) enemies.push_back(Division1(at, 1));
+        if (c.dead >= 0) armytest::Wipe(world.reg, enemies[static_cast<std::size_t>(c.dead)]);
+        AddArmy(enemies, 1, Segment(c.enemies.front(), c.enemies.back()), false);
+        Tick(7);
+        const Army& a = world.reg.get<Army>(army);
+        EXPECT_EQ(AI(army).GetLastPlanTick(), 7u) << c.what;
+        EXPECT_NEAR(a.GetFront().Midpoint().x, c.target.x, 1e-4f) << c.what;
+        EXPECT_NEAR(a.GetFront().Midpoint().y, c.target.y, 1e-4f) << c.what;
+        EXPECT_NEAR(a.GetFront().Normal().y, 1.0f, 1e-6f) << c.what << ": still facing -y, an advance and no turn";
     }
 }
 
