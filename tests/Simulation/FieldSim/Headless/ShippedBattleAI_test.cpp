@@ -20,8 +20,8 @@
 
 #include "Activities/ArmyRoster.h"
 #include "Engine/Log.h"
-#include "Engine/Rect.h"
 #include "Engine/MathKit.h"
+#include "Engine/Rect.h"
 #include "Engine/ThreadRand.h"
 #include "ShippedBattleWatch.h"
 #include "ShippedModule.h"
