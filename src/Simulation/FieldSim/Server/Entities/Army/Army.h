@@ -74,16 +74,11 @@ public:
 
     // --- Orders -----------------------------------------------------------------------------------
 
-    // Makes `front` the army's front and shares it among the living divisions, pushing one re-form
-    // order per division that gets a piece, except to a division busy with an enemy: its piece stays
-    // empty rather than the order tearing it out of its fight. A dead division gets no piece: a place
-    // kept for it would be a gap in the line, or, with the survivors too few to fill the front, push
-    // them along it away from where the army is sent.
+    // Makes `front` the army's front and shares it among the divisions (dead ones too), pushing one
+    // re-form order per division that gets a piece, except to a division busy with an enemy: its
+    // piece stays empty rather than the order tearing it out of its fight.
     void Reform(SimContext& ctx, const Segment& front);
-    // Reform on a front with the current one's direction whose midpoint is `point`: as long as the
-    // current one, but no longer than the living divisions can fill (the sum of their one-rank
-    // widths). The packing lays pieces that cannot fill a front from its start, so survivors given
-    // the whole army's front would stand off to one side of the point, out of reach of the enemy there.
+    // Reform on the current front moved so that its midpoint is `point`.
     void MoveTo(SimContext& ctx, glm::vec2 point);
 
     // --- Debug ------------------------------------------------------------------------------------

@@ -1,8 +1,6 @@
 // Army: what reads its divisions (the per-tick update, the soldier count) and the orders it gives them.
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 
-#include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
@@ -98,25 +96,14 @@ glm::vec2 Army::NearestLivingDivision(SimContext& ctx, glm::vec2 from) const
 void Army::Reform(SimContext& ctx, const Segment& front)
 {
     m_front = front;
-    std::vector<Division> living;
-    std::vector<ecs::entity> ids;
-    for (const ecs::entity d : m_divisions) {
-        const Division& division = ctx.reg.get<Division>(d);
-        if (division.IsDead()) continue;
-        living.push_back(division);
-        ids.push_back(d);
-    }
-    for (const auto& [division, piece] : PackDivisions(front, living, ids))
+    std::vector<Division> divisions;
+    divisions.reserve(m_divisions.size());
+    for (const ecs::entity d : m_divisions) divisions.push_back(ctx.reg.get<Division>(d));
+    for (const auto& [division, piece] : PackDivisions(front, divisions, m_divisions))
         if (!IsBusy(ctx.reg.get<Division>(division))) ctx.cmds.Push(SimCommandDivisionReform{division, piece});
 }
 
 void Army::MoveTo(SimContext& ctx, glm::vec2 point)
 {
-    float fill = 0.0f;
-    for (const ecs::entity d : m_divisions) {
-        const Division& division = ctx.reg.get<Division>(d);
-        if (!division.IsDead()) fill += division.GetFormation().GetMaxWidth();
-    }
-    const glm::vec2 half = m_front.Direction() * (std::min(m_front.Length(), fill) * 0.5f);
-    Reform(ctx, Segment(point - half, point + half));
+    Reform(ctx, m_front.Translated(point - m_front.Midpoint()));
 }

@@ -173,12 +173,11 @@ TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadAndTurnsToOneAtTheSideOrBehind)
         Segment front; // the army's front after planning
     };
     // Two soldiers at (0, 0) and (10, 0) on a front along +x: centre (5, 0), ranks along +y. Turning
-    // gives a front as wide as two soldiers need (0.5) through the centre, ranks away from the enemy;
-    // advancing, a front as long as the two fill in one rank (2), centred on the enemy.
+    // gives a front as wide as two soldiers need (0.5) through the centre, ranks away from the enemy.
     const std::vector<Case> cases = {
-        {"ahead", {5, -100}, Segment({4, -100}, {6, -100})},
+        {"ahead", {5, -100}, Segment({0, -100}, {10, -100})},
         {"behind", {5, 100}, Segment({}, {})},
-        {"ahead within cos 0.8", {65, -100}, Segment({64, -100}, {66, -100})},
+        {"ahead within cos 0.8", {65, -100}, Segment({60, -100}, {70, -100})},
         {"at the side", {100, 0}, Segment({5, -0.25f}, {5, 0.25f})},
         {"off the diagonal", {-95, -80}, Segment({}, {})},
     };

@@ -42,13 +42,10 @@ protected:
         for (int k = 0; k < soldiers; ++k) world.reg.get<component::Health>(D(i).GetAgents()[static_cast<std::size_t>(k)]).hp = 0;
         D(i).UpdateStats(world.reg);
     }
-    // In push order.
     std::vector<SimCommandDivisionReform> PushedReforms() const
     {
-        std::vector<SimCommandEntry> entries = world.cmds.Snapshot();
-        std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return x.id < y.id; });
         std::vector<SimCommandDivisionReform> out;
-        for (const SimCommandEntry& entry : entries)
+        for (const SimCommandEntry& entry : world.cmds.Snapshot())
             if (const auto* r = std::get_if<SimCommandDivisionReform>(&entry.command)) out.push_back(*r);
         return out;
     }
@@ -147,20 +144,20 @@ TEST_F(ArmyOrdersTest, SoldierCountAndFrontWidthFollowTheLiving)
     EXPECT_FLOAT_EQ(A().GetFrontWidth(ctx), Army::FrontWidthFor(5));
 }
 
-TEST_F(ArmyOrdersTest, ReformSharesTheFrontAmongTheLivingDivisions)
+TEST_F(ArmyOrdersTest, ReformSharesTheFrontAmongEveryDivision)
 {
-    Kill(1, 4); // a dead division gets no piece: it would stand as a gap in the line
+    Kill(1, 4); // a dead division still gets its piece
     SimContext ctx = world.Context();
     const Segment front({0, 50}, {30, 50});
     A().Reform(ctx, front);
     EXPECT_EQ(A().GetFront().a, front.a);
     EXPECT_EQ(A().GetFront().b, front.b);
 
-    const std::vector<Division> living = {D(0), D(2)};
-    const std::vector<ecs::entity> ids = {A().GetDivisions()[0], A().GetDivisions()[2]};
-    const auto expected = PackDivisions(front, living, ids);
+    std::vector<Division> copies;
+    for (int i = 0; i < 3; ++i) copies.push_back(D(i));
+    const auto expected = PackDivisions(front, copies, A().GetDivisions());
     const std::vector<SimCommandDivisionReform> pushed = PushedReforms();
-    ASSERT_EQ(pushed.size(), 2u);
+    ASSERT_EQ(pushed.size(), 3u);
     for (const auto& [division, piece] : expected) {
         bool found = false;
         for (const SimCommandDivisionReform& r : pushed)
@@ -173,43 +170,18 @@ TEST_F(ArmyOrdersTest, ReformSharesTheFrontAmongTheLivingDivisions)
     }
 }
 
-// The advance keeps the front's direction and puts its midpoint on the point; it is as long as the
-// current front, but never longer than the living divisions fill (three divisions of 4 soldiers, 1
-// apart: 12). The pieces of divisions that cannot fill a front are laid from its start, so a longer
-// front would leave the survivors off to one side of the point.
-TEST_F(ArmyOrdersTest, MoveToPutsTheLivingOnAFrontCentredOnThePoint)
+TEST_F(ArmyOrdersTest, MoveToReformsOnTheFrontShiftedOntoThePoint)
 {
-    struct Case {
-        const char* what;
-        float front_length; // of the army's front before the advance
-        std::vector<int> wiped;
-        float a_x, b_x; // of the front afterwards, at y 40.5
-    };
-    const std::vector<Case> cases = {
-        {"a front they fill", 12.0f, {}, 99.0f, 111.0f},
-        {"a front they once filled, before losses", 40.0f, {}, 99.0f, 111.0f},
-        {"a shorter front", 6.0f, {}, 102.0f, 108.0f},
-        {"one division wiped out", 12.0f, {2}, 101.0f, 109.0f},
-        {"every division wiped out", 12.0f, {0, 1, 2}, 105.0f, 105.0f},
-    };
-    // Losses are kept from one case to the next: the cases that wipe divisions out come last.
-    for (const Case& c : cases) {
-        const std::size_t before = PushedReforms().size();
-        std::vector<ecs::entity> divisions = A().GetDivisions();
-        world.reg.get<Army>(army) = Army(std::move(divisions), Segment({-1.0f, 0.5f}, {c.front_length - 1.0f, 0.5f}), {}, 0);
-        for (const int i : c.wiped) Kill(i, 4);
-        SimContext ctx = world.Context();
-        A().MoveTo(ctx, {105.0f, 40.5f});
-        EXPECT_EQ(A().GetFront().a, glm::vec2(c.a_x, 40.5f)) << c.what;
-        EXPECT_EQ(A().GetFront().b, glm::vec2(c.b_x, 40.5f)) << c.what;
-        std::vector<SimCommandDivisionReform> pushed = PushedReforms();
-        pushed.erase(pushed.begin(), pushed.begin() + static_cast<std::ptrdiff_t>(before));
-        ASSERT_EQ(pushed.size(), 3u - c.wiped.size()) << c.what;
-        for (const SimCommandDivisionReform& r : pushed) {
-            EXPECT_EQ(r.formation.a.y, 40.5f) << c.what;
-            EXPECT_GE(r.formation.a.x, c.a_x) << c.what;
-            EXPECT_LE(r.formation.b.x, c.b_x) << c.what;
-        }
+    SimContext ctx = world.Context();
+    A().MoveTo(ctx, {105.0f, 40.5f});
+    EXPECT_EQ(A().GetFront().a, glm::vec2(99.0f, 40.5f));
+    EXPECT_EQ(A().GetFront().b, glm::vec2(111.0f, 40.5f));
+    const std::vector<SimCommandDivisionReform> pushed = PushedReforms();
+    ASSERT_EQ(pushed.size(), 3u);
+    for (const SimCommandDivisionReform& r : pushed) {
+        EXPECT_EQ(r.formation.a.y, 40.5f);
+        EXPECT_GE(r.formation.a.x, 99.0f);
+        EXPECT_LE(r.formation.b.x, 111.0f);
     }
 }
 
