@@ -10,7 +10,6 @@
 // The body may also take the components only. Nothing may be added to or removed from the registry
 // while the loop runs. The walk order is unspecified.
 #include <cstddef>
-#include <tuple>
 #include <type_traits>
 
 #include "ECS/View.h"
@@ -25,14 +24,13 @@ void parallel_each(const View& view, const Func& func)
     parallel::ParallelFor(candidates.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i != end; ++i) {
             const entity e = candidates[i];
-            if (!view.contains(e)) continue;
-            std::apply([&](auto&... c) {
+            view.visit_at(e, i, [&](auto&... c) {
                 if constexpr (std::is_invocable_v<const Func&, entity, decltype(c)...>) {
                     func(e, c...);
                 } else {
                     func(c...);
                 }
-            }, view.get(e));
+            });
         }
     });
 }

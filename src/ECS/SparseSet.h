@@ -67,17 +67,22 @@ public:
     sparse_set& operator=(const sparse_set&) = delete;
     virtual ~sparse_set() = default;
 
-    bool contains(entity e) const noexcept
-    {
-        const u32 pos = position(e);
-        return pos != tombstone && m_dense[pos] == e;
-    }
+    bool contains(entity e) const noexcept { return find(e) != tombstone; }
 
     // Dense position of a contained entity.
     std::size_t index(entity e) const
     {
-        ECS_ASSERT(contains(e), "entity not in this storage");
-        return position(e);
+        const u32 pos = find(e);
+        ECS_ASSERT(pos != tombstone, "entity not in this storage");
+        return pos;
+    }
+
+    // Dense position of e, or tombstone when e is not here: one look-up answers both questions, which
+    // the per-entity loops of a tick ask for every neighbour they read.
+    u32 find(entity e) const noexcept
+    {
+        const u32 pos = position(e);
+        return pos != tombstone && m_dense[pos] == e ? pos : tombstone;
     }
 
     std::size_t size() const noexcept { return m_dense.size(); }
@@ -195,13 +200,22 @@ public:
     T& get(entity e) { return const_cast<T&>(std::as_const(*this).get(e)); }
     const T& get(entity e) const
     {
-        if (!contains(e)) [[unlikely]]
+        const u32 pos = find(e);
+        if (pos == tombstone) [[unlikely]]
             detail::MissingComponent(to_integral(e), type_name<T>());
-        return *element(index(e));
+        return *element(pos);
     }
 
-    T* try_get(entity e) { return contains(e) ? element(index(e)) : nullptr; }
-    const T* try_get(entity e) const { return contains(e) ? element(index(e)) : nullptr; }
+    T* try_get(entity e) { return const_cast<T*>(std::as_const(*this).try_get(e)); }
+    const T* try_get(entity e) const
+    {
+        const u32 pos = find(e);
+        return pos == tombstone ? nullptr : element(pos);
+    }
+
+    // The component at a dense position (below size()), as found by `find`.
+    T& at(std::size_t pos) { return *element(pos); }
+    const T& at(std::size_t pos) const { return *element(pos); }
 
 private:
     T* element(std::size_t pos) const { return m_pages[pos / component_page] + pos % component_page; }

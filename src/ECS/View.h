@@ -13,6 +13,7 @@
 #include <span>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "ECS/SparseSet.h"
 
@@ -115,6 +116,16 @@ public:
                std::apply([e](auto*... x) { return !(x->contains(e) || ...); }, m_excluded);
     }
 
+    // Calls func(components...) with all of e's components when e matches, finding each component
+    // once. lead_pos is e's position in the leading storage's dense array (the walks go along it), which
+    // spares that storage's look-up. Returns whether e matched.
+    template <class Func>
+    bool visit_at(entity e, std::size_t lead_pos, Func&& func) const
+    {
+        if (std::apply([e](auto*... x) { return (x->contains(e) || ...); }, m_excluded)) return false;
+        return visit_found(e, lead_pos, func, std::index_sequence_for<Ts...>{});
+    }
+
     // One component of the view: get<T>(e); several: a tuple of references; none given: all of them.
     // Asserts when e lacks one of them.
     template <class... Us>
@@ -147,6 +158,20 @@ public:
     }
 
 private:
+    template <class Func, std::size_t... I>
+    bool visit_found(entity e, std::size_t lead_pos, Func& func, std::index_sequence<I...>) const
+    {
+        const u32 pos[] = {position_in(*std::get<I>(m_storages), e, lead_pos)...};
+        if (((pos[I] == sparse_set::tombstone) || ...)) return false;
+        func(std::get<I>(m_storages)->at(pos[I])...);
+        return true;
+    }
+
+    u32 position_in(const sparse_set& storage, entity e, std::size_t lead_pos) const
+    {
+        return &storage == m_lead ? static_cast<u32>(lead_pos) : storage.find(e);
+    }
+
     std::tuple<detail::storage_for<Ts>*...> m_storages;
     std::tuple<const detail::storage_for<const Xs>*...> m_excluded;
     const sparse_set* m_lead = nullptr;

@@ -11,7 +11,8 @@
 // is a race in our own code. (That pool's mutex is the one lock outside the command queue; it serves
 // sanitizer builds only.) Both back ends are always compiled, so every build tests both.
 //
-// Sections: ParallelFor · TaskGroup · Async
+// Sections: ParallelFor · ParallelCompact · TaskGroup · Async
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -94,6 +95,43 @@ void ParallelFor(std::size_t count, const Body& body)
 #else
     detail::TbbFor(count, body);
 #endif
+}
+
+// --- ParallelCompact ------------------------------------------------------------------------------
+
+// Calls write(i, slot) for every i of [0, count) that keep(i) accepts, slot counting 0, 1, ... in the
+// order of i, and returns how many were written. keep is asked twice per index (a counting pass, then
+// the writing pass), both passes in parallel over fixed blocks, so the slots never depend on the number
+// of threads. keep must give the same answer both times. A single block runs on the calling thread.
+template <class Keep, class Write>
+std::size_t ParallelCompact(std::size_t count, const Keep& keep, const Write& write)
+{
+    constexpr std::size_t BLOCK = 2048;
+    const std::size_t blocks = (count + BLOCK - 1) / BLOCK;
+    auto over_blocks = [blocks](const auto& body) {
+        if (blocks <= 1) {
+            body(std::size_t{0}, blocks);
+        } else {
+            ParallelFor(blocks, body);
+        }
+    };
+    std::vector<std::size_t> starts(blocks + 1, 0);
+    over_blocks([&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            std::size_t kept = 0;
+            for (std::size_t i = b * BLOCK, end = std::min(count, i + BLOCK); i < end; ++i) kept += keep(i) ? 1 : 0;
+            starts[b + 1] = kept;
+        }
+    });
+    for (std::size_t b = 0; b < blocks; ++b) starts[b + 1] += starts[b];
+    over_blocks([&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            std::size_t slot = starts[b];
+            for (std::size_t i = b * BLOCK, end = std::min(count, i + BLOCK); i < end; ++i)
+                if (keep(i)) write(i, slot++);
+        }
+    });
+    return starts[blocks];
 }
 
 // --- TaskGroup ------------------------------------------------------------------------------------

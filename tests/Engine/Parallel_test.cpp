@@ -69,6 +69,27 @@ TEST(ParallelThreads, ALoopRethrowsAfterEverySliceHasEnded)
     EXPECT_EQ(finished.load(), 3);
 }
 
+TEST(ParallelThreads, CompactionKeepsTheOrderWhateverTheThreads)
+{
+    // Sizes around the blocks the passes split the range into.
+    for (std::size_t threads : {1, 3, 8}) {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        for (std::size_t count : {0, 1, 2047, 2048, 2049, 10000}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, " << count << " indices");
+            auto keep = [](std::size_t i) { return i % 3 == 0 || i % 7 == 1; };
+            std::vector<std::size_t> expected;
+            for (std::size_t i = 0; i < count; ++i)
+                if (keep(i)) expected.push_back(i);
+            std::vector<std::size_t> out(count, ~std::size_t{0});
+            const std::size_t written =
+                parallel::ParallelCompact(count, keep, [&](std::size_t i, std::size_t slot) { out[slot] = i; });
+            ASSERT_EQ(written, expected.size());
+            out.resize(written);
+            EXPECT_EQ(out, expected);
+        }
+    }
+}
+
 class TaskGroupBackends : public ::testing::TestWithParam<TaskGroup::Backend> {};
 
 // Tasks that start tasks, two levels down from each of 8 roots, as a tree build does.

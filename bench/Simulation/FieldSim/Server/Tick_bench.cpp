@@ -8,23 +8,31 @@
 // the tick, from the world's own stage timings (GetStats), in percent:
 //   ai, obst (static obstacle avoidance), phys, proj, health, bord (borders), div (divisions), bai
 //   (battle AI), death, snd (division sounds), kdA / kdD (agents / divisions tree builds), cmds
-// and the soldiers at the start and still alive at the end.
+// and the soldiers at the start and still alive at the end. Beside the tick, two yardsticks from the same
+// run: grid_ms, a bare grid-steering pass (GridSteering.h) over the same soldiers on the same threads,
+// with vs_grid = ms/tick / grid_ms; and x1, the same battle's ms/tick on one thread divided by this
+// row's (the one-thread row of a size runs first).
 //
 // Run from the source tree (the module is read from "Modules/Vanilla"); otherwise the benchmark
 // changes into the source directory it was built from. QM_TICK_WARMUP and QM_TICK_MEASURE override the
 // tick counts (defaults 150 and 60).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <oneapi/tbb/global_control.h>
 
 #include "Engine/Log.h"
+#include "GridSteering.h"
 #include "Simulation/FieldSim/Headless/DebugBattles.h"
 #include "Simulation/FieldSim/Headless/HeadlessBattle.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
 
 namespace {
 
@@ -78,6 +86,35 @@ struct StageTotals {
     }
 };
 
+// Milliseconds per pass of the bare grid-steering pass over the battle's living soldiers as they stand.
+double GridSteeringMs(const ecs::registry& reg, int passes)
+{
+    std::vector<GridSteering::Soldier> soldiers;
+    const auto agents = reg.view<component::position, component::Health, component::physics, component::circle_collider,
+                                 component::Movement, component::AgentAI>();
+    for (ecs::entity e : agents) {
+        if (agents.get<const component::Health>(e).IsDead()) continue;
+        const auto& pos = agents.get<const component::position>(e);
+        const auto& movement = agents.get<const component::Movement>(e);
+        soldiers.push_back({{pos.x, pos.y}, agents.get<const component::AgentAI>(e).GetStandPos(),
+                            agents.get<const component::physics>(e), agents.get<const component::circle_collider>(e).radius,
+                            movement.GetMaxSpeed(), movement.m_slowing_distance});
+    }
+    GridSteering grid(std::move(soldiers));
+    constexpr float DT = 1.0f / 30.0f;
+    grid.Step(DT); // first touch of its buffers
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; ++i) grid.Step(DT);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / passes;
+}
+
+// ms/tick of the one-thread row of each size, for the speed-up of the rows after it.
+std::map<u32, double>& OneThreadMs()
+{
+    static std::map<u32, double> ms;
+    return ms;
+}
+
 void BM_Tick(benchmark::State& state)
 {
     const auto soldiers = static_cast<u32>(state.range(0));
@@ -126,6 +163,14 @@ void BM_Tick(benchmark::State& state)
     state.counters["cmds"] = share(totals.execute_cmds);
     state.counters["soldiers"] = benchmark::Counter(static_cast<double>(at_start));
     state.counters["alive"] = benchmark::Counter(static_cast<double>(battle->CountAlive()));
+
+    const double tick_ms = totals.step / ticks;
+    const double grid_ms = GridSteeringMs(battle->Server().GetRegistry(), 30);
+    state.counters["grid_ms"] = benchmark::Counter(grid_ms);
+    state.counters["vs_grid"] = benchmark::Counter(tick_ms / grid_ms);
+    if (state.range(1) == 1) OneThreadMs()[soldiers] = tick_ms;
+    const auto one = OneThreadMs().find(soldiers);
+    if (one != OneThreadMs().end()) state.counters["x1"] = benchmark::Counter(one->second / tick_ms);
 }
 
 void TickArguments(benchmark::internal::Benchmark* b)

@@ -1,18 +1,30 @@
 #include "Simulation/FieldSim/Server/KdTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
+#include <utility>
 
 #include <imgui.h>
 
 #include "Engine/Parallel.h"
 #include "Renderer/LineRenderer.h"
+#include "Simulation/FieldSim/Server/KdTreeMedian.h"
+#include "Simulation/FieldSim/Server/KdTreeOrder.h"
 
 struct KdTree::BuildTasks {
     parallel::TaskGroup group;
 };
+
+namespace {
+u64 NextGeneration()
+{
+    static std::atomic<u64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+} // namespace
 
 u64 KdTree::CapacityFor(u64 size)
 {
@@ -22,7 +34,7 @@ u64 KdTree::CapacityFor(u64 size)
 
 KdTree::KdTree(u64 size)
     : m_nodes(new node[CapacityFor(size)]()), m_size(size), m_capacity(CapacityFor(size)),
-      m_tasks(std::make_unique<BuildTasks>())
+      m_tasks(std::make_unique<BuildTasks>()), m_order(std::make_unique<KdTreeOrder>())
 {
     Clear();
 }
@@ -31,9 +43,11 @@ KdTree::~KdTree() = default;
 
 KdTree::KdTree(const KdTree& other)
     : m_nodes(new node[other.m_capacity]), m_size(other.m_size), m_capacity(other.m_capacity),
-      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>())
+      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>()),
+      m_order(std::make_unique<KdTreeOrder>(*other.m_order))
 {
     std::copy_n(other.m_nodes.get(), m_capacity, m_nodes.get());
+    m_generation = NextGeneration();
 }
 
 KdTree& KdTree::operator=(const KdTree& other)
@@ -45,15 +59,20 @@ KdTree& KdTree::operator=(const KdTree& other)
     m_size = other.m_size;
     m_capacity = other.m_capacity;
     m_split_depth = other.m_split_depth;
+    *m_order = *other.m_order;
+    m_generation = NextGeneration();
     return *this;
 }
 
 KdTree::KdTree(KdTree&& other) noexcept
     : m_nodes(std::move(other.m_nodes)), m_size(other.m_size), m_capacity(other.m_capacity),
-      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>())
+      m_split_depth(other.m_split_depth), m_tasks(std::make_unique<BuildTasks>()),
+      m_order(std::make_unique<KdTreeOrder>(std::exchange(*other.m_order, {})))
 {
     other.m_size = 0;
     other.m_capacity = 0;
+    m_generation = NextGeneration();
+    other.m_generation = NextGeneration();
 }
 
 KdTree& KdTree::operator=(KdTree&& other) noexcept
@@ -63,14 +82,18 @@ KdTree& KdTree::operator=(KdTree&& other) noexcept
     m_size = other.m_size;
     m_capacity = other.m_capacity;
     m_split_depth = other.m_split_depth;
+    *m_order = std::exchange(*other.m_order, {});
     other.m_size = 0;
     other.m_capacity = 0;
+    m_generation = NextGeneration();
+    other.m_generation = NextGeneration();
     return *this;
 }
 
 void KdTree::Clear()
 {
     for (u64 i = 0; i < m_capacity; ++i) m_nodes[i].id = EMPTY_ID;
+    m_generation = NextGeneration();
 }
 
 void KdTree::Build(node* points, u64 count)
@@ -81,6 +104,7 @@ void KdTree::Build(node* points, u64 count)
                                  return std::isfinite(n.x) && std::isfinite(n.y);
                              }) -
                              points);
+    m_order->Reorder(points, count);
     try {
         build_thread(points, count, 0, 0);
     } catch (...) {
@@ -93,6 +117,8 @@ void KdTree::Build(node* points, u64 count)
         throw;
     }
     m_tasks->group.Wait(); // rethrows a task's exception; the group is reset either way
+    m_order->Remember(points, count);
+    m_generation = NextGeneration();
     m_points.clear();
 }
 
@@ -120,13 +146,9 @@ void KdTree::build(node* points, u64 count, u64 index, u64 depth, bool parallel)
         return;
     }
     const u64 m = count / 2;
-    const int axis = SplitAxis(depth);
-    std::nth_element(points, points + m, points + count, [axis](const node& a, const node& b) {
-        const float a0 = Coord(a, axis), b0 = Coord(b, axis);
-        if (a0 < b0) return true;
-        if (b0 < a0) return false;
-        return Coord(a, 1 - axis) < Coord(b, 1 - axis);
-    });
+    // The node still holds the last build's median here: with points filled in the last build's
+    // order it is the pivot that leaves least to move.
+    kdtree::SelectMedian(points, count, m, SplitAxis(depth), m_nodes[index].id);
     m_nodes[index] = points[m];
 
     node* const left = points;

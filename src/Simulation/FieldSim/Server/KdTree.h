@@ -9,6 +9,7 @@
 // The node array is allocated once at construction (capacity 2^b - 1 for a size of b bits) and a build
 // over more points than that leaves the excess out. Queries only read the nodes and may run from any
 // number of threads, never during a build of the same tree.
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -18,6 +19,7 @@
 
 #include "Engine/Types.h"
 
+class KdTreeOrder;
 class LineRenderer;
 
 class KdTree {
@@ -59,18 +61,6 @@ public:
 
     // --- QueryRadius ------------------------------------------------------------------------------
 
-    // Calls callback(const node&) for every node strictly within radius of centre, in pre-order (a node,
-    // then its left subtree, then its right one). The asking point itself is reported too.
-    template <class Callback>
-    void QueryRadius(glm::vec2 centre, float radius, Callback&& callback) const
-    {
-        if (!Live(0)) return;
-        const QueryBall ball{centre, radius * radius, centre - radius, centre + radius};
-        query<0>(0, ball, callback);
-    }
-
-    // --- Walk -------------------------------------------------------------------------------------
-
     struct Descend {
         bool lower; // visit the child holding the smaller coordinates on this node's axis (2i + 1)
         bool upper; // visit the child holding the larger ones (2i + 2)
@@ -79,12 +69,66 @@ public:
     static constexpr int SplitAxis(u64 depth) { return static_cast<int>(depth & 1u); }
     static constexpr float Coord(const node& n, int axis) { return axis == 0 ? n.x : n.y; }
 
+    // The two tests of a radius query: which nodes it reports and which children it enters.
+    struct Ball {
+        Ball(glm::vec2 centre, float radius)
+            : centre(centre), radius_sq(radius * radius), low(centre - radius), high(centre + radius)
+        {
+        }
+        bool Contains(const node& n) const
+        {
+            return (centre.y - n.y) * (centre.y - n.y) + (centre.x - n.x) * (centre.x - n.x) < radius_sq;
+        }
+        Descend Enter(const node& n, u64 depth) const
+        {
+            const int axis = SplitAxis(depth);
+            const float split = Coord(n, axis);
+            return Descend{split > low[axis], high[axis] > split};
+        }
+
+        glm::vec2 centre;
+        float radius_sq;
+        glm::vec2 low;
+        glm::vec2 high;
+    };
+
+    // Calls callback(const node&) for every node strictly within radius of centre, in pre-order (a node,
+    // then its left subtree, then its right one). The asking point itself is reported too.
+    template <class Callback>
+    void QueryRadius(glm::vec2 centre, float radius, Callback&& callback) const
+    {
+        const Ball ball(centre, radius);
+        PreOrder([&](const node& n, u64 depth) {
+            if (ball.Contains(n)) callback(n);
+            return ball.Enter(n, depth);
+        });
+    }
+
+    // --- Walk -------------------------------------------------------------------------------------
+
     // Pre-order walk from the root for custom queries: visit(const node&, u64 depth) -> Descend says which
     // children to enter. Stops at empty nodes and at the capacity, like QueryRadius.
     template <class Visit>
     void Walk(Visit&& visit) const
     {
-        walk(0, 0, visit);
+        PreOrder(visit);
+    }
+
+    // Whether a walk whose visit answers enter(const node&, u64 depth) -> Descend (and has no other
+    // effect) reaches node index: the node is live and every ancestor enters the side that holds it.
+    // A look-up that found a node by other means asks this to be sure the walk would have seen it.
+    template <class Enter>
+    bool Reaches(u64 index, Enter&& enter) const
+    {
+        if (!Live(index)) return false;
+        for (u64 child = index; child != 0;) {
+            const u64 parent = (child - 1) / 2;
+            if (IsEmpty(m_nodes[parent])) return false;
+            const Descend next = enter(m_nodes[parent], static_cast<u64>(std::bit_width(parent + 1)) - 1);
+            if (!(child == 2 * parent + 1 ? next.lower : next.upper)) return false;
+            child = parent;
+        }
+        return true;
     }
 
     // --- Debug ------------------------------------------------------------------------------------
@@ -107,6 +151,9 @@ public:
     void SetSplitDepth(u64 depth) { m_split_depth = depth; }
     // Tasks one build spawns: 2^(split depth + 1) - 2.
     u64 GetJobCount() const { return (u64{1} << (m_split_depth + 1)) - 2; }
+    // Changes whenever the nodes may have changed (a build, Clear, a copy or a move into or out of this
+    // tree), and no two trees ever share one: what is derived from a tree's nodes compares it.
+    u64 Generation() const { return m_generation; }
     // All m_capacity nodes, empty ones included.
     std::span<const node> Nodes() const { return {m_nodes.get(), static_cast<std::size_t>(m_capacity)}; }
 
@@ -117,38 +164,43 @@ private:
     // A node that exists: inside the capacity and not empty.
     bool Live(u64 i) const { return i < m_capacity && !IsEmpty(m_nodes[i]); }
 
-    // The ball of a radius query with its bounds along both axes (centre -/+ radius).
-    struct QueryBall {
-        glm::vec2 centre;
-        float radius_sq;
-        glm::vec2 low;
-        glm::vec2 high;
-    };
-
-    // Node i is live and splits on Axis. The split axis is a template argument and children are
-    // tested before the call, since every query descends through all of the tree's depth: per-node
-    // work is what a query costs.
-    template <int Axis, class Callback>
-    void query(u64 i, const QueryBall& q, Callback& callback) const
-    {
-        const node& n = m_nodes[i];
-        const glm::vec2 c = q.centre;
-        if ((c.y - n.y) * (c.y - n.y) + (c.x - n.x) * (c.x - n.x) < q.radius_sq) callback(n);
-        const float split = Axis == 0 ? n.x : n.y;
-        const u64 left = 2 * i + 1;
-        if (split > q.low[Axis] && Live(left)) query<1 - Axis>(left, q, callback);
-        if (q.high[Axis] > split && Live(left + 1)) query<1 - Axis>(left + 1, q, callback);
-    }
-
+    // The walk behind QueryRadius and Walk, without recursion: every query descends through the whole
+    // depth of the tree, and a call per node cost more than the node's own test. The upper child waits
+    // on a stack while the lower one's subtree is walked, which keeps the pre-order.
     template <class Visit>
-    void walk(u64 i, u64 depth, Visit& visit) const
+    void PreOrder(Visit&& visit) const
     {
-        if (i >= m_capacity) return;
-        const node& n = m_nodes[i];
-        if (IsEmpty(n)) return;
-        const Descend next = visit(n, depth);
-        if (next.lower) walk(2 * i + 1, depth + 1, visit);
-        if (next.upper) walk(2 * i + 2, depth + 1, visit);
+        if (!Live(0)) return;
+        struct Waiting {
+            u64 index;
+            u64 depth;
+        };
+        Waiting waiting[64]; // one per level at most; a tree of 2^63 nodes is out of reach
+        int count = 0;
+        u64 i = 0;
+        u64 depth = 0;
+        for (;;) {
+            const Descend next = visit(m_nodes[i], depth);
+            const u64 lower = 2 * i + 1;
+            // The capacity is odd (2^b - 1), so the upper child is inside it whenever the lower one is.
+            const bool inside = lower < m_capacity;
+            const bool down = next.lower && inside && !IsEmpty(m_nodes[lower]);
+            const bool up = next.upper && inside && !IsEmpty(m_nodes[lower + 1]);
+            if (down) {
+                if (up) waiting[count++] = {lower + 1, depth + 1};
+                i = lower;
+                ++depth;
+            } else if (up) {
+                i = lower + 1;
+                ++depth;
+            } else if (count > 0) {
+                --count;
+                i = waiting[count].index;
+                depth = waiting[count].depth;
+            } else {
+                return;
+            }
+        }
     }
 
     struct Region {
@@ -167,8 +219,11 @@ private:
     u64 m_size = 0;
     u64 m_capacity = 0;
     u64 m_split_depth = 6;
+    u64 m_generation = 0;
     struct BuildTasks; // the task group of this tree's builds
     std::unique_ptr<BuildTasks> m_tasks;
+    // The order the last build left its points in; the next build starts from it.
+    std::unique_ptr<KdTreeOrder> m_order;
 };
 
 template <class Emit>

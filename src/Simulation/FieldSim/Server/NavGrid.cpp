@@ -42,7 +42,9 @@ bool NavGrid::IsBlocked(glm::vec2 p) const
 void NavGrid::SetBlocked(glm::vec2 p)
 {
     const Cell c = CellOf(p);
-    if (InBounds(c)) m_cells[c.x][c.y] = BLOCKED;
+    if (!InBounds(c)) return;
+    m_cells[c.x][c.y] = BLOCKED;
+    m_any_blocked = true;
 }
 
 glm::vec2 NavGrid::CellCoords(u32 i) const
@@ -63,6 +65,7 @@ bool NavGrid::IsDiagonalStep(u32 a, u32 b) const
 
 void NavGrid::PushOutCircle(glm::vec2& position, glm::vec2& velocity) const
 {
+    if (!m_any_blocked) return; // a battle blocks no cell: every agent, every tick, would find none
     const Cell own = CellOf(position);
     if (CircleInsideRect(position, AGENT_RADIUS, glm::vec2(own.x, own.y), 1.0f, 1.0f)) return;
 

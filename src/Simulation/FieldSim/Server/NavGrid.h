@@ -87,6 +87,7 @@ private:
     u32 m_width;
     u32 m_height;
     std::vector<std::vector<u8>> m_cells; // [x][y]
+    bool m_any_blocked = false;           // set by the first SetBlocked; cells are never freed again
 };
 
 template <class EmitLine, class EmitCell>

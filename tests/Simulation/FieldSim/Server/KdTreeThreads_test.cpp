@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include <oneapi/tbb/global_control.h>
+
 #include "Engine/Parallel.h"
 #include "Simulation/FieldSim/Server/KdTreeTestPoints.h"
 
@@ -29,6 +31,33 @@ TEST(KdTreeThreads, SerialAndParallelBuildsGiveIdenticalNodes)
         EXPECT_TRUE(SameNodes(serial, parallel)) << kind;
         EXPECT_TRUE(SameNodes(serial, deep)) << kind;
         EXPECT_TRUE(SameNodes(serial, by_hand)) << kind;
+    }
+}
+
+TEST(KdTreeThreads, RebuildsFromTheLastOrderGiveIdenticalNodesOnOneAndEightThreads)
+{
+    // Equal points are where the order of the input shows in a tree; the rebuilds start from the last
+    // build's order, so every build depends on the ones before it.
+    std::mt19937 rng(11);
+    for (int kind : {1, 3}) {
+        std::vector<node> points = MakePoints(kind, 40000, rng);
+        KdTree one(50000), eight(50000);
+        for (int tick = 0; tick < 6; ++tick) {
+            {
+                const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 1);
+                BuildFrom(one, points);
+            }
+            {
+                const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 8);
+                BuildFrom(eight, points);
+            }
+            ASSERT_TRUE(SameNodes(one, eight)) << "kind " << kind << ", tick " << tick;
+            // Each point moves by half a unit or not at all; every thirtieth dies.
+            std::vector<node> next;
+            for (const node& n : points)
+                if (rng() % 30 != 0) next.push_back({n.x + 0.5f * float(int(rng() % 3) - 1), n.y, n.id});
+            points = std::move(next);
+        }
     }
 }
 

@@ -141,6 +141,104 @@ TEST(KdTree, QueryRadiusEqualsBruteForce)
     }
 }
 
+// The nodes a query can reach, from the root down, are the same in both trees.
+bool SameReachableNodes(const KdTree& a, const KdTree& b, u64 i = 0)
+{
+    const bool in_a = i < a.GetCapacity() && !KdTree::IsEmpty(a.Nodes()[i]);
+    const bool in_b = i < b.GetCapacity() && !KdTree::IsEmpty(b.Nodes()[i]);
+    if (!in_a || !in_b) return in_a == in_b;
+    return std::memcmp(&a.Nodes()[i], &b.Nodes()[i], sizeof(node)) == 0 && SameReachableNodes(a, b, 2 * i + 1) &&
+           SameReachableNodes(a, b, 2 * i + 2);
+}
+
+// The points of one tick after another: each moves a little, every so often one dies, now and then one
+// is born, and once the whole input arrives scrambled.
+void NextTick(std::vector<node>& points, std::mt19937& rng, u32& next_id, bool on_grid)
+{
+    std::uniform_real_distribution<float> step(-0.3f, 0.3f);
+    std::uniform_int_distribution<int> grid_step(-1, 1);
+    std::vector<node> next;
+    for (const node& n : points) {
+        if (rng() % 40 == 0) continue;
+        node moved = n;
+        moved.x += on_grid ? float(grid_step(rng)) : step(rng);
+        moved.y += on_grid ? float(grid_step(rng)) : step(rng);
+        next.push_back(moved);
+        if (rng() % 200 == 0) next.push_back({n.x, n.y + (on_grid ? 1.0f : 0.01f), next_id++});
+    }
+    if (rng() % 5 == 0) std::shuffle(next.begin(), next.end(), rng);
+    points = std::move(next);
+}
+
+TEST(KdTree, RebuildsOverMovingPointsMatchFreshBuilds)
+{
+    std::mt19937 rng(42);
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << kind);
+        std::vector<node> points = MakePoints(kind, 5000, rng);
+        u32 next_id = 5000;
+        KdTree rebuilt(8000);
+        for (int tick = 0; tick < 12; ++tick) {
+            SCOPED_TRACE(::testing::Message() << "tick " << tick);
+            BuildFrom(rebuilt, points);
+            KdTree fresh(8000);
+            BuildFrom(fresh, points);
+            if (kind == 0) {
+                // Distinct points make one tree whatever the order they come in.
+                EXPECT_TRUE(SameReachableNodes(rebuilt, fresh));
+            } else {
+                for (u32 i = 0; i < points.size(); i += 97)
+                    ASSERT_EQ(Query(rebuilt, {points[i].x, points[i].y}, 1.5f),
+                              BruteForce(points, {points[i].x, points[i].y}, 1.5f));
+            }
+            NextTick(points, rng, next_id, kind == 1);
+        }
+    }
+}
+
+TEST(KdTree, ReachesAnswersWhetherTheWalkWouldVisit)
+{
+    std::mt19937 rng(17);
+    for (int kind : {0, 1, 3}) {
+        KdTree tree(1000);
+        BuildFrom(tree, MakePoints(kind, 1000, rng));
+        const std::vector<node> points = MakePoints(kind, 700, rng);
+        BuildFrom(tree, points);
+        std::uniform_real_distribution<float> coord(-52.0f, 52.0f);
+        for (int q = 0; q < 40; ++q) {
+            const KdTree::Ball ball({coord(rng), coord(rng)}, q % 2 == 0 ? 1.0f : 12.0f);
+            const auto enter = [&ball](const node& n, u64 depth) { return ball.Enter(n, depth); };
+            std::vector<bool> visited(tree.GetCapacity() + 1, false);
+            tree.Walk([&](const node& n, u64 depth) {
+                visited[static_cast<std::size_t>(&n - tree.Nodes().data())] = true;
+                return enter(n, depth);
+            });
+            // Stale nodes below the leaves of an earlier, larger build are never reached either.
+            for (u64 i = 0; i <= tree.GetCapacity(); ++i)
+                ASSERT_EQ(tree.Reaches(i, enter), bool(visited[i])) << "kind " << kind << ", node " << i;
+        }
+    }
+}
+
+TEST(KdTree, GenerationsChangeWithTheNodes)
+{
+    KdTree a(7), b(7);
+    EXPECT_NE(a.Generation(), b.Generation());
+    const u64 built = (BuildFrom(a, {{1, 1, 1}}), a.Generation());
+    EXPECT_NE(built, b.Generation());
+    BuildFrom(a, {{1, 1, 1}});
+    EXPECT_NE(a.Generation(), built);
+    const u64 before_clear = a.Generation();
+    a.Clear();
+    EXPECT_NE(a.Generation(), before_clear);
+    const KdTree copy(a);
+    EXPECT_NE(copy.Generation(), a.Generation());
+    const u64 moved_from = a.Generation();
+    b = std::move(a);
+    EXPECT_NE(b.Generation(), moved_from);
+    EXPECT_NE(a.Generation(), moved_from);
+}
+
 // An agent whose numbers broke has a NaN or infinite position. Such points must not take part in the
 // median selection, where they break the order and mislead queries about everyone else; they are left
 // out, and every query over the others stays right.

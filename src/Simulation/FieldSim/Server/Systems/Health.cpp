@@ -1,5 +1,9 @@
 #include "Simulation/FieldSim/Server/Systems/Health.h"
 
+#include <span>
+#include <utility>
+
+#include "Engine/Parallel.h"
 #include "Engine/ScopedTimer.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Damage.h"
@@ -17,10 +21,14 @@ void Health::step(ecs::registry& reg, u64 tick, std::vector<ecs::entity>& dead_a
     // Every hit lands, also on a corpse (its hp only sinks further) and also when the attacker died
     // earlier in this tick. TakeDamage reports a death once, so an agent killed by a projectile
     // earlier in the tick is not listed again.
+    // The buffers are walked by position, from the last to the first: most are empty, and this
+    // serial walk should not look each one up by its entity.
     auto& buffers = reg.storage<component::MeleeAttackBuffer>();
-    for (const ecs::entity attacker : buffers) {
-        std::vector<ecs::entity>& targets = buffers.get(attacker).targets;
+    const std::span<const ecs::entity> attackers = buffers.data();
+    for (std::size_t at = attackers.size(); at-- > 0;) {
+        std::vector<ecs::entity>& targets = buffers.at(at).targets;
         if (targets.empty()) continue;
+        const ecs::entity attacker = attackers[at];
         const i32 damage = DamagePoints(reg.get<component::MeleeWeapon>(attacker).m_damage);
         while (!targets.empty()) {
             const ecs::entity target = targets.back();
@@ -31,11 +39,26 @@ void Health::step(ecs::registry& reg, u64 tick, std::vector<ecs::entity>& dead_a
 
     // The tree is built from these at the start of the next tick, so it holds the agents alive now,
     // where they stand before the borders correct them later in this tick. The build left the
-    // buffer empty and keeps its capacity.
-    reg.view<component::position, component::Health>().each(
-        [&](ecs::entity e, const component::position& pos, const component::Health& health) {
-            if (!health.IsDead()) agents_tree.m_points.push_back({pos.x, pos.y, ecs::to_integral(e)});
+    // buffer empty and keeps its capacity. Walked from the last member to the first, in parallel.
+    const auto agents = std::as_const(reg).view<component::position, component::Health>();
+    const std::span<const ecs::entity> walk = agents.leading();
+    auto living = [&](std::size_t i) {
+        const std::size_t at = walk.size() - 1 - i;
+        const component::position* found = nullptr;
+        agents.visit_at(walk[at], at, [&](const component::position& pos, const component::Health& health) {
+            if (!health.IsDead()) found = &pos;
         });
+        return found;
+    };
+    std::vector<KdTree::node>& points = agents_tree.m_points;
+    points.resize(walk.size());
+    const std::size_t kept = parallel::ParallelCompact(
+        walk.size(), [&](std::size_t i) { return living(i) != nullptr; },
+        [&](std::size_t i, std::size_t slot) {
+            const component::position& pos = *living(i);
+            points[slot] = {pos.x, pos.y, ecs::to_integral(walk[walk.size() - 1 - i])};
+        });
+    points.resize(kept);
 }
 
 } // namespace systems

@@ -1,8 +1,8 @@
 #pragma once
 // Melee damage: turns the hits that the agents' combat tasks recorded during the tick into damage,
 // lists the agents they killed, and refills the agents tree's points with the agents still alive for
-// the next tick's queries. Serial, main thread; runs after the projectiles in battle and after
-// physics in deployment.
+// the next tick's queries. The damage is dealt serially on the main thread; the refill spreads over
+// the workers. Runs after the projectiles in battle and after physics in deployment.
 #include <vector>
 
 #include "ECS/Registry.h"

@@ -11,6 +11,7 @@
 
 #include "ECS/Registry.h"
 #include "Simulation/FieldSim/Server/KdTree.h"
+#include "Simulation/FieldSim/Server/Systems/ObstacleGrid.h"
 
 struct SimContext;
 
@@ -37,16 +38,26 @@ public:
     static constexpr float PROBE_LENGTH = 1.0f;         // world units ahead along the heading
     static constexpr float PROBE_CLEARANCE = 0.01f;     // added to the probe's width
     static constexpr float MIN_SPEED_SQ = 0.0001f;      // slower agents (strictly) do not look ahead
+    // Agents up to this radius (every soldier of the shipped module) find their obstacles in the grid;
+    // larger ones walk the tree. A larger radius would lengthen every cell's list.
+    static constexpr float GRID_AGENT_RADIUS = 0.5f;
+    // How far from a cell the grid lists obstacles: as far as the probe of the largest agent it serves
+    // reaches (the overlap query reaches less), with room for rounding.
+    static constexpr float GRID_REACH = PROBE_LENGTH + GRID_AGENT_RADIUS + OBSTACLE_RADIUS + PROBE_CLEARANCE + 0.01f;
 
-    // Runs over the living agents of the battle against the map's obstacle tree.
+    // Runs over the living agents of the battle against the map's obstacle tree, through a grid of the
+    // tree's obstacles that it builds on its first step over a tree and keeps while the tree is unchanged.
     void step(SimContext& ctx);
 
     // The loop of step on its own: every entity with position, Health, physics and circle_collider
     // that is not dead gets its push-out and steering forces. Moving agents near an obstacle must
-    // have a component::Movement.
-    static void Apply(ecs::registry& reg, const KdTree& obstacles);
+    // have a component::Movement. With a grid built for the tree the forces are the same, found faster.
+    static void Apply(ecs::registry& reg, const KdTree& obstacles, const ObstacleGrid* grid = nullptr);
 
     float m_step_ms = 0.0f; // the last step, written by a ScopedTimer
+
+private:
+    ObstacleGrid m_grid;
 };
 
 } // namespace systems

@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include <oneapi/tbb/global_control.h>
+
 #include "Simulation/FieldSim/Server/KdTree.h"
 #include "AgentFixtures.h"
 
@@ -128,6 +130,30 @@ TEST(HealthSystem, TreePointsAreExactlyTheLivingAgentsWhereTheyStand)
     health.step(reg, 2, dead, tree);
     EXPECT_EQ(tree.m_points.size(), 2u);
     EXPECT_EQ(tree.m_points.capacity(), capacity);
+}
+
+// The refill runs on the workers; the points must come out as the serial walk lists them (last member
+// first), whatever the threads, since the tree's first build depends on that order.
+TEST(HealthSystemThreads, RefillListsTheLivingInTheWalksOrder)
+{
+    ecs::registry reg;
+    for (int i = 0; i < 7000; ++i)
+        MakeAgent(reg, {.at = {float(i % 83), float(i / 83)}, .hp = i % 3 == 0 ? 0 : 10});
+    std::vector<std::tuple<u32, float, float>> expected;
+    reg.view<component::position, component::Health>().each(
+        [&](ecs::entity e, const component::position& p, const component::Health& h) {
+            if (!h.IsDead()) expected.emplace_back(ecs::to_integral(e), p.x, p.y);
+        });
+    for (std::size_t threads : {1, 8}) {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        KdTree tree(8192);
+        std::vector<ecs::entity> dead;
+        systems::Health health;
+        health.step(reg, 1, dead, tree);
+        std::vector<std::tuple<u32, float, float>> points;
+        for (const KdTree::node& n : tree.m_points) points.emplace_back(n.id, n.x, n.y);
+        EXPECT_EQ(points, expected) << threads << " threads";
+    }
 }
 
 TEST(HealthSystem, RecordsItsDuration)

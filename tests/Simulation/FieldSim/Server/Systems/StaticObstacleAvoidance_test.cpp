@@ -254,6 +254,64 @@ TEST(StaticObstacleAvoidance, StepRunsOnTheBattleMapAndTimesItself)
     EXPECT_GE(system.m_step_ms, 0.0f);
 }
 
+// The step finds each agent's obstacles in a grid instead of walking the tree: the forces must be the
+// tree walks' own, bit for bit, whatever lies on cell edges, in piles, or beyond the obstacles.
+TEST(StaticObstacleAvoidance, TheGridGivesTheTreeWalksForces)
+{
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> coord(0.0f, 40.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<glm::vec2> obstacles;
+    for (int i = 0; i < 900; ++i) obstacles.push_back({coord(rng), coord(rng)});
+    for (int i = 0; i < 8; ++i) obstacles.push_back({12.0f, 12.0f}); // a pile on a cell corner
+    for (int i = 0; i < 40; ++i) obstacles.push_back({20.0f, float(i)}); // a wall along a cell edge
+    for (int i = 0; i < 30; ++i) obstacles.push_back({float(i) + 0.5f, 30.25f});
+
+    std::vector<Agent> agents;
+    const float radii[] = {0.25f, 0.3f, 0.5f, 0.6f, 1.4f}; // up to the largest the grid serves, and beyond
+    std::uniform_real_distribution<float> field(-4.0f, 44.0f);
+    for (int i = 0; i < 6000; ++i) {
+        Agent a;
+        switch (i % 6) {
+        case 0: a.position = {field(rng), field(rng)}; break;
+        case 1: a.position = obstacles[std::size_t(i) % obstacles.size()]; break; // on an obstacle
+        case 2: a.position = {std::round(field(rng)), std::round(field(rng))}; break; // on cell corners
+        case 3: a.position = obstacles[std::size_t(i) % obstacles.size()] + glm::vec2(unit(rng), unit(rng)); break;
+        case 4: a.position = {20.0f + 0.6f * unit(rng), field(rng)}; break;
+        default: a.position = {19.0f, 12.0f + float(i % 3)}; break; // exactly one unit from wall and pile
+        }
+        a.velocity = i % 7 == 0 ? glm::vec2(0.0f) : glm::vec2(2.0f * unit(rng), 2.0f * unit(rng));
+        if (i % 11 == 0) a.velocity = {0.0f, 1.5f};
+        a.radius = radii[i % 5];
+        a.mass = 1.0f + float(i % 3);
+        a.hp = i % 13 == 0 ? 0 : 10;
+        a.force = {0.25f, -0.75f};
+        agents.push_back(a);
+    }
+
+    std::vector<glm::vec2> walked, gridded;
+    for (bool grid : {false, true}) {
+        SimTestWorld w;
+        w.map = MapWith(obstacles);
+        std::vector<ecs::entity> es;
+        for (const Agent& a : agents) es.push_back(Spawn(w.reg, a));
+        if (grid) {
+            StaticObstacleAvoidance system;
+            SimContext ctx = w.Context();
+            system.step(ctx);
+        } else {
+            StaticObstacleAvoidance::Apply(w.reg, w.map.GetObstacleTree());
+        }
+        for (ecs::entity e : es) (grid ? gridded : walked).push_back(w.reg.get<component::physics>(e).force);
+    }
+    ASSERT_EQ(walked.size(), gridded.size());
+    for (std::size_t i = 0; i < walked.size(); ++i)
+        ASSERT_EQ(std::memcmp(&walked[i], &gridded[i], sizeof(glm::vec2)), 0)
+            << "agent " << i << " at " << agents[i].position.x << ", " << agents[i].position.y;
+    const auto pushed = std::count_if(walked.begin(), walked.end(), [](glm::vec2 f) { return f != glm::vec2(0.25f, -0.75f); });
+    EXPECT_GT(pushed, 2000);
+}
+
 // --- Threads: run under ThreadSanitizer too ----------------------------------------------------------
 
 // 10,000 agents among obstacles, some resting, some dead: one thread and eight give the same forces,
