@@ -1,7 +1,8 @@
 // Battles of the shipped module judged the way a player judges them, run headless through the full
 // battle tick: archers ordered to attack a passive division ahead of them shoot it down, in the deep
 // column the "1v1" deploys them in and in a line, in battles of 2, 12 and 22 divisions; an army whose
-// enemy deploys behind it turns round and advances facing it; and in the "1v1", over several seeds,
+// enemy deploys behind it turns round and advances facing it; an army whose enemy is scattered into
+// remnants far apart goes after each of them; and in the "1v1", over several seeds,
 // no computer-led division stands idle beside the enemy, and with both armies under their AI the
 // battle is decided.
 //
@@ -9,7 +10,7 @@
 // targets; the aiming errors come from the workers' own generators, so runs differ a little and the
 // thresholds leave room for that.
 //
-// Sections: set-up · ordered archers · an enemy behind · the "1v1"
+// Sections: set-up · ordered archers · an enemy behind · a scattered enemy · the "1v1"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "Activities/ArmyRoster.h"
 #include "Engine/Log.h"
 #include "Engine/MathKit.h"
+#include "Engine/Rect.h"
 #include "Engine/ThreadRand.h"
 #include "ShippedBattleWatch.h"
 #include "ShippedModule.h"
@@ -173,6 +175,38 @@ TEST_F(ArmyWithItsEnemyBehind, TurnsRoundAndAdvancesFacingIt)
             << *battle.Server().GetDivisionBuilderID(d);
     }
     EXPECT_LT(glm::length(enemy.GetCenter() - own.GetCenter()), distance - 20.0f) << "advanced";
+}
+
+// --- A scattered enemy ----------------------------------------------------------------------------
+
+using ArmyFacingAScatteredEnemy = ShippedBattleAI;
+
+// The enemy's last two divisions stand at either end of its zone, nobody at its centre: an army that
+// marches onto that centre reaches neither and stands between them for good (not one goblin killed in
+// 30,000 ticks). On a field of 200 the walk from one end to the other takes some 5,000 ticks.
+TEST_F(ArmyFacingAScatteredEnemy, HuntsDownItsDivisionsOneAfterTheOther)
+{
+    constexpr u64 WITHIN = 16000; // both were wiped out by about 11,500
+    ReseedThreadRand(11);
+    LogCapture quiet;
+    std::vector<ArmyBuilder> armies(2);
+    armies[0].AddDivision(GOBLINS, 2);
+    armies[0].SetAI(false);
+    armies[1].AddDivision(KNIGHTS, 3);
+    ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+    const Rect zone = battle.Server().GetDeploymentZones().at(0);
+    const std::vector<ecs::entity> goblins = DivisionsOfTeam(Reg(), 0);
+    const float y = (zone.y0 + zone.y1) * 0.5f;
+    const float width = 12.0f * Reg().get<Division>(goblins[0]).GetFormation().GetSeparation();
+    ASSERT_TRUE(PlaceFacingUp(goblins[0], {zone.x0 + 10.0f, y}, 12));
+    ASSERT_TRUE(PlaceFacingUp(goblins[1], {zone.x1 - 10.0f - width, y}, 12));
+
+    while (battle.Server().GetTick() < WITHIN && LivingInTeam(Reg(), 0) > 0) battle.Run(100);
+    std::printf("scattered enemy: goblins left %d and %d, knights left %d after %llu ticks\n",
+                static_cast<i32>(Reg().get<Division>(goblins[0]).GetAgents().size()) - DeadIn(Reg(), goblins[0]),
+                static_cast<i32>(Reg().get<Division>(goblins[1]).GetAgents().size()) - DeadIn(Reg(), goblins[1]),
+                LivingInTeam(Reg(), 1), static_cast<unsigned long long>(battle.Server().GetTick()));
+    EXPECT_EQ(LivingInTeam(Reg(), 0), 0) << "both goblin divisions wiped out within " << WITHIN << " ticks";
 }
 
 // --- The "1v1" ------------------------------------------------------------------------------------

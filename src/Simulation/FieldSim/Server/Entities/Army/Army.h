@@ -66,6 +66,12 @@ public:
     // entity, skipped); null when there is none. On equal distances the army stored last wins.
     ecs::entity FindClosestEnemyArmy(SimContext& ctx, ecs::entity self) const;
 
+    // Whether the centre of mass of some living division lies less than `radius` from `point`.
+    bool HasLivingDivisionWithin(SimContext& ctx, glm::vec2 point, float radius) const;
+    // The centre of mass of the living division nearest to `from` (the first listed on a tie); the
+    // army's centre when none lives.
+    glm::vec2 NearestLivingDivision(SimContext& ctx, glm::vec2 from) const;
+
     // --- Orders -----------------------------------------------------------------------------------
 
     // Makes `front` the army's front and shares it among the divisions (dead ones too), pushing one

@@ -34,7 +34,12 @@ void ArmyAI::Plan(SimContext& ctx, ecs::entity army_entity, Army& army)
 {
     const ecs::entity enemy = army.FindClosestEnemyArmy(ctx, army_entity);
     if (enemy != ecs::null) {
-        const glm::vec2 target = ctx.reg.get<Army>(enemy).GetCenter();
+        const Army& other = ctx.reg.get<Army>(enemy);
+        glm::vec2 target = other.GetCenter();
+        // An enemy scattered into remnants has nobody at its centre: a march there reaches no one, and
+        // once there the army would stand between the remnants for good. Go for the nearest instead.
+        if (!other.HasLivingDivisionWithin(ctx, target, ATTACK_RADIUS))
+            target = other.NearestLivingDivision(ctx, army.GetCenter());
         if (army.NeedsToTurn(target, FACING_COS)) {
             army.Reform(ctx, army.GetFacingSegment(target, army.GetFrontWidth(ctx)));
         } else {

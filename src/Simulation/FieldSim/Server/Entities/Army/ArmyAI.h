@@ -1,11 +1,13 @@
 #pragma once
 // The computer's command of an army. While some division stands free (idle or moving) it plans at
 // most once per PLAN_INTERVAL + 1 ticks: it turns the front towards the nearest enemy army, or,
-// already facing it, marches the army onto it; the free divisions follow, those busy with an enemy
-// keep fighting. A busy division never holds the plan back, so one long fight or volley cannot leave
-// the rest of the army standing idle beside the enemy. In every other tick it sends each free
-// division against the nearest enemy division within ATTACK_RADIUS, trying each division at most
-// once per ATTACK_INTERVAL ticks. It acts only through orders on the command queue.
+// already facing it, marches the army onto it (onto its centre, or onto its division nearest to this
+// army when no division stands within ATTACK_RADIUS of that centre); the free divisions follow,
+// those busy with an enemy keep fighting. A busy division never holds the plan back, so one long
+// fight or volley cannot leave the rest of the army standing idle beside the enemy. In every other
+// tick it sends each free division against the nearest enemy division within ATTACK_RADIUS, trying
+// each division at most once per ATTACK_INTERVAL ticks. It acts only through orders on the command
+// queue.
 #include <unordered_map>
 
 #include "ECS/Entity.h"

@@ -1,6 +1,8 @@
 // Army: what reads its divisions (the per-tick update, the soldier count) and the orders it gives them.
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 
+#include <glm/geometric.hpp>
+
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/PackDivisions.h"
 #include "Simulation/FieldSim/Server/SimCommand.h"
@@ -65,6 +67,31 @@ i32 Army::CountSoldiers(SimContext& ctx) const
 }
 
 float Army::GetFrontWidth(SimContext& ctx) const { return FrontWidthFor(CountSoldiers(ctx)); }
+
+bool Army::HasLivingDivisionWithin(SimContext& ctx, glm::vec2 point, float radius) const
+{
+    for (const ecs::entity d : m_divisions) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (!division.IsDead() && glm::distance(division.GetCenterOfMass(), point) < radius) return true;
+    }
+    return false;
+}
+
+glm::vec2 Army::NearestLivingDivision(SimContext& ctx, glm::vec2 from) const
+{
+    glm::vec2 best = m_center;
+    float best_distance = -1.0f;
+    for (const ecs::entity d : m_divisions) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (division.IsDead()) continue;
+        const float distance = glm::distance(division.GetCenterOfMass(), from);
+        if (best_distance < 0.0f || distance < best_distance) {
+            best = division.GetCenterOfMass();
+            best_distance = distance;
+        }
+    }
+    return best;
+}
 
 void Army::Reform(SimContext& ctx, const Segment& front)
 {

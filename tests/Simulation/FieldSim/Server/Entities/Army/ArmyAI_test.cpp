@@ -209,6 +209,41 @@ TEST_F(ArmyAITest, AdvancesOnAnEnemyAheadAndTurnsToOneAtTheSideOrBehind)
     }
 }
 
+// The army marches onto the enemy army's centre while some enemy division stands within 20 of it;
+// when none does (the enemy is scattered into remnants, the dead do not count), onto the enemy
+// division nearest to its own centre.
+TEST_F(ArmyAITest, AdvancesOntoTheNearestRemnantOfAScatteredEnemy)
+{
+    struct Case {
+        const char* what;
+        std::vector<glm::vec2> enemies;
+        int dead;         // index of an enemy division wiped out, or -1
+        glm::vec2 target; // the midpoint of the army's front after planning
+    };
+    // Our two soldiers at (0, 0) and (10, 0): centre (5, 0), facing -y.
+    const std::vector<Case> cases = {
+        {"compact: onto its centre", {{-5, -100}, {15, -100}}, -1, {5, -100}},
+        {"scattered: onto the nearer to the left", {{-40, -100}, {60, -100}}, -1, {-40, -100}},
+        {"scattered: onto the nearer to the right", {{-60, -100}, {40, -100}}, -1, {40, -100}},
+        {"the dead at its centre do not count", {{-40, -100}, {10, -100}, {60, -100}}, 1, {-40, -100}},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const ecs::entity army = AddArmy({Division1({0, 0}, 0), Division1({10, 0}, 0)}, 0, Segment({0, 0}, {10, 0}));
+        std::vector<ecs::entity> enemies;
+        for (const glm::vec2 at : c.enemies) enemies.push_back(Division1(at, 1));
+        if (c.dead >= 0) armytest::Wipe(world.reg, enemies[static_cast<std::size_t>(c.dead)]);
+        AddArmy(enemies, 1, Segment(c.enemies.front(), c.enemies.back()), false);
+        Tick(7);
+        const Army& a = world.reg.get<Army>(army);
+        EXPECT_EQ(AI(army).GetLastPlanTick(), 7u) << c.what;
+        EXPECT_NEAR(a.GetFront().Midpoint().x, c.target.x, 1e-4f) << c.what;
+        EXPECT_NEAR(a.GetFront().Midpoint().y, c.target.y, 1e-4f) << c.what;
+        EXPECT_NEAR(a.GetFront().Normal().y, 1.0f, 1e-6f) << c.what << ": still facing -y, an advance and no turn";
+    }
+}
+
 TEST_F(ArmyAITest, SendsEachIdleDivisionAgainstTheNearestEnemyWithin20)
 {
     struct Placed {
