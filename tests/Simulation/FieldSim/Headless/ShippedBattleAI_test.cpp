@@ -1,6 +1,7 @@
 // Battles of the shipped module judged the way a player judges them, run headless through the full
 // battle tick: archers ordered to attack a passive division ahead of them shoot it down, in the deep
-// column the "1v1" deploys them in and in a line, in battles of 2, 12 and 22 divisions; an army whose
+// column the "1v1" deploys them in and in a line, in battles of 2, 12 and 22 divisions, and a division
+// scattered into two remnants with nobody at its centre; an army whose
 // enemy deploys behind it turns round and advances facing it; an army whose enemy is scattered into
 // remnants far apart goes after each of them; and in the "1v1", over several seeds,
 // no computer-led division stands idle beside the enemy, and with both armies under their AI the
@@ -138,6 +139,39 @@ TEST_F(OrderedArchers, ShootDownAPassiveDivisionAheadInAnyFormationAndBattleSize
         EXPECT_GE(outcome.killed, c.min_killed);
         EXPECT_EQ(outcome.orders_while_shooting, 0);
     }
+}
+
+// The goblins split in two halves 80 apart, nobody left at their centre: archers ordered at them from
+// 20 short of that centre, within range of the empty spot and out of reach of every goblin, stood
+// there re-issuing their attack order and never shot (not one goblin killed in 4,000 ticks).
+TEST_F(OrderedArchers, ShootAtADivisionScatteredIntoRemnants)
+{
+    constexpr float HALF_SPLIT = 40.0f;
+    ReseedThreadRand(17);
+    LogCapture quiet;
+    std::vector<ArmyBuilder> armies(2);
+    armies[0].AddDivision(GOBLINS, 1);
+    armies[1].AddDivision(ARCHERS, 1);
+    for (ArmyBuilder& army : armies) army.SetAI(false);
+    ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+    const ecs::entity goblins = DivisionsOfTeam(Reg(), 0).front();
+    const ecs::entity archers = DivisionsOfTeam(Reg(), 1).front();
+    ASSERT_TRUE(PlaceFacingUp(goblins, {94.0f, 80.0f}, 12));
+    const glm::vec2 centre = Reg().get<Division>(goblins).GetCenterOfMass();
+    for (const ecs::entity goblin : Reg().get<Division>(goblins).GetAgents()) {
+        const auto& p = Reg().get<component::position>(goblin);
+        const float side = p.x < centre.x ? -HALF_SPLIT : HALF_SPLIT;
+        battle.Server().PushCommand(SimCommandAgentGoTo{goblin, {p.x + side, p.y}});
+    }
+    battle.Run(1500);
+    ASSERT_EQ(Reg().get<Division>(goblins).GetMovingCount(), 0) << "the halves have arrived";
+    const float width = static_cast<float>(ONE_V_ONE_ARCHER_FILES) * Reg().get<Division>(archers).GetFormation().GetSeparation();
+    ASSERT_TRUE(PlaceFacingUp(archers, {centre.x - width * 0.5f, centre.y + 20.0f}, ONE_V_ONE_ARCHER_FILES));
+
+    battle.Server().PushCommand(SimCommandDivisionAttack{archers, goblins});
+    battle.Run(3000);
+    std::printf("scattered goblins: %d of 120 killed\n", DeadIn(Reg(), goblins));
+    EXPECT_GE(DeadIn(Reg(), goblins), 12);
 }
 
 // --- An enemy behind ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
@@ -26,6 +27,26 @@ float Distance(glm::vec2 a, glm::vec2 b)
 {
     const glm::vec2 d = b - a;
     return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+// The living soldier of `target` nearest to `from`; its centre of mass when none is left.
+glm::vec2 NearestLivingSoldier(const ecs::registry& reg, const Division& target, glm::vec2 from)
+{
+    glm::vec2 nearest = target.GetCenterOfMass();
+    float best = -1.0f;
+    const std::vector<ecs::entity>& agents = target.GetAgents();
+    for (i32 i = 0; i < target.GetAliveCount(); ++i) {
+        const ecs::entity agent = agents[static_cast<std::size_t>(i)];
+        if (reg.get<component::Health>(agent).IsDead()) continue; // counters refreshed later
+        const auto& p = reg.get<component::position>(agent);
+        const glm::vec2 d = glm::vec2(p.x, p.y) - from;
+        const float d2 = d.x * d.x + d.y * d.y;
+        if (best < 0.0f || d2 < best) {
+            best = d2;
+            nearest = {p.x, p.y};
+        }
+    }
+    return nearest;
 }
 
 } // namespace
@@ -84,7 +105,7 @@ Event DivisionArcherAI::ComputeEvent(SimContext& ctx, ecs::entity self) const
         const Division* target = ecs::is_null(m_target) ? nullptr : ctx.reg.try_get<Division>(m_target);
         if (!target || target->IsDead()) return Event::DEAD_TARGET;
         if (m_state == State::SHOOTING) {
-            if (!InRange(own, *target)) return Event::OUT_OF_RANGE;
+            if (!InRange(ctx.reg, own, *target)) return Event::OUT_OF_RANGE;
             const bool looked = ctx.tick - m_shooting_since >= VOLLEY_GRACE_TICKS;
             return looked && idle >= ALL_IDLE_RATIO ? Event::IDLED : Event::NOP;
         }
@@ -96,9 +117,14 @@ Event DivisionArcherAI::ComputeEvent(SimContext& ctx, ecs::entity self) const
     }
 }
 
-bool DivisionArcherAI::InRange(const Division& own, const Division& target) const
+glm::vec2 DivisionArcherAI::AimPoint(const ecs::registry& reg, const Division& own, const Division& target)
 {
-    return m_range >= Distance(own.GetFormation().GetSegment().Midpoint(), target.GetCenterOfMass());
+    return NearestLivingSoldier(reg, target, own.GetFormation().GetSegment().Midpoint());
+}
+
+bool DivisionArcherAI::InRange(const ecs::registry& reg, const Division& own, const Division& target) const
+{
+    return m_range >= Distance(own.GetFormation().GetSegment().Midpoint(), AimPoint(reg, own, target));
 }
 
 Event DivisionArcherAI::NextEvent(SimContext& ctx, ecs::entity self) const
@@ -137,16 +163,17 @@ struct ArcherStep {
     }
 
     // Formed facing the target: shoot from here when it is in range, else bring the front to 70% of
-    // the range on the line between the two centres (the go-to comes back as ENGAGE_CMD).
+    // the range from the target's nearest soldier, on the line from the own centre to that soldier
+    // (the go-to comes back as ENGAGE_CMD).
     void ApproachOrEngage() const
     {
         const Division& own_division = ctx.reg.get<Division>(self);
         const Division& target_division = ctx.reg.get<Division>(ai.m_target);
         const glm::vec2 own = own_division.GetCenterOfMass();
-        const glm::vec2 target = target_division.GetCenterOfMass();
+        const glm::vec2 target = DivisionArcherAI::AimPoint(ctx.reg, own_division, target_division);
         const float distance = Distance(own, target);
         // A target on the own centre is as near as it gets (and gives no line to walk along).
-        if (ai.InRange(own_division, target_division) || !(distance > 0.0f)) {
+        if (ai.InRange(ctx.reg, own_division, target_division) || !(distance > 0.0f)) {
             ai.m_state = State::ENGAGING;
             return;
         }

@@ -9,6 +9,8 @@
 // Range is measured from the front's midpoint, where the approach puts it, not from the centre of
 // mass: a column deeper than about 0.6 of the range would otherwise never count its front ranks,
 // standing well within range, as close enough, and would turn and approach the same spot for ever.
+// It is measured to the target's nearest living soldier (AimPoint), and the approach closes on that
+// soldier, for the same reason on the target's side.
 //
 // Like the infantry machine it acts only by pushing division orders and learns of executed orders
 // through OnCommand. Ratios are count / alive in single precision (1 when nobody is alive), compared
@@ -20,6 +22,9 @@
 
 class Division;
 struct SimContext;
+namespace ecs {
+class registry;
+}
 
 class DivisionArcherAI {
 public:
@@ -72,8 +77,12 @@ public:
     // "SERVER WARN: %s:%i: Unhandled case: {%s, %s}\n" and keeps the state.
     void Step(SimContext& ctx, ecs::entity self);
 
-    // Whether the target's centre of mass lies within range of the own front's midpoint.
-    bool InRange(const Division& own, const Division& target) const;
+    // Where the division aims: the target's living soldier nearest to the own front's midpoint. Not
+    // the target's centre of mass: a division scattered into remnants has nobody there, and archers
+    // standing within range of that empty spot but out of reach of every soldier would never shoot.
+    static glm::vec2 AimPoint(const ecs::registry& reg, const Division& own, const Division& target);
+    // Whether the aim point lies within range of the own front's midpoint.
+    bool InRange(const ecs::registry& reg, const Division& own, const Division& target) const;
 
     // What the counters of the own division (and, where the state needs it, the target) say now.
     Event ComputeEvent(SimContext& ctx, ecs::entity self) const;

@@ -221,6 +221,38 @@ TEST(DivisionArcherAI, OutOfRangeTheDivisionClosesToSeventyPercentOfItsRange)
     EXPECT_EQ(world.ai().m_last_event, Event::ENGAGE_CMD);
 }
 
+// Two enemies 70 apart: their centre (-5, 0.5) lies within the range of 20, both soldiers beyond it.
+// Standing on the empty centre's account, the archers would never reach anyone: the division closes
+// on the nearer soldier instead, and counts a volley at the empty centre as out of range.
+TEST(DivisionArcherAI, AScatteredTargetIsMeasuredByItsNearestSoldier)
+{
+    ArcherWorld world(20.0f);
+    world.enemy = MakeDivision(world.w.reg, {.agents = 2, .team = 1, .front = {{0, -30}, {2, -30}}});
+    Division& enemy = world.w.reg.get<Division>(world.enemy);
+    const glm::vec2 soldiers[] = {{30.0f, 0.5f}, {-40.0f, 0.5f}};
+    for (int i = 0; i < 2; ++i) {
+        auto& pos = world.w.reg.get<component::position>(enemy.GetAgents()[static_cast<std::size_t>(i)]);
+        pos.x = soldiers[i].x;
+        pos.y = soldiers[i].y;
+    }
+    enemy.UpdateStats(world.w.reg);
+    ASSERT_NEAR(enemy.GetCenterOfMass().x, -5.0f, 1e-4f);
+
+    world.Order(SimCommandDivisionAttack{world.own, world.enemy});
+    world.Step();
+    world.Step();
+    EXPECT_EQ(world.ai().m_state, State::COMBAT_WAIT);
+    const std::vector<SimCommand> pushed = Pushed(world.w);
+    ASSERT_EQ(pushed.size(), 1u);
+    const auto& go = std::get<SimCommandDivisionGoto>(pushed[0]);
+    EXPECT_NEAR(go.goal.x, 16.0f, 1e-4f);
+    EXPECT_NEAR(go.goal.y, 0.5f, 1e-4f);
+
+    world.ai().m_state = State::SHOOTING;
+    SimContext ctx = world.w.Context();
+    EXPECT_EQ(world.ai().ComputeEvent(ctx, world.own), Event::OUT_OF_RANGE);
+}
+
 TEST(DivisionArcherAI, InRangeTheDivisionEngagesWhereItStands)
 {
     struct Case {
