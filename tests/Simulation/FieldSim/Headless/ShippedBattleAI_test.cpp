@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,7 +131,13 @@ TEST_F(OrderedArchers, ShootDownAPassiveDivisionAheadInAnyFormationAndBattleSize
         {"the 1v1's column from beyond its range, 2 divisions", ONE_V_ONE_ARCHER_FILES, 0, 45.0f, 6},
         {"a line from beyond its range, 22 divisions", 20, 10, 45.0f, 6},
     };
-    for (const ArcherOrder& c : cases) {
+#if defined(__SANITIZE_THREAD__)
+    // The whole table takes minutes under ThreadSanitizer; one battle with fillers reaches every worker.
+    const std::span<const ArcherOrder> played(cases + 1, 1);
+#else
+    const std::span<const ArcherOrder> played(cases);
+#endif
+    for (const ArcherOrder& c : played) {
         SCOPED_TRACE(c.name);
         ArcherOutcome outcome;
         ASSERT_NO_FATAL_FAILURE(Run(c, outcome));
@@ -309,6 +316,9 @@ TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
 #if defined(__SANITIZE_ADDRESS__)
 // A whole "1v1" takes too long under the sanitizers: one run through the march and the first fights.
 INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 3000}), OneVOneName);
+#elif defined(__SANITIZE_THREAD__)
+// The march alone: the battles of the other thread tests cover the fights' worker code.
+INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 1000}), OneVOneName);
 #else
 INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne,
                          ::testing::Values(OneVOneRun{false, 1}, OneVOneRun{false, 2}, OneVOneRun{false, 3},
