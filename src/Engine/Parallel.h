@@ -100,10 +100,10 @@ void ParallelFor(std::size_t count, const Body& body)
 // --- ParallelCompact ------------------------------------------------------------------------------
 
 // Calls write(i, slot) for every i of [0, count) that keep(i) accepts, slot counting 0, 1, ... in the
-// order of i, and returns how many were written. keep is asked exactly once per index (a counting
-// pass, which notes its answers for the writing pass; keep may note what it found for write), both passes in parallel over fixed blocks, so the slots
-// never depend on the number of threads; a block that kept nothing is not walked again. A single
-// block runs on the calling thread.
+// order of i, and returns how many were written. keep is asked exactly once per index, in a counting
+// pass that notes its answers for the writing pass (so keep may also note what it found, for write).
+// Both passes run in parallel over fixed blocks, so the slots never depend on the number of threads;
+// a block that kept nothing is not walked again. A single block runs on the calling thread.
 template <class Keep, class Write>
 std::size_t ParallelCompact(std::size_t count, const Keep& keep, const Write& write)
 {

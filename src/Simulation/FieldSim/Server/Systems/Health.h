@@ -7,10 +7,12 @@
 
 #include "ECS/Registry.h"
 #include "Engine/Types.h"
-#include "Simulation/FieldSim/Server/Components.h"
 
 class KdTree;
 struct SimContext;
+namespace component {
+struct position;
+}
 
 namespace systems {
 
@@ -30,10 +32,10 @@ private:
     // The same points as the walk lists them (last member first).
     static void RefillInWalkOrder(const ecs::registry& reg, KdTree& agents_tree);
 
-    // Positions of the attack buffers that hold hits, last first; kept like m_found.
+    // Kept from tick to tick, to allocate nothing on a steady tick: the positions of the attack
+    // buffers that hold hits, last first; per id of the tree's last order, the agent's position while
+    // it lives, else null.
     std::vector<u32> m_hitting;
-    // Per id of the tree's last order, the agent's position while it lives, else null; kept to
-    // allocate nothing on a steady tick.
     std::vector<const component::position*> m_found;
 };
 
