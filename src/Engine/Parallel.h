@@ -11,7 +11,7 @@
 // is a race in our own code. (That pool's mutex is the one lock outside the command queue; it serves
 // sanitizer builds only.) Both back ends are always compiled, so every build tests both.
 //
-// Sections: ParallelFor · ParallelCompact · TaskGroup · Async
+// Sections: ParallelFor · ParallelCompact · AllOf · TaskGroup · Async
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -100,9 +100,10 @@ void ParallelFor(std::size_t count, const Body& body)
 // --- ParallelCompact ------------------------------------------------------------------------------
 
 // Calls write(i, slot) for every i of [0, count) that keep(i) accepts, slot counting 0, 1, ... in the
-// order of i, and returns how many were written. keep is asked twice per index (a counting pass, then
-// the writing pass), both passes in parallel over fixed blocks, so the slots never depend on the number
-// of threads. keep must give the same answer both times. A single block runs on the calling thread.
+// order of i, and returns how many were written. keep is asked exactly once per index, in a counting
+// pass that notes its answers for the writing pass (so keep may also note what it found, for write).
+// Both passes run in parallel over fixed blocks, so the slots never depend on the number of threads;
+// a block that kept nothing is not walked again. A single block runs on the calling thread.
 template <class Keep, class Write>
 std::size_t ParallelCompact(std::size_t count, const Keep& keep, const Write& write)
 {
@@ -116,22 +117,53 @@ std::size_t ParallelCompact(std::size_t count, const Keep& keep, const Write& wr
         }
     };
     std::vector<std::size_t> starts(blocks + 1, 0);
+    const auto kept = std::make_unique_for_overwrite<bool[]>(count);
     over_blocks([&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b) {
-            std::size_t kept = 0;
-            for (std::size_t i = b * BLOCK, end = std::min(count, i + BLOCK); i < end; ++i) kept += keep(i) ? 1 : 0;
-            starts[b + 1] = kept;
+            std::size_t n = 0;
+            for (std::size_t i = b * BLOCK, end = std::min(count, i + BLOCK); i < end; ++i) {
+                kept[i] = keep(i);
+                n += kept[i] ? 1 : 0;
+            }
+            starts[b + 1] = n;
         }
     });
     for (std::size_t b = 0; b < blocks; ++b) starts[b + 1] += starts[b];
     over_blocks([&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b) {
             std::size_t slot = starts[b];
+            if (slot == starts[b + 1]) continue;
             for (std::size_t i = b * BLOCK, end = std::min(count, i + BLOCK); i < end; ++i)
-                if (keep(i)) write(i, slot++);
+                if (kept[i]) write(i, slot++);
         }
     });
     return starts[blocks];
+}
+
+// --- AllOf ----------------------------------------------------------------------------------------
+
+// Whether test(i) holds for every i of [0, count). Long ranges are tested on the workers, which stop
+// early once one fails; short ones (below 16384) on the calling thread.
+template <class Test>
+bool AllOf(std::size_t count, const Test& test)
+{
+    constexpr std::size_t PARALLEL_COUNT = 16384;
+    if (count < PARALLEL_COUNT) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!test(i)) return false;
+        return true;
+    }
+    std::atomic<bool> failed{false};
+    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+        if (failed.load(std::memory_order_relaxed)) return;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!test(i)) {
+                failed.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    return !failed.load();
 }
 
 // --- TaskGroup ------------------------------------------------------------------------------------

@@ -100,10 +100,9 @@ void KdTree::Build(node* points, u64 count)
 {
     // A NaN breaks the ordering the median selection relies on, and with it the answers for every
     // other point; an agent whose numbers broke (a NaN or infinite position) is left out instead.
-    count = static_cast<u64>(std::partition(points, points + count, [](const node& n) {
-                                 return std::isfinite(n.x) && std::isfinite(n.y);
-                             }) -
-                             points);
+    auto finite = [](const node& n) { return std::isfinite(n.x) && std::isfinite(n.y); };
+    if (!parallel::AllOf(count, [&](std::size_t i) { return finite(points[i]); }))
+        count = static_cast<u64>(std::partition(points, points + count, finite) - points);
     m_order->Reorder(points, count);
     try {
         build_thread(points, count, 0, 0);

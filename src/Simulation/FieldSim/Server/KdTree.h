@@ -156,6 +156,8 @@ public:
     u64 Generation() const { return m_generation; }
     // All m_capacity nodes, empty ones included.
     std::span<const node> Nodes() const { return {m_nodes.get(), static_cast<std::size_t>(m_capacity)}; }
+    // The order the last build left its points in, which the next build starts from.
+    const KdTreeOrder& LastOrder() const { return *m_order; }
 
     // Input buffer of the next build.
     std::vector<node> m_points;

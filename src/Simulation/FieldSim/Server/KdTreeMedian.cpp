@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -87,25 +88,39 @@ void PlaceHint(node* p, u64 n, u64 m, u32 hint)
 }
 
 // The positions in [begin, end) that `misplaced` accepts, in order; false once there are more than
-// limit. Long ranges are scanned in parallel.
+// limit.
 template <class Misplaced>
 bool Collect(std::vector<u32>& out, u64 begin, u64 end, u64 limit, const Misplaced& misplaced)
 {
     out.clear();
-    if (end - begin >= PARALLEL_RANGE) {
-        out.resize(end - begin);
-        const std::size_t found = parallel::ParallelCompact(
-            end - begin, [&](std::size_t k) { return misplaced(begin + k); },
-            [&](std::size_t k, std::size_t slot) { out[slot] = static_cast<u32>(begin + k); });
-        out.resize(found);
-        return found <= limit;
-    }
     for (u64 i = begin; i < end; ++i) {
         if (!misplaced(i)) continue;
         if (out.size() == limit) return false;
         out.push_back(static_cast<u32>(i));
     }
     return true;
+}
+
+// Into s.low the positions before m holding a point greater than the pivot at m, into s.high those
+// after m holding a smaller one, both ascending; false when a side has more than limit. A long range
+// is scanned by the workers in one pass over both sides.
+template <int Axis>
+bool CollectMisplaced(const node* p, u64 n, u64 m, u64 limit, Scratch& s)
+{
+    const node pivot = p[m];
+    auto low = [&](u64 i) { return Less<Axis>(pivot, p[i]); };
+    auto high = [&](u64 i) { return Less<Axis>(p[i], pivot); };
+    if (m < PARALLEL_RANGE) return Collect(s.low, 0, m, limit, low) && Collect(s.high, m + 1, n, limit, high);
+    const auto found = std::make_unique_for_overwrite<u32[]>(n);
+    const std::size_t total = parallel::ParallelCompact(
+        n, [&](std::size_t i) { return i < m ? low(i) : i > m && high(i); },
+        [&](std::size_t i, std::size_t slot) { found[slot] = static_cast<u32>(i); });
+    const u32* const first = found.get();
+    const u32* const last = first + total;
+    const u32* const split = std::lower_bound(first, last, static_cast<u32>(m));
+    s.low.assign(first, split);
+    s.high.assign(split, last);
+    return s.low.size() <= limit && s.high.size() <= limit;
 }
 
 // Positions ranked by `Before` on their points, then by place: equal points rank by position, so no
@@ -213,10 +228,7 @@ void Settle(node* p, u64 m, std::span<const u32> slots, u64 begin, u64 end, Scra
 template <int Axis>
 bool FixAround(node* p, u64 n, u64 m, Scratch& s)
 {
-    const node pivot = p[m];
-    const u64 limit = MisplacedLimit(n);
-    if (!Collect(s.low, 0, m, limit, [&](u64 i) { return Less<Axis>(pivot, p[i]); })) return false;
-    if (!Collect(s.high, m + 1, n, limit, [&](u64 i) { return Less<Axis>(p[i], pivot); })) return false;
+    if (!CollectMisplaced<Axis>(p, n, m, MisplacedLimit(n), s)) return false;
     const u64 a = s.low.size();
     const u64 b = s.high.size();
     if ((a > b ? a - b : b - a) > EXCESS_LIMIT) return false;

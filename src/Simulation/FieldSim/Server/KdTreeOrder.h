@@ -18,18 +18,41 @@ class KdTreeOrder {
 public:
     // Reorders points[0, count): first every point whose id was remembered, in the remembered order
     // (of several points with one id, the first in the input takes its place), then all the others in
-    // their input order.
+    // their input order. Input already in that order (an owner that refilled its points in the
+    // remembered order) is only checked, not moved.
     void Reorder(KdTree::node* points, u64 count);
     // Remembers the order of the ids of points[0, count), forgetting the last one.
     void Remember(const KdTree::node* points, u64 count);
 
     // The remembered ids, in order.
     const std::vector<u32>& Ids() const { return m_ids; }
+    // No two remembered ids share an index part (so none is remembered twice): an owner may then walk
+    // Ids() to refill its points in the remembered order.
+    bool IdsUnique() const { return m_unique; }
+    // Whether Reorder would place a point with this id among the remembered ones.
+    bool Knows(u32 id) const { return PlaceOf(id) != NONE; }
 
 private:
+    static constexpr u32 NONE = 0xFFFFFFFFu;
+    static constexpr u32 INDEX_MASK = 0xFFFFFu; // the index part of an entity id; obstacle indices fit in it too
+
+    // The remembered place of an id, or NONE.
+    u32 PlaceOf(u32 id) const
+    {
+        const u32 index = id & INDEX_MASK;
+        if (index >= m_place.size()) return NONE;
+        const u32 place = m_place[index];
+        return place < m_ids.size() && m_ids[place] == id ? place : NONE;
+    }
+    // Whether points[0, count) already stand as Reorder would put them: remembered places rising,
+    // then only points it does not know.
+    bool InOrder(const KdTree::node* points, u64 count) const;
+
     std::vector<u32> m_ids;
-    // By the index part of an id (its low 20 bits): its first place in m_ids, or NONE. Entries of ids
-    // not in m_ids are NONE; an index shared by several ids is checked against m_ids on use.
+    bool m_unique = true;
+    // By the index part of an id (its low 20 bits): its first place in m_ids. Entries of ids no longer
+    // in m_ids are left as they were (clearing them cost a scattered write per point and tick), so
+    // every read checks the place against m_ids; so does an index shared by several ids.
     std::vector<u32> m_place;
     // Scratch of Reorder, kept to allocate nothing on a steady tick: per remembered place, the
     // earliest input point that takes it; per input point, its remembered place or NONE (looked up

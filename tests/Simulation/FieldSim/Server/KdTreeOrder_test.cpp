@@ -41,7 +41,13 @@ TEST(KdTreeOrder, KnownIdsComeFirstInTheRememberedOrderTheRestKeepTheirs)
         {"an id twice: the first takes its place", {4, 9}, {9, 4, 9}, {{4, 1}, {9, 0}, {9, 2}}},
         {"another version of a remembered slot is new", {0x00100005u, 8}, {8, 0x00200005u, 0x00100005u},
          {{0x00100005u, 2}, {8, 0}, {0x00200005u, 1}}},
+        {"two remembered versions of one slot: only the first is known", {0x00100005u, 8, 0x00200005u},
+         {0x00200005u, 8, 0x00100005u}, {{0x00100005u, 2}, {8, 1}, {0x00200005u, 0}}},
         {"empty input", {1, 2}, {}, {}},
+        // Input that already stands in the remembered order, as a refill in that order gives it.
+        {"in order, one gone, one new at the end", {2, 3, 1}, {2, 1, 7}, {{2, 0}, {1, 1}, {7, 2}}},
+        {"in order but a new one among them", {2, 3, 1}, {2, 7, 1}, {{2, 0}, {1, 2}, {7, 1}}},
+        {"rising but not in order", {2, 3, 1}, {3, 2, 1}, {{2, 1}, {3, 0}, {1, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,6 +58,38 @@ TEST(KdTreeOrder, KnownIdsComeFirstInTheRememberedOrderTheRestKeepTheirs)
         order.Reorder(points.data(), points.size());
         EXPECT_EQ(Order(points), c.expected);
     }
+}
+
+TEST(KdTreeOrder, KnowsTheIdsOfTheLastOrderAndWhetherTheyCanBeWalked)
+{
+    struct Case {
+        const char* name;
+        std::vector<u32> remembered;
+        bool unique;
+    };
+    const Case cases[] = {
+        {"distinct ids", {4, 0x00100005u, 9}, true},
+        {"one id twice", {4, 9, 4}, false},
+        {"two versions of one slot", {0x00100005u, 4, 0x00200005u}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KdTreeOrder order;
+        const std::vector<node> remembered = WithIds(c.remembered);
+        order.Remember(remembered.data(), remembered.size());
+        EXPECT_EQ(order.IdsUnique(), c.unique);
+        EXPECT_TRUE(order.Knows(c.remembered.front()));
+        EXPECT_FALSE(order.Knows(77));
+    }
+    // A slot forgotten since is no longer known, and another version of a known slot never was.
+    KdTreeOrder order;
+    const std::vector<node> first = WithIds({5, 0x00100006u});
+    order.Remember(first.data(), first.size());
+    const std::vector<node> second = WithIds({0x00100006u});
+    order.Remember(second.data(), second.size());
+    EXPECT_FALSE(order.Knows(5));
+    EXPECT_TRUE(order.Knows(0x00100006u));
+    EXPECT_FALSE(order.Knows(0x00200006u));
 }
 
 TEST(KdTreeOrder, OnlyTheLastRememberedOrderCounts)

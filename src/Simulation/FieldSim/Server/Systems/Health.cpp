@@ -1,5 +1,7 @@
 #include "Simulation/FieldSim/Server/Systems/Health.h"
 
+#include <atomic>
+#include <cmath>
 #include <span>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Damage.h"
 #include "Simulation/FieldSim/Server/KdTree.h"
+#include "Simulation/FieldSim/Server/KdTreeOrder.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
 
 namespace systems {
@@ -21,13 +24,17 @@ void Health::step(ecs::registry& reg, u64 tick, std::vector<ecs::entity>& dead_a
     // Every hit lands, also on a corpse (its hp only sinks further) and also when the attacker died
     // earlier in this tick. TakeDamage reports a death once, so an agent killed by a projectile
     // earlier in the tick is not listed again.
-    // The buffers are walked by position, from the last to the first: most are empty, and this
-    // serial walk should not look each one up by its entity.
+    // The buffers are dealt by position, from the last to the first. Most are empty: the workers
+    // list the others, in that order, and only those are walked here.
     auto& buffers = reg.storage<component::MeleeAttackBuffer>();
     const std::span<const ecs::entity> attackers = buffers.data();
-    for (std::size_t at = attackers.size(); at-- > 0;) {
+    const std::size_t count = attackers.size();
+    m_hitting.resize(count);
+    m_hitting.resize(parallel::ParallelCompact(
+        count, [&](std::size_t i) { return !buffers.at(count - 1 - i).targets.empty(); },
+        [&](std::size_t i, std::size_t slot) { m_hitting[slot] = static_cast<u32>(count - 1 - i); }));
+    for (const u32 at : m_hitting) {
         std::vector<ecs::entity>& targets = buffers.at(at).targets;
-        if (targets.empty()) continue;
         const ecs::entity attacker = attackers[at];
         const i32 damage = DamagePoints(reg.get<component::MeleeWeapon>(attacker).m_damage);
         while (!targets.empty()) {
@@ -39,8 +46,20 @@ void Health::step(ecs::registry& reg, u64 tick, std::vector<ecs::entity>& dead_a
 
     // The tree is built from these at the start of the next tick, so it holds the agents alive now,
     // where they stand before the borders correct them later in this tick. The build left the
-    // buffer empty and keeps its capacity. Walked from the last member to the first, in parallel.
-    const auto agents = std::as_const(reg).view<component::position, component::Health>();
+    // buffer empty and keeps its capacity.
+    if (!RefillInTreeOrder(reg, agents_tree)) RefillInWalkOrder(reg, agents_tree);
+}
+
+namespace {
+
+// Whether a position can go into the tree, whose build leaves out the others.
+bool Finite(const component::position& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+} // namespace
+
+void Health::RefillInWalkOrder(const ecs::registry& reg, KdTree& agents_tree)
+{
+    const auto agents = reg.view<component::position, component::Health>();
     const std::span<const ecs::entity> walk = agents.leading();
     auto living = [&](std::size_t i) {
         const std::size_t at = walk.size() - 1 - i;
@@ -59,6 +78,57 @@ void Health::step(ecs::registry& reg, u64 tick, std::vector<ecs::entity>& dead_a
             points[slot] = {pos.x, pos.y, ecs::to_integral(walk[walk.size() - 1 - i])};
         });
     points.resize(kept);
+}
+
+bool Health::RefillInTreeOrder(const ecs::registry& reg, KdTree& agents_tree)
+{
+    const KdTreeOrder& order = agents_tree.LastOrder();
+    const std::span<const u32> ids = order.Ids();
+    if (ids.empty() || !order.IdsUnique()) return false;
+    const auto& positions = reg.storage<component::position>();
+    const auto& healths = reg.storage<component::Health>();
+    auto living = [&](ecs::entity e) -> const component::position* {
+        const u32 h = healths.find(e);
+        if (h == ecs::sparse_set::tombstone || healths.at(h).IsDead()) return nullptr;
+        const u32 p = positions.find(e);
+        return p == ecs::sparse_set::tombstone ? nullptr : &positions.at(p);
+    };
+    m_found.resize(ids.size());
+    std::atomic<bool> broken{false};
+    std::vector<KdTree::node>& points = agents_tree.m_points;
+    auto write = [&](std::size_t slot, ecs::entity e, const component::position& pos) {
+        if (!Finite(pos)) broken.store(true, std::memory_order_relaxed);
+        points[slot] = {pos.x, pos.y, ecs::to_integral(e)};
+    };
+
+    const auto agents = reg.view<component::position, component::Health>();
+    const std::span<const ecs::entity> walk = agents.leading();
+    // Known and unknown agents are distinct members of the walk, so it bounds both lists together.
+    points.resize(walk.size());
+    // First the living the tree held, in its order.
+    const std::size_t known = parallel::ParallelCompact(
+        ids.size(),
+        [&](std::size_t k) {
+            m_found[k] = living(ecs::entity{ids[k]});
+            return m_found[k] != nullptr;
+        },
+        [&](std::size_t k, std::size_t slot) { write(slot, ecs::entity{ids[k]}, *m_found[k]); });
+    // Then those it did not hold, as the walk lists them (last member first).
+    auto unknown = [&](std::size_t i) {
+        const std::size_t at = walk.size() - 1 - i;
+        const component::position* found = nullptr;
+        agents.visit_at(walk[at], at, [&](const component::position& pos, const component::Health& health) {
+            if (!health.IsDead() && !order.Knows(ecs::to_integral(walk[at]))) found = &pos;
+        });
+        return found;
+    };
+    const std::size_t added = parallel::ParallelCompact(
+        walk.size(), [&](std::size_t i) { return unknown(i) != nullptr; },
+        [&](std::size_t i, std::size_t slot) { write(known + slot, walk[walk.size() - 1 - i], *unknown(i)); });
+    points.resize(known + added);
+    // The build moves a point it leaves out across the others: from such input only the walk's order
+    // gives the tree it always gave.
+    return !broken.load();
 }
 
 } // namespace systems

@@ -10,6 +10,9 @@
 
 class KdTree;
 struct SimContext;
+namespace component {
+struct position;
+}
 
 namespace systems {
 
@@ -20,6 +23,20 @@ public:
     void step(SimContext& ctx);
     // The same step on the parts of the context it uses.
     void step(ecs::registry& reg, u64 tick, std::vector<ecs::entity>& dead_agents, KdTree& agents_tree);
+
+private:
+    // The tree's points, the living agents: those the tree held in its last build's order, then the
+    // others in the walk's (false, with the points unset, when the tree's last order cannot be walked
+    // or a position is not finite). The build starts from that order and so has nothing to reorder.
+    bool RefillInTreeOrder(const ecs::registry& reg, KdTree& agents_tree);
+    // The same points as the walk lists them (last member first).
+    static void RefillInWalkOrder(const ecs::registry& reg, KdTree& agents_tree);
+
+    // Kept from tick to tick, to allocate nothing on a steady tick: the positions of the attack
+    // buffers that hold hits, last first; per id of the tree's last order, the agent's position while
+    // it lives, else null.
+    std::vector<u32> m_hitting;
+    std::vector<const component::position*> m_found;
 };
 
 } // namespace systems

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <oneapi/tbb/global_control.h>
 
 #include "Simulation/FieldSim/Server/KdTree.h"
+#include "Simulation/FieldSim/Server/KdTreeOrder.h"
 #include "AgentFixtures.h"
 
 namespace {
@@ -153,6 +155,65 @@ TEST(HealthSystemThreads, RefillListsTheLivingInTheWalksOrder)
         std::vector<std::tuple<u32, float, float>> points;
         for (const KdTree::node& n : tree.m_points) points.emplace_back(n.id, n.x, n.y);
         EXPECT_EQ(points, expected) << threads << " threads";
+    }
+}
+
+// The living as the serial walk lists them (last member first).
+std::vector<KdTree::node> LivingInWalkOrder(const ecs::registry& reg)
+{
+    std::vector<KdTree::node> points;
+    reg.view<component::position, component::Health>().each(
+        [&](ecs::entity e, const component::position& p, const component::Health& h) {
+            if (!h.IsDead()) points.push_back({p.x, p.y, ecs::to_integral(e)});
+        });
+    return points;
+}
+
+// Id and coordinates' bits (a NaN is equal to itself here).
+std::vector<std::tuple<u32, u32, u32>> Listed(const std::vector<KdTree::node>& points)
+{
+    std::vector<std::tuple<u32, u32, u32>> listed;
+    for (const KdTree::node& n : points) listed.emplace_back(n.id, std::bit_cast<u32>(n.x), std::bit_cast<u32>(n.y));
+    return listed;
+}
+
+// After a build, the refill lists the living in the order the tree's own reordering would give them
+// (the tree's last order, then the others as the walk lists them), so the build has nothing to move.
+// Hits are dealt from the last attacker to the first, whatever the threads. A position that is not
+// finite brings back the walk's order, which the build was always given then.
+TEST(HealthSystemThreads, RefillFollowsTheTreesLastOrderAndHitsLandLastAttackerFirst)
+{
+    for (std::size_t threads : {1, 8}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        ecs::registry reg;
+        std::vector<ecs::entity> agents;
+        for (int i = 0; i < 7000; ++i) agents.push_back(MakeAgent(reg, {.at = {float(i % 83), float(i / 83)}, .hp = 10}));
+        KdTree tree(8192);
+        std::vector<ecs::entity> dead;
+        systems::Health health;
+        health.step(reg, 1, dead, tree);
+        tree.Build(tree.m_points.data(), tree.m_points.size());
+
+        // Every fifth agent kills the next one; some move; one joins.
+        std::vector<ecs::entity> expected_dead;
+        for (std::size_t i = 0; i + 1 < agents.size(); i += 5)
+            reg.get<component::MeleeAttackBuffer>(agents[i]).targets.push_back(agents[i + 1]);
+        for (std::size_t i = agents.size(); i-- > 0;)
+            if (i % 5 == 1) expected_dead.push_back(agents[i]);
+        for (std::size_t i = 0; i < agents.size(); i += 3) reg.get<component::position>(agents[i]).y += 0.5f;
+        MakeAgent(reg, {.at = {200.0f, 1.0f}});
+        health.step(reg, 2, dead, tree);
+        EXPECT_EQ(dead, expected_dead);
+        std::vector<KdTree::node> expected = LivingInWalkOrder(reg);
+        KdTreeOrder reordered = tree.LastOrder();
+        reordered.Reorder(expected.data(), expected.size());
+        EXPECT_EQ(Listed(tree.m_points), Listed(expected));
+
+        tree.Build(tree.m_points.data(), tree.m_points.size());
+        reg.get<component::position>(agents[3]).x = std::numeric_limits<float>::quiet_NaN();
+        health.step(reg, 3, dead, tree);
+        EXPECT_EQ(Listed(tree.m_points), Listed(LivingInWalkOrder(reg)));
     }
 }
 
