@@ -83,12 +83,12 @@ struct Skirmish {
         for (int team = 0; team < 2; ++team) {
             for (int i = 0; i < sizes[team]; ++i) {
                 AgentBuilder soldier = AgentTestWorld::Soldier(team);
-                soldier.SetPosition({500.0f + float(i % 4) * 0.8f + float(team) * 8.0f, 500.0f + float(i / 4) * 0.8f, 0.0f});
+                soldier.SetPosition({50.0f + float(i % 4) * 0.8f + float(team) * 8.0f, 50.0f + float(i / 4) * 0.8f, 0.0f});
                 agents.push_back(soldier.Build(sim.reg));
             }
             for (int i = 0; i < archers_per_side; ++i) {
                 AgentBuilder archer = AgentTestWorld::Soldier(team, BOW_RANGE);
-                archer.SetPosition({team == 0 ? 494.0f : 516.4f, 500.0f + float(i) * 0.8f, 0.0f});
+                archer.SetPosition({team == 0 ? 44.0f : 66.4f, 50.0f + float(i) * 0.8f, 0.0f});
                 const ecs::entity e = archer.Build(sim.reg);
                 agents.push_back(e);
                 archers.push_back(e);
@@ -125,16 +125,33 @@ struct Skirmish {
         return n ? sum / float(n) : sum;
     }
 
-    // What a division would do: send idle soldiers at the enemy every two seconds.
+    bool IsArcher(ecs::entity e) const { return std::find(archers.begin(), archers.end(), e) != archers.end(); }
+
+    // What a division would do: send idle soldiers at the enemy every two seconds. Archers hold their
+    // place while their side has soldiers in front of them; then they close in to within their reach
+    // and stand there shooting. Without that, two lines of archers out of each other's reach would
+    // stand for ever, and archers sent onto the enemy's centre would walk past each other.
     void Orders()
     {
         if (tick % 60 != 0) return;
         const glm::vec2 centre[2] = {CentreOf(0), CentreOf(1)};
+        bool melee_left[2] = {false, false};
+        for (ecs::entity e : agents)
+            if (!IsArcher(e) && !Reg().get<const component::Health>(e).IsDead())
+                melee_left[Reg().get<const component::Team>(e).team] = true;
         for (ecs::entity e : agents) {
             if (sim.reg.get<component::Health>(e).IsDead()) continue;
-            if (std::find(archers.begin(), archers.end(), e) != archers.end()) continue;
+            const i32 team = sim.reg.get<component::Team>(e).team;
             auto& mind = sim.reg.get<component::AgentAI>(e);
-            if (tick == 0 || mind.IsIdle()) mind.GoTo(centre[1 - sim.reg.get<component::Team>(e).team]);
+            if (!IsArcher(e)) {
+                if (tick == 0 || mind.IsIdle()) mind.GoTo(centre[1 - team]);
+                continue;
+            }
+            if (melee_left[team] || !mind.IsIdle()) continue;
+            const auto& p = Reg().get<const component::position>(e);
+            const glm::vec2 away = glm::vec2(p.x, p.y) - centre[1 - team];
+            const float reach = 0.7f * BOW_RANGE;
+            if (glm::length(away) > BOW_RANGE) mind.GoTo(centre[1 - team] + glm::normalize(away) * reach);
         }
     }
 
