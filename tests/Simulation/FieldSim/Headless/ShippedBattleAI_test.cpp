@@ -227,15 +227,7 @@ using ArmyFacingAScatteredEnemy = ShippedBattleAI;
 // 30,000 ticks). On a field of 200 the walk from one end to the other takes some 5,000 ticks.
 TEST_F(ArmyFacingAScatteredEnemy, HuntsDownItsDivisionsOneAfterTheOther)
 {
-#if defined(__SANITIZE_THREAD__)
-    // The hunt up to its first kills (about tick 2,900; the whole hunt takes minutes under
-    // ThreadSanitizer): an army that stands at the empty centre never makes one.
-    constexpr u64 WITHIN = 3500;
-    constexpr bool WHOLE_HUNT = false;
-#else
     constexpr u64 WITHIN = 16000; // both were wiped out by about 11,500
-    constexpr bool WHOLE_HUNT = true;
-#endif
     ReseedThreadRand(11);
     LogCapture quiet;
     std::vector<ArmyBuilder> armies(2);
@@ -255,11 +247,7 @@ TEST_F(ArmyFacingAScatteredEnemy, HuntsDownItsDivisionsOneAfterTheOther)
                 static_cast<i32>(Reg().get<Division>(goblins[0]).GetAgents().size()) - DeadIn(Reg(), goblins[0]),
                 static_cast<i32>(Reg().get<Division>(goblins[1]).GetAgents().size()) - DeadIn(Reg(), goblins[1]),
                 LivingInTeam(Reg(), 1), static_cast<unsigned long long>(battle.Server().GetTick()));
-    if (WHOLE_HUNT) {
-        EXPECT_EQ(LivingInTeam(Reg(), 0), 0) << "both goblin divisions wiped out within " << WITHIN << " ticks";
-    } else {
-        EXPECT_GT(DeadIn(Reg(), goblins[0]) + DeadIn(Reg(), goblins[1]), 0) << "goblins killed within " << WITHIN << " ticks";
-    }
+    EXPECT_EQ(LivingInTeam(Reg(), 0), 0) << "both goblin divisions wiped out within " << WITHIN << " ticks";
 }
 
 // --- The "1v1" ------------------------------------------------------------------------------------
