@@ -3,9 +3,10 @@
 # Each test runs on its own with a small preloaded library that counts the tasks given to oneTBB:
 # tbb::detail::r1::spawn (parallel loops and task groups, so every KdTree build of two points or more)
 # and tbb::detail::r1::enqueue (parallel::Async, the slot computations). These, with the tests that
-# start threads of their own, are the tests the ThreadSanitizer stage must run (QM_THREAD_TESTS in
-# tests/CMakeLists.txt). Runs under the same virtual display as scripts/test.sh; JOBS caps the
-# parallel runs. Extra arguments go to the test binary (e.g. --gtest_filter='KdTree*').
+# start threads of their own and one that plays through SDL's sound device (whose thread runs our
+# mixing callback), are the tests the ThreadSanitizer stage must run (QM_THREAD_TESTS in
+# tests/CMakeLists.txt). Runs under scripts/headless.sh, as the tests do; JOBS caps the parallel runs.
+# Extra arguments go to the test binary (e.g. --gtest_filter='KdTree*').
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -38,10 +39,8 @@ void enqueue(d1::task& t, d1::task_arena_base* a) {
 }  // namespace tbb::detail
 EOF
 
-rm -f imgui.ini
 export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=0 COUNTER BIN
 "$BIN" --gtest_list_tests "$@" | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' |
-  xvfb-run -a -s "-screen 0 1920x1080x24" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-    xargs -P "${JOBS:-$(nproc)}" -I{} sh -c \
-      'LD_PRELOAD="$COUNTER" "$BIN" --gtest_filter="$1" 2>&1 >/dev/null | grep -q "^WORKER TASKS" && echo "$1" || true' _ {} |
+  ./scripts/headless.sh xargs -P "${JOBS:-$(nproc)}" -I{} sh -c \
+    'LD_PRELOAD="$COUNTER" "$BIN" --gtest_filter="$1" 2>&1 >/dev/null | grep -q "^WORKER TASKS" && echo "$1" || true' _ {} |
   sort

@@ -2,8 +2,9 @@
 # Builds the tests whose code runs on worker threads with ThreadSanitizer into $BUILD_DIR (default:
 # build-tsan) and runs them: the suites whose names end in "Threads" and the tests QM_THREAD_TESTS names,
 # gathered into quillmarch_thread_tests (see tests/CMakeLists.txt), down to whole battles of the shipped
-# module. In this build the parallel loops and tasks run on joined std::threads instead of TBB
-# (src/Engine/Parallel.h), so what the sanitizer reports is ours. Extra arguments go to ctest.
+# module and the battle screen in its window. In this build the parallel loops and tasks run on joined
+# std::threads instead of TBB (src/Engine/Parallel.h), so what the sanitizer reports is ours. They run
+# headless as the plain suite does (scripts/headless.sh). Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export BUILD_DIR=${BUILD_DIR:-build-tsan}
@@ -12,4 +13,15 @@ QM_SANITIZE=thread ./scripts/build.sh --target quillmarch_thread_tests
 # under the sanitizer the long one would outlast the rest of the stage.
 export QM_SOAK_WARMUP=${QM_SOAK_WARMUP:-5} QM_SOAK_TICKS=${QM_SOAK_TICKS:-5}
 export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" -R '^tsan[.]' "$@"
+tests=(--test-dir "$BUILD_DIR" --output-on-failure -R '^tsan[.]' "$@")
+# The tests that play through the X server's one pointer and keyboard (label own-display) run one at a
+# time on a virtual display of their own, beside the others rather than after them all.
+alone_log=$(mktemp)
+./scripts/headless.sh ctest "${tests[@]}" -L '^own-display$' > "$alone_log" 2>&1 &
+alone=$!
+status=0
+./scripts/headless.sh ctest "${tests[@]}" -j"${JOBS:-$(nproc)}" -LE '^own-display$' || status=$?
+wait "$alone" || status=$?
+cat "$alone_log"
+rm -f "$alone_log"
+exit "$status"

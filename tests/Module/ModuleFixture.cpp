@@ -46,14 +46,10 @@ std::string PngBytes(int w, int h, u32 color) {
     return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(size));
 }
 
-namespace {
-
-// A short mono 16-bit 48 kHz WAV tone, as file bytes.
-std::string WavBytes(float frequency) {
+std::string WavBytes(float frequency, u32 frames) {
     constexpr u32 RATE = 48000;
-    constexpr u32 FRAMES = 2400;
     std::string out = "RIFF";
-    PutLE(out, 36 + FRAMES * 2, 4);
+    PutLE(out, 36 + frames * 2, 4);
     out += "WAVEfmt ";
     PutLE(out, 16, 4);
     PutLE(out, 1, 2);  // PCM
@@ -63,13 +59,15 @@ std::string WavBytes(float frequency) {
     PutLE(out, 2, 2);
     PutLE(out, 16, 2);
     out += "data";
-    PutLE(out, FRAMES * 2, 4);
-    for (u32 i = 0; i < FRAMES; ++i) {
+    PutLE(out, frames * 2, 4);
+    for (u32 i = 0; i < frames; ++i) {
         const double sample = 0.4 * std::sin(2.0 * M_PI * frequency * i / RATE);
         PutLE(out, static_cast<u32>(static_cast<i32>(sample * 32767.0)) & 0xFFFF, 2);
     }
     return out;
 }
+
+namespace {
 
 json FrameRange(int start, int length) { return {{"start", start}, {"length", length}}; }
 

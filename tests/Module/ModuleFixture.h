@@ -40,6 +40,8 @@ ModuleFiles ValidModule();
 
 // A complete w × h RGBA PNG in one colour.
 std::string PngBytes(int w, int h, u32 color);
+// A mono 16-bit 48 kHz WAV tone, as file bytes; the fixture's sounds are 2400 frames (50 ms) long.
+std::string WavBytes(float frequency, u32 frames = 2400);
 
 // Paths of the fixture's files, as its documents name them.
 inline constexpr const char* SOLDIER_SHEET_IMAGE = "res/soldier.png";

@@ -190,6 +190,10 @@ TEST(FieldSimClient, TheOutcomePlaysItsTrackAndMissingBattleSoundsAreWarned) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mtest::ModuleFiles files = mtest::ValidModule();
+        // The outcome's tracks outlast the frame they are checked in, however slow (the fixture's 50 ms
+        // tones can end within one frame under a sanitizer, and their state with them).
+        files.files["Audio/horn.wav"] = mtest::WavBytes(330.0f, 48000 * 5);
+        files.files["Audio/battle.wav"] = mtest::WavBytes(550.0f, 48000 * 5);
         if (*c.missing) files.Erase("Audio/activity_sounds.json", std::string("/field_battle") + c.missing);
         mtest::ScratchModuleDir dir;
         files.Write(dir.Path());
