@@ -13,15 +13,4 @@ QM_SANITIZE=thread ./scripts/build.sh --target quillmarch_thread_tests
 # under the sanitizer the long one would outlast the rest of the stage.
 export QM_SOAK_WARMUP=${QM_SOAK_WARMUP:-5} QM_SOAK_TICKS=${QM_SOAK_TICKS:-5}
 export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1"
-tests=(--test-dir "$BUILD_DIR" --output-on-failure -R '^tsan[.]' "$@")
-# The tests that play through the X server's one pointer and keyboard (label own-display) run one at a
-# time on a virtual display of their own, beside the others rather than after them all.
-alone_log=$(mktemp)
-./scripts/headless.sh ctest "${tests[@]}" -L '^own-display$' > "$alone_log" 2>&1 &
-alone=$!
-status=0
-./scripts/headless.sh ctest "${tests[@]}" -j"${JOBS:-$(nproc)}" -LE '^own-display$' || status=$?
-wait "$alone" || status=$?
-cat "$alone_log"
-rm -f "$alone_log"
-exit "$status"
+./scripts/ctest-two-displays.sh --test-dir "$BUILD_DIR" --output-on-failure -R '^tsan[.]' "$@"
