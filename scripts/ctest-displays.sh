@@ -19,8 +19,10 @@ QM_DISPLAY_FROM=200 ./scripts/headless.sh ctest "$@" -L '^own-display$' -LE '^en
 alone=$!
 QM_DISPLAY_FROM=300 ./scripts/headless.sh ctest "$@" -L '^end-to-end$' > "$e2e_log" 2>&1 &
 e2e=$!
+# The display-bound tests run one at a time, each waiting on its frames: on a machine the other tests
+# keep busy they would stand in line for a core behind them and end last. Those others yield first.
 status=0
-QM_DISPLAY_FROM=100 ./scripts/headless.sh ctest "$@" -j"${JOBS:-$(nproc)}" -LE '^own-display$' || status=$?
+QM_DISPLAY_FROM=100 nice -n 10 ./scripts/headless.sh ctest "$@" -j"${JOBS:-$(nproc)}" -LE '^own-display$' || status=$?
 wait "$alone" || status=$?
 wait "$e2e" || status=$?
 cat "$alone_log" "$e2e_log"
