@@ -26,6 +26,7 @@ namespace {
 struct Round {
     bool skip = false;
     ecs::entity target = ecs::null;  // the enemy division brought into view
+    glm::vec2 clicked_centre{0.0f};  // its centre of mass when the minimap click was aimed
     glm::vec2 aim{0.0f};             // a pixel over one of its soldiers
     std::vector<SimCommandEntry> queue_before;
 };
@@ -74,16 +75,19 @@ void AddAttackRound(InputScript& script, Player& player, Scenario& run, bool che
         s.ClickGui(
             [&player, round]() -> std::optional<glm::vec2> {
                 const FieldSimClient& battle = *player.Battle();
-                return MinimapPixel(battle, battle.GetServer().GetRegistry().get<Division>(round->target).GetCenterOfMass());
+                round->clicked_centre = battle.GetServer().GetRegistry().get<Division>(round->target).GetCenterOfMass();
+                return MinimapPixel(battle, round->clicked_centre);
             },
             MINIMAP_TITLE, "the enemy division on the minimap");
         s.Do([&player, &run, checked, round] {
             const FieldSimClient& battle = *player.Battle();
-            const glm::vec2 centre = battle.GetServer().GetRegistry().get<Division>(round->target).GetCenterOfMass();
-            // One minimap pixel covers several world units; the click lands within a few of them. A
-            // division on the move has gone on a little meanwhile.
+            // One minimap pixel covers several world units; the click lands within a few of them. The
+            // view goes where the division stood when the click was aimed: a running world may carry
+            // it far meanwhile (a division in a fight loses soldiers from one side, and a slow frame
+            // under load runs many ticks).
             const float tolerance = static_cast<float>(battle.GetServer().GetMap().GetSize().width) / (checked ? 80.0f : 40.0f);
-            run.Check(glm::distance(battle.GetCamera().GetCenter(), centre) < tolerance, "the minimap click centres the view on the enemy division");
+            run.Check(glm::distance(battle.GetCamera().GetCenter(), round->clicked_centre) < tolerance,
+                      "the minimap click centres the view on the enemy division");
             const std::optional<glm::vec2> aim = AimAt(battle, round->target);
             round->skip = !aim.has_value();
             if (aim) round->aim = *aim;

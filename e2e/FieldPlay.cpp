@@ -113,7 +113,9 @@ void DoubleClickCard(InputScript& script, const Player& player, std::function<si
     script.Do([saved] {
         ImGuiIO& io = ImGui::GetIO();
         *saved = io.MouseDoubleClickTime;
-        io.MouseDoubleClickTime = std::max(io.MouseDoubleClickTime, 2.0f);
+        // The two clicks come a few frames apart, and under a sanitizer on a busy machine a frame
+        // takes most of a second: the pace of frames is not what is tested here.
+        io.MouseDoubleClickTime = std::max(io.MouseDoubleClickTime, 30.0f);
     });
     script.PointAtGui([&player, card]() -> std::optional<glm::vec2> {
         const auto c = CardOf(B(player), card());
