@@ -38,13 +38,15 @@ std::size_t ThreadWorkerCount();
 
 namespace detail {
 
-// Runs body(begin, end) over sub-ranges of [0, count) on tbb's workers.
-template <class Body>
-void TbbFor(std::size_t count, const Body& body)
+// Runs body(begin, end) over sub-ranges of [0, count) on tbb's workers, split by tbb's default
+// partitioner or by the one given.
+template <class Body, class... Partitioner>
+void TbbFor(std::size_t count, const Body& body, Partitioner&... partitioner)
 {
     if (count == 0) return;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
-                      [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, count),
+        [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); }, partitioner...);
 }
 
 // Runs job() on one of the std::thread pool's workers. A waiter below runs queued jobs itself while it
@@ -110,24 +112,6 @@ struct LoopAffinity {
 };
 LoopAffinity& ThreadLoopAffinity();
 
-template <class Body>
-void TbbForAffine(std::size_t count, const Body& body)
-{
-    LoopAffinity& affinity = ThreadLoopAffinity();
-    if (count == 0 || affinity.busy) {
-        TbbFor(count, body);
-        return;
-    }
-    struct Busy {
-        bool& flag;
-        explicit Busy(bool& f) : flag(f) { flag = true; }
-        ~Busy() { flag = false; }
-    } busy(affinity.busy);
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, count),
-        [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); }, affinity.partitioner);
-}
-
 } // namespace detail
 
 // ParallelFor for loops that walk the same range one after another, as the per-entity loops of a tick
@@ -139,9 +123,19 @@ template <class Body>
 void ParallelForAffine(std::size_t count, const Body& body)
 {
 #ifdef QM_PARALLEL_STD_THREADS
-    detail::ThreadFor(count, body, ThreadWorkerCount());
+    ParallelFor(count, body); // the sanitizer's pool keeps no record of its workers
 #else
-    detail::TbbForAffine(count, body);
+    detail::LoopAffinity& affinity = detail::ThreadLoopAffinity();
+    if (affinity.busy) {
+        detail::TbbFor(count, body);
+        return;
+    }
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(affinity.busy);
+    detail::TbbFor(count, body, affinity.partitioner);
 #endif
 }
 
