@@ -1,6 +1,8 @@
 #pragma once
 // The parallel per-entity loop of the simulation: index ranges of a view's leading dense array, each
-// index tested against the view, spread over the task scheduler (parallel::ParallelFor, Engine/Parallel.h).
+// index tested against the view, spread over the task scheduler. The loops of a tick walk the same
+// agents one after another, so each hands a worker the part it had last (parallel::ParallelForAffine,
+// Engine/Parallel.h).
 //
 //     auto agents = reg.view<component::position, component::physics>();
 //     ecs::parallel_each(agents, [&](ecs::entity e, component::position& p, component::physics& body) {
@@ -21,7 +23,7 @@ template <class View, class Func>
 void parallel_each(const View& view, const Func& func)
 {
     const auto candidates = view.leading();
-    parallel::ParallelFor(candidates.size(), [&](std::size_t begin, std::size_t end) {
+    parallel::ParallelForAffine(candidates.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i != end; ++i) {
             const entity e = candidates[i];
             view.visit_at(e, i, [&](auto&... c) {

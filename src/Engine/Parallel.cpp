@@ -17,6 +17,14 @@ std::size_t ThreadWorkerCount()
     return std::max<std::size_t>(2, limit);
 }
 
+// --- ParallelForAffine ----------------------------------------------------------------------------
+
+detail::LoopAffinity& detail::ThreadLoopAffinity()
+{
+    thread_local LoopAffinity affinity;
+    return affinity;
+}
+
 // --- The std::thread pool -------------------------------------------------------------------------
 
 namespace {

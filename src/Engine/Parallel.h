@@ -1,7 +1,7 @@
 #pragma once
 // The one door to the task scheduler for the simulation's parallel work: index-range loops
-// (ParallelFor, behind ecs::parallel_each) and groups of tasks that are run and then waited for
-// (TaskGroup, behind KdTree::Build).
+// (ParallelFor; ParallelForAffine, behind ecs::parallel_each) and groups of tasks that are run and
+// then waited for (TaskGroup, behind KdTree::Build).
 //
 // Normal builds hand the work to oneTBB. ThreadSanitizer cannot see the synchronisation inside
 // Debian's uninstrumented TBB, so it reports races between tasks that TBB has properly ordered and
@@ -11,7 +11,7 @@
 // is a race in our own code. (That pool's mutex is the one lock outside the command queue; it serves
 // sanitizer builds only.) Both back ends are always compiled, so every build tests both.
 //
-// Sections: ParallelFor · ParallelCompact · AllOf · TaskGroup · Async
+// Sections: ParallelFor · ParallelForAffine · ParallelCompact · AllOf · TaskGroup · Async
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -25,6 +25,7 @@
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
 #include <oneapi/tbb/task_group.h>
 
 namespace parallel {
@@ -37,13 +38,15 @@ std::size_t ThreadWorkerCount();
 
 namespace detail {
 
-// Runs body(begin, end) over sub-ranges of [0, count) on tbb's workers.
-template <class Body>
-void TbbFor(std::size_t count, const Body& body)
+// Runs body(begin, end) over sub-ranges of [0, count) on tbb's workers, split by tbb's default
+// partitioner or by the one given.
+template <class Body, class... Partitioner>
+void TbbFor(std::size_t count, const Body& body, Partitioner&... partitioner)
 {
     if (count == 0) return;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
-                      [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, count),
+        [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); }, partitioner...);
 }
 
 // Runs job() on one of the std::thread pool's workers. A waiter below runs queued jobs itself while it
@@ -94,6 +97,45 @@ void ParallelFor(std::size_t count, const Body& body)
     detail::ThreadFor(count, body, ThreadWorkerCount());
 #else
     detail::TbbFor(count, body);
+#endif
+}
+
+// --- ParallelForAffine ----------------------------------------------------------------------------
+
+namespace detail {
+
+// The calling thread's record of which worker ran which part of its last affine loop, and whether one
+// of its affine loops is running now (a loop started from inside it must not share the record).
+struct LoopAffinity {
+    tbb::affinity_partitioner partitioner;
+    bool busy = false;
+};
+LoopAffinity& ThreadLoopAffinity();
+
+} // namespace detail
+
+// ParallelFor for loops that walk the same range one after another, as the per-entity loops of a tick
+// walk the same agents: where it can, each worker is handed the parts it ran in this thread's last
+// affine loop, whose data are then still in its cache. Split afresh, every loop made the workers
+// fetch the agents another worker had touched last. Same contract as ParallelFor; a loop started
+// inside one on the same thread splits as ParallelFor does.
+template <class Body>
+void ParallelForAffine(std::size_t count, const Body& body)
+{
+#ifdef QM_PARALLEL_STD_THREADS
+    ParallelFor(count, body); // the sanitizer's pool keeps no record of its workers
+#else
+    detail::LoopAffinity& affinity = detail::ThreadLoopAffinity();
+    if (affinity.busy) {
+        detail::TbbFor(count, body);
+        return;
+    }
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(affinity.busy);
+    detail::TbbFor(count, body, affinity.partitioner);
 #endif
 }
 

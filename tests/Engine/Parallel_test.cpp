@@ -30,13 +30,21 @@ TEST(ParallelThreads, LoopsCoverEveryIndexOnce)
     };
     std::vector<Backend> backends = {
         {"default", [](std::size_t n, const RangeBody& b) { parallel::ParallelFor(n, b); }},
+        // The affine loop keeps its split from one loop to the next, over whatever sizes follow.
+        {"affine", [](std::size_t n, const RangeBody& b) { parallel::ParallelForAffine(n, b); }},
+        // Started from inside an affine loop on the same thread, it must not take over the outer
+        // loop's record but still run everything.
+        {"affine inside affine",
+         [](std::size_t n, const RangeBody& b) {
+             parallel::ParallelForAffine(1, [&](std::size_t, std::size_t) { parallel::ParallelForAffine(n, b); });
+         }},
         {"1 thread", [](std::size_t n, const RangeBody& b) { parallel::detail::ThreadFor(n, b, 1); }},
         {"3 threads", [](std::size_t n, const RangeBody& b) { parallel::detail::ThreadFor(n, b, 3); }},
         {"8 threads", [](std::size_t n, const RangeBody& b) { parallel::detail::ThreadFor(n, b, 8); }},
     };
     if (WITH_TBB) backends.push_back({"tbb", [](std::size_t n, const RangeBody& b) { parallel::detail::TbbFor(n, b); }});
     for (const Backend& backend : backends) {
-        for (std::size_t count : {0, 1, 2, 7, 10000}) {
+        for (std::size_t count : {0, 1, 2, 7, 10000, 53500, 10000}) {
             SCOPED_TRACE(::testing::Message() << backend.name << ", " << count << " indices");
             std::vector<std::atomic<int>> hits(count);
             backend.loop(count, [&](std::size_t begin, std::size_t end) {
