@@ -7,6 +7,7 @@
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/Entities/Division/AI/NearestLivingSoldier.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
 
@@ -27,26 +28,6 @@ float Distance(glm::vec2 a, glm::vec2 b)
 {
     const glm::vec2 d = b - a;
     return std::sqrt(d.x * d.x + d.y * d.y);
-}
-
-// The living soldier of `target` nearest to `from`; its centre of mass when none is left.
-glm::vec2 NearestLivingSoldier(const ecs::registry& reg, const Division& target, glm::vec2 from)
-{
-    glm::vec2 nearest = target.GetCenterOfMass();
-    float best = -1.0f;
-    const std::vector<ecs::entity>& agents = target.GetAgents();
-    for (i32 i = 0; i < target.GetAliveCount(); ++i) {
-        const ecs::entity agent = agents[static_cast<std::size_t>(i)];
-        if (reg.get<component::Health>(agent).IsDead()) continue; // counters refreshed later
-        const auto& p = reg.get<component::position>(agent);
-        const glm::vec2 d = glm::vec2(p.x, p.y) - from;
-        const float d2 = d.x * d.x + d.y * d.y;
-        if (best < 0.0f || d2 < best) {
-            best = d2;
-            nearest = {p.x, p.y};
-        }
-    }
-    return nearest;
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 
 #include <type_traits>
 
+#include <glm/geometric.hpp>
+
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
+#include "Simulation/FieldSim/Server/Entities/Division/AI/NearestLivingSoldier.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
 
@@ -59,10 +62,17 @@ struct Transitions {
     AI::State operator()(AI::S_MOVING, AI::E_ARRIVED) const { return AI::S_IDLE{}; }
 
     // Formed up facing the target: charge so that the front's midpoint lands on the target's centre.
+    // A target scattered into remnants has nobody there: the charge would reach no one, and the
+    // division, never in combat, would stand idle between the remnants (a lone survivor of the
+    // "1v1" stood so for 5,000 ticks). It charges the target's nearest living soldier instead.
     // The order carries the target, so its return is not an event.
     AI::State operator()(AI::S_FACING_TARGET, AI::E_ARRIVED) const
     {
-        const glm::vec2 goal = ctx.reg.get<Division>(ai.m_target).GetCenterOfMass();
+        const Division& target = ctx.reg.get<Division>(ai.m_target);
+        glm::vec2 goal = target.GetCenterOfMass();
+        const glm::vec2 at_centre = NearestLivingSoldier(ctx.reg, target, goal);
+        if (glm::length(at_centre - goal) > AI::SCATTERED_DISTANCE)
+            goal = NearestLivingSoldier(ctx.reg, target, own.GetCenterOfMass());
         ctx.cmds.Push(SimCommandDivisionGoto{self, goal, ai.m_target});
         return AI::S_ENGAGING{};
     }

@@ -65,6 +65,9 @@ public:
     static constexpr float ARRIVED_RATIO = 0.8f;
     // Below this share of soldiers still fighting, a fight is over.
     static constexpr float DISENGAGED_RATIO = 0.1f;
+    // A target with no living soldier this near its centre of mass is scattered: a charge goes for its
+    // nearest soldier. Formed ranks always have one within a soldier's spacing of the centre.
+    static constexpr float SCATTERED_DISTANCE = 5.0f;
 
     // S_IDLE → IDLE, S_MOVING → MOVING, S_FACING_TARGET and S_ENGAGING → ENGAGING, S_COMBAT → IN_COMBAT.
     DivisionStatus GetStatus() const;

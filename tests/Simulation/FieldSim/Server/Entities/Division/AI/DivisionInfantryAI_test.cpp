@@ -7,6 +7,7 @@
 
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionFixtures.h"
 #include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
@@ -126,6 +127,36 @@ TEST(DivisionInfantryAI, TransitionTable)
             }
         }
     }
+}
+
+// The target's two survivors stand 35 away on either side of its centre of mass: a charge onto that
+// empty spot reaches no one (the division then stands idle between them), so it goes for the survivor
+// nearer to the division.
+TEST(DivisionInfantryAI, AScatteredTargetIsChargedAtItsNearestSoldier)
+{
+    InfantryWorld world;
+    world.enemy = MakeDivision(world.w.reg, {.agents = 2, .team = 1, .front = {{0, -30}, {2, -30}}});
+    Division& enemy = world.w.reg.get<Division>(world.enemy);
+    const glm::vec2 survivors[] = {{30.0f, -30.0f}, {-40.0f, -30.0f}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto& pos = world.w.reg.get<component::position>(enemy.GetAgents()[i]);
+        pos.x = survivors[i].x;
+        pos.y = survivors[i].y;
+    }
+    enemy.UpdateStats(world.w.reg);
+    ASSERT_NEAR(enemy.GetCenterOfMass().x, -5.0f, 1e-4f);
+
+    InfantryAI& ai = world.ai();
+    ai.m_state = InfantryAI::S_FACING_TARGET{};
+    ai.m_target = world.enemy;
+    ai.m_pending_event = InfantryAI::E_ARRIVED{};
+    world.Step();
+    EXPECT_TRUE(std::holds_alternative<InfantryAI::S_ENGAGING>(ai.m_state));
+    const std::vector<SimCommand> pushed = Pushed(world.w);
+    ASSERT_EQ(pushed.size(), 1u);
+    const auto& charge = std::get<SimCommandDivisionGoto>(pushed[0]);
+    EXPECT_EQ(charge.goal, survivors[0]);
+    EXPECT_EQ(charge.target, world.enemy);
 }
 
 TEST(DivisionInfantryAI, NoEventChangesNothing)
