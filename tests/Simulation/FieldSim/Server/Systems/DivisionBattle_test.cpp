@@ -24,17 +24,27 @@ namespace {
 using namespace divtest;
 using AI = DivisionInfantryAI;
 
+// Blue: 30 stronger soldiers ranked towards +y, facing -y. Red: 20 soldiers 12 units away, front
+// drawn from right to left so that their ranks extend towards -y and they face blue.
+const DivisionShape BLUE{.agents = 30, .team = 0, .front = {{80, 100}, {92, 100}}, .separation = 1.2f,
+                         .soldier = {.hp = 100, .damage = 20.0f}};
+const DivisionShape RED{.agents = 20, .team = 1, .front = {{92, 88}, {80, 88}}, .separation = 1.2f,
+                        .soldier = {.hp = 100, .damage = 10.0f}};
+
 class MeleeBattle {
 public:
-    MeleeBattle()
+    explicit MeleeBattle(const DivisionShape& blue_shape = BLUE, const DivisionShape& red_shape = RED)
     {
-        // Blue: 30 stronger soldiers ranked towards +y, facing -y. Red: 20 soldiers 12 units away,
-        // front drawn from right to left so that their ranks extend towards -y and they face blue.
-        blue = MakeDivision(w.reg, {.agents = 30, .team = 0, .front = {{80, 100}, {92, 100}}, .separation = 1.2f,
-                                    .soldier = {.hp = 100, .damage = 20.0f}});
-        red = MakeDivision(w.reg, {.agents = 20, .team = 1, .front = {{92, 88}, {80, 88}}, .separation = 1.2f,
-                                   .soldier = {.hp = 100, .damage = 10.0f}});
+        blue = MakeDivision(w.reg, blue_shape);
+        red = MakeDivision(w.reg, red_shape);
+        Settle();
+    }
+
+    // After soldiers were put elsewhere by hand: counters, centres and the agents' tree as they stand.
+    void Settle()
+    {
         for (ecs::entity d : {blue, red}) w.reg.get<Division>(d).UpdateStats(w.reg);
+        w.agents_tree.m_points.clear();
         w.CollectAndBuildTree();
     }
 
@@ -90,11 +100,12 @@ public:
     const AI& Machine(ecs::entity d) const { return std::get<AI>(w.reg.get<Division>(d).GetAI()); }
 
     // As an army's AI does: a division standing idle or moving is (re)sent against its enemy, at most
-    // once every 200 ticks.
-    void OrderAttacks()
+    // once every 200 ticks. A passive red is never sent.
+    void OrderAttacks(bool red_passive = false)
     {
         if (tick % 200 != 40) return;
         for (const auto& [own, enemy] : {std::pair{blue, red}, std::pair{red, blue}}) {
+            if (red_passive && own == red) continue;
             const Division& division = w.reg.get<Division>(own);
             const DivisionStatus status = division.GetAI().GetStatus();
             if (!division.IsDead() && (status == DivisionStatus::IDLE || status == DivisionStatus::MOVING))
@@ -183,6 +194,38 @@ TEST(DivisionBattle, ReFormThenFightUntilOneDivisionIsDead)
     battle.Tick();
     EXPECT_TRUE(battle.w.reg.get<Division>(battle.red).IsDead());
     EXPECT_FALSE(battle.w.reg.get<Division>(battle.blue).IsDead());
+}
+
+// Blue, shot down to two files 1.6 apart, stands amid red's last three, who stand ahead of it and to
+// its sides, out of reach of either side's weapons (1.0). A charge onto red's centre, 1 ahead, moved
+// blue by less than a step, and it stood idle among them for good, re-sent every 200 ticks; one that
+// put its front's midpoint on the nearest red soldier left both files 1.13 from him, still out of
+// reach. Blue must fight and bring one of them down.
+TEST(DivisionBattle, ARemnantAmidAnEnemyRemnantFightsIt)
+{
+    MeleeBattle battle({.agents = 2, .team = 0, .front = {{100, 100}, {103.2f, 100}}, .separation = 1.6f,
+                        .soldier = {.hp = 400, .damage = 40.0f}},
+                       {.agents = 3, .team = 1, .front = {{96, 90}, {99, 90}}});
+    const glm::vec2 centre = battle.w.reg.get<Division>(battle.blue).GetCenterOfMass();
+    const glm::vec2 ahead_and_beside[] = {{0.0f, -1.5f}, {2.4f, -0.75f}, {-2.4f, -0.75f}}; // blue faces -y
+    const std::vector<ecs::entity>& red = battle.w.reg.get<Division>(battle.red).GetAgents();
+    for (std::size_t i = 0; i < red.size(); ++i) {
+        const glm::vec2 p = centre + ahead_and_beside[i];
+        auto& pos = battle.w.reg.get<component::position>(red[i]);
+        pos.x = p.x;
+        pos.y = p.y;
+        battle.w.reg.get<component::AgentAI>(red[i]).SetStandPos(p);
+    }
+    battle.Settle();
+
+    bool fought = false;
+    while (battle.tick < 1500 && !battle.AnyoneDead(battle.red)) {
+        battle.OrderAttacks(true);
+        battle.Tick();
+        fought |= battle.w.reg.get<Division>(battle.blue).GetInCombatCount() > 0;
+    }
+    EXPECT_TRUE(fought);
+    EXPECT_TRUE(battle.AnyoneDead(battle.red)) << "nobody of red killed in " << battle.tick << " ticks";
 }
 
 // The parallel parts of a tick (agent AI, avoidance, physics, borders, statistics) write only their own

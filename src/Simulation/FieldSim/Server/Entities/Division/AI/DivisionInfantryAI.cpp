@@ -27,6 +27,16 @@ bool Arrived(const Division& own)
            Ratio(own.GetIdleCount(), alive) >= AI::ARRIVED_RATIO;
 }
 
+// Where a charge at one enemy soldier goes. The charge lands the front's midpoint on its goal, and
+// the first rank stands half a spacing behind the front: aimed at the soldier himself, two files of
+// bears (1.8 apart) stood 1.27 from him, out of their claws' reach (1.2), and never fought. Aimed half
+// a spacing beyond him, the first rank stands on his line, the nearest file within half a spacing.
+glm::vec2 ChargeAtSoldier(const Division& own, glm::vec2 soldier)
+{
+    const Formation& formation = own.GetFormation();
+    return soldier - formation.GetSegment().Normal() * (formation.GetSeparation() * 0.5f);
+}
+
 // One cell of the transition table: what happens to `ai` in state S on event E. Cells are picked by
 // overload resolution on the two types; the catch-all template is every cell the events never reach.
 struct Transitions {
@@ -62,17 +72,20 @@ struct Transitions {
     AI::State operator()(AI::S_MOVING, AI::E_ARRIVED) const { return AI::S_IDLE{}; }
 
     // Formed up facing the target: charge so that the front's midpoint lands on the target's centre.
-    // A target scattered into remnants has nobody there: the charge would reach no one, and the
-    // division, never in combat, would stand idle between the remnants (a lone survivor of the
-    // "1v1" stood so for 5,000 ticks). It charges the target's nearest living soldier instead.
+    // That charge reaches no one when a target scattered into remnants has nobody at its centre, or
+    // when the division already stands there, amid the target's last soldiers but out of their reach
+    // (its ranks then walk nowhere). Never in combat, the division would stand idle: a lone survivor
+    // of the "1v1" stood so for 5,000 ticks, two goblins amid three enemy soldiers for 9,000. It
+    // charges the target's living soldier nearest to it instead.
     // The order carries the target, so its return is not an event.
     AI::State operator()(AI::S_FACING_TARGET, AI::E_ARRIVED) const
     {
         const Division& target = ctx.reg.get<Division>(ai.m_target);
-        glm::vec2 goal = target.GetCenterOfMass();
-        const glm::vec2 at_centre = NearestLivingSoldier(ctx.reg, target, goal);
-        if (glm::length(at_centre - goal) > AI::SCATTERED_DISTANCE)
-            goal = NearestLivingSoldier(ctx.reg, target, own.GetCenterOfMass());
+        const glm::vec2 centre = target.GetCenterOfMass();
+        const bool scattered = glm::length(NearestLivingSoldier(ctx.reg, target, centre) - centre) > AI::SCATTERED_DISTANCE;
+        const bool amid = glm::length(own.GetCenterOfMass() - centre) <= AI::AMID_TARGET_DISTANCE;
+        const glm::vec2 goal =
+            scattered || amid ? ChargeAtSoldier(own, NearestLivingSoldier(ctx.reg, target, own.GetCenterOfMass())) : centre;
         ctx.cmds.Push(SimCommandDivisionGoto{self, goal, ai.m_target});
         return AI::S_ENGAGING{};
     }

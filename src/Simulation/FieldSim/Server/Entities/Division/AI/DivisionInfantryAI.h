@@ -68,6 +68,9 @@ public:
     // A target with no living soldier this near its centre of mass is scattered: a charge goes for its
     // nearest soldier. Formed ranks always have one within a soldier's spacing of the centre.
     static constexpr float SCATTERED_DISTANCE = 5.0f;
+    // A division whose centre of mass is this near its target's already stands amid it: a charge
+    // goes for the target's nearest soldier, as at a scattered target.
+    static constexpr float AMID_TARGET_DISTANCE = 5.0f;
 
     // S_IDLE → IDLE, S_MOVING → MOVING, S_FACING_TARGET and S_ENGAGING → ENGAGING, S_COMBAT → IN_COMBAT.
     DivisionStatus GetStatus() const;

@@ -129,34 +129,56 @@ TEST(DivisionInfantryAI, TransitionTable)
     }
 }
 
-// The target's two survivors stand 35 away on either side of its centre of mass: a charge onto that
-// empty spot reaches no one (the division then stands idle between them), so it goes for the survivor
-// nearer to the division.
-TEST(DivisionInfantryAI, AScatteredTargetIsChargedAtItsNearestSoldier)
+// Where a charge goes: onto the target's centre of mass, unless nobody stands there (a target
+// scattered into remnants) or the division already stands there, amid the target's last soldiers but
+// out of their reach. Either way a charge onto that centre reaches no one and the division stands idle
+// between the remnants: it goes for the target's living soldier nearest to it instead, half a
+// spacing beyond him, so that its first rank (half a spacing behind its front) stands on his line.
+// The target's soldiers stand at offsets from the division's centre.
+TEST(DivisionInfantryAI, AChargeGoesWhereItReachesTheTarget)
 {
-    InfantryWorld world;
-    world.enemy = MakeDivision(world.w.reg, {.agents = 2, .team = 1, .front = {{0, -30}, {2, -30}}});
-    Division& enemy = world.w.reg.get<Division>(world.enemy);
-    const glm::vec2 survivors[] = {{30.0f, -30.0f}, {-40.0f, -30.0f}};
-    for (std::size_t i = 0; i < 2; ++i) {
-        auto& pos = world.w.reg.get<component::position>(enemy.GetAgents()[i]);
-        pos.x = survivors[i].x;
-        pos.y = survivors[i].y;
-    }
-    enemy.UpdateStats(world.w.reg);
-    ASSERT_NEAR(enemy.GetCenterOfMass().x, -5.0f, 1e-4f);
+    constexpr i32 CENTRE = -1;
+    const glm::vec2 half_spacing_ahead{0.0f, -0.5f}; // the division's ranks extend towards +y, 1 apart
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> soldiers; // of the target
+        i32 goal;                        // index of the soldier charged at, or CENTRE
+    };
+    const Case cases[] = {
+        {"formed ranks ahead", {{-1.5f, -30.0f}, {-0.5f, -30.0f}, {0.5f, -30.0f}, {1.5f, -30.0f}}, CENTRE},
+        {"two survivors 35 either side of an empty centre", {{25.0f, -30.0f}, {-45.0f, -30.0f}}, 0},
+        {"a remnant around the division, out of its reach", {{0.0f, -1.7f}, {1.5f, 0.0f}, {-2.0f, 0.0f}, {0.0f, 2.2f}}, 1},
+        {"a remnant beside the division, none at its centre", {{7.5f, 0.0f}, {10.5f, 0.0f}}, CENTRE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryWorld world(1);
+        world.division().UpdateStats(world.w.reg);
+        const glm::vec2 own = world.division().GetCenterOfMass();
+        world.enemy = MakeDivision(world.w.reg, {.agents = static_cast<i32>(c.soldiers.size()), .team = 1, .front = {{0, -30}, {4, -30}}});
+        Division& enemy = world.w.reg.get<Division>(world.enemy);
+        for (std::size_t i = 0; i < c.soldiers.size(); ++i) {
+            auto& pos = world.w.reg.get<component::position>(enemy.GetAgents()[i]);
+            pos.x = own.x + c.soldiers[i].x;
+            pos.y = own.y + c.soldiers[i].y;
+        }
+        enemy.UpdateStats(world.w.reg);
 
-    InfantryAI& ai = world.ai();
-    ai.m_state = InfantryAI::S_FACING_TARGET{};
-    ai.m_target = world.enemy;
-    ai.m_pending_event = InfantryAI::E_ARRIVED{};
-    world.Step();
-    EXPECT_TRUE(std::holds_alternative<InfantryAI::S_ENGAGING>(ai.m_state));
-    const std::vector<SimCommand> pushed = Pushed(world.w);
-    ASSERT_EQ(pushed.size(), 1u);
-    const auto& charge = std::get<SimCommandDivisionGoto>(pushed[0]);
-    EXPECT_EQ(charge.goal, survivors[0]);
-    EXPECT_EQ(charge.target, world.enemy);
+        InfantryAI& ai = world.ai();
+        ai.m_state = InfantryAI::S_FACING_TARGET{};
+        ai.m_target = world.enemy;
+        ai.m_pending_event = InfantryAI::E_ARRIVED{};
+        world.Step();
+        EXPECT_TRUE(std::holds_alternative<InfantryAI::S_ENGAGING>(ai.m_state));
+        const std::vector<SimCommand> pushed = Pushed(world.w);
+        ASSERT_EQ(pushed.size(), 1u);
+        const auto& charge = std::get<SimCommandDivisionGoto>(pushed[0]);
+        const glm::vec2 expected = c.goal == CENTRE ? enemy.GetCenterOfMass()
+                                                    : own + c.soldiers[static_cast<std::size_t>(c.goal)] + half_spacing_ahead;
+        EXPECT_NEAR(charge.goal.x, expected.x, 1e-4f);
+        EXPECT_NEAR(charge.goal.y, expected.y, 1e-4f);
+        EXPECT_EQ(charge.target, world.enemy);
+    }
 }
 
 TEST(DivisionInfantryAI, NoEventChangesNothing)
