@@ -1,8 +1,9 @@
 #pragma once
 // The state machine of a division that fights hand to hand. It re-forms after losses, and carries out
 // an attack in three moves: the attack order turns the front toward the target (FACING_TARGET); once
-// the soldiers stand formed, it orders a charge onto the target's centre (ENGAGING); once they have
-// arrived it counts as fighting (COMBAT) until fewer than a tenth of them still are.
+// the soldiers stand formed, it orders a charge onto the target's centre, or onto its nearest soldier
+// when nobody stands at that centre or the division already does (ENGAGING); once they have arrived it
+// counts as fighting (COMBAT) until fewer than a tenth of them still are.
 //
 // Event driven: executed orders leave a pending event (OnCommand); each Step takes that event, or else
 // derives one from the division's counters (ComputeEvent), and makes one transition. The machine acts
