@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -67,9 +68,10 @@ struct ArcherOrder {
 };
 
 struct ArcherOutcome {
-    i32 killed = 0;                // goblins
-    i32 orders = 0;                // attack and go-to orders the division gave itself after ours
-    i32 orders_while_shooting = 0; // of those, given while one of its soldiers was shooting
+    i32 killed = 0;                  // goblins
+    i32 orders = 0;                  // attack and go-to orders the division gave itself after ours
+    i32 orders_while_most_shoot = 0; // of those, given while at least half its soldiers were shooting
+    i32 shooters = 0;                // archers that shot at some time (in a combat task)
 };
 
 class OrderedArchers : public ShippedBattleAI {
@@ -101,16 +103,21 @@ protected:
         OrderCount orders;
         orders.Scan(battle.Server());
         i32 given = orders.Of<SimCommandDivisionAttack>(archers) + orders.Of<SimCommandDivisionGoto>(archers); // ours
+        std::set<ecs::entity> shooters;
         for (int tick = 0; tick < 3000; ++tick) {
             battle.Run(1);
+            for (const ecs::entity a : Reg().get<Division>(archers).GetAgents())
+                if (Reg().get<component::AgentAI>(a).IsInCombat()) shooters.insert(a);
             orders.Scan(battle.Server());
             const i32 now = orders.Of<SimCommandDivisionAttack>(archers) + orders.Of<SimCommandDivisionGoto>(archers);
             if (now == given) continue;
             outcome.orders += now - given;
             given = now;
-            if (SoldiersFighting(Reg(), archers) > 0) ++outcome.orders_while_shooting;
+            if (SoldiersFighting(Reg(), archers) * 2 >= Reg().get<Division>(archers).GetAliveCount())
+                ++outcome.orders_while_most_shoot;
         }
         outcome.killed = DeadIn(Reg(), goblins);
+        outcome.shooters = static_cast<i32>(shooters.size());
     }
 };
 
@@ -120,8 +127,11 @@ TEST_F(OrderedArchers, ShootDownAPassiveDivisionAheadInAnyFormationAndBattleSize
     // 32, its centre of mass (12 behind its front) beyond it; the line stands near the edge of its
     // reach. With 12 divisions the division system steps each machine every 12 ticks, in step with
     // the soldiers' search for a target every 60. From beyond: the division closes in first (its
-    // walk takes about a third of the time, and what is left of it kills 4 to 14 from run to run, as
-    // the workers' aiming draws fall: a division caught re-issuing its orders kills none).
+    // walk takes about a third of the time; a division caught re-issuing its orders kills none).
+    // At least half the archers shoot: the column closes until its middle soldier reaches the
+    // goblins (when it stopped with only its front in reach, 23 of 60 shot and 4 to 15 goblins fell,
+    // against 29 to 44 now, as the workers' aiming draws fall). It may re-issue its order to close
+    // in further while a few at its ends still reach the goblins, never while most of them shoot.
     const ArcherOrder cases[] = {
         {"the 1v1's column within reach, 2 divisions", ONE_V_ONE_ARCHER_FILES, 0, 21.0f, 12},
         {"the 1v1's column within reach, 12 divisions", ONE_V_ONE_ARCHER_FILES, 5, 21.0f, 12},
@@ -142,10 +152,11 @@ TEST_F(OrderedArchers, ShootDownAPassiveDivisionAheadInAnyFormationAndBattleSize
         SCOPED_TRACE(c.name);
         ArcherOutcome outcome;
         ASSERT_NO_FATAL_FAILURE(Run(c, outcome));
-        std::printf("%s: %d of 120 killed, %d orders re-issued (%d while shooting)\n", c.name, outcome.killed,
-                    outcome.orders, outcome.orders_while_shooting);
+        std::printf("%s: %d of 120 killed by %d of 60 archers, %d orders re-issued (%d while most shot)\n", c.name,
+                    outcome.killed, outcome.shooters, outcome.orders, outcome.orders_while_most_shoot);
         EXPECT_GE(outcome.killed, c.min_killed);
-        EXPECT_EQ(outcome.orders_while_shooting, 0);
+        EXPECT_GE(outcome.shooters, 30) << "at least half the archers shot";
+        EXPECT_EQ(outcome.orders_while_most_shoot, 0);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/AI/NearestLivingSoldier.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
@@ -29,7 +32,51 @@ float Distance(glm::vec2 a, glm::vec2 b)
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
+// The places of a division's living soldiers.
+std::vector<glm::vec2> LivingPlaces(const ecs::registry& reg, const Division& division)
+{
+    std::vector<glm::vec2> places;
+    const std::vector<ecs::entity>& agents = division.GetAgents();
+    for (i32 i = 0; i < division.GetAliveCount(); ++i) {
+        const ecs::entity agent = agents[static_cast<std::size_t>(i)];
+        if (reg.get<component::Health>(agent).IsDead()) continue; // counters refreshed later
+        const auto& p = reg.get<component::position>(agent);
+        places.emplace_back(p.x, p.y);
+    }
+    return places;
+}
+
 } // namespace
+
+bool DivisionArcherAI::HalfWithinReach(const ecs::registry& reg, const Division& own, const Division& target,
+                                       float range)
+{
+    const std::vector<glm::vec2> shooters = LivingPlaces(reg, own);
+    const std::vector<glm::vec2> targets = LivingPlaces(reg, target);
+    const auto needed = (shooters.size() + 1) / 2;
+    std::size_t within = 0;
+    for (std::size_t i = 0; i < shooters.size() && within < needed; ++i) {
+        if (shooters.size() - i < needed - within) return false; // too few left to look at
+        for (const glm::vec2 t : targets) {
+            const glm::vec2 d = t - shooters[i];
+            if (d.x * d.x + d.y * d.y <= range * range) {
+                ++within;
+                break;
+            }
+        }
+    }
+    return within >= needed;
+}
+
+float DivisionArcherAI::MiddleSoldierDistance(const ecs::registry& reg, const Division& own, glm::vec2 aim)
+{
+    std::vector<float> distances;
+    for (const glm::vec2 p : LivingPlaces(reg, own)) distances.push_back(Distance(p, aim));
+    if (distances.empty()) return 0.0f;
+    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>((distances.size() - 1) / 2);
+    std::nth_element(distances.begin(), middle, distances.end());
+    return *middle;
+}
 
 DivisionArcherAI::DivisionArcherAI(float range) : m_range(range) {}
 
@@ -104,7 +151,8 @@ glm::vec2 DivisionArcherAI::AimPoint(const ecs::registry& reg, const Division& o
 
 bool DivisionArcherAI::InRange(const ecs::registry& reg, const Division& own, const Division& target) const
 {
-    return m_range >= Distance(own.GetFormation().GetSegment().Midpoint(), AimPoint(reg, own, target));
+    return m_range >= Distance(own.GetFormation().GetSegment().Midpoint(), AimPoint(reg, own, target)) &&
+           HalfWithinReach(reg, own, target, m_range);
 }
 
 Event DivisionArcherAI::NextEvent(SimContext& ctx, ecs::entity self) const
@@ -142,9 +190,10 @@ struct ArcherStep {
         ai.m_state = State::COMBAT_WAIT;
     }
 
-    // Formed facing the target: shoot from here when it is in range, else bring the front to 70% of
-    // the range from the target's nearest soldier, on the line from the own centre to that soldier
-    // (the go-to comes back as ENGAGE_CMD).
+    // Formed facing the target: shoot from here when it is in range, else close in on the line from
+    // the own centre to the target's nearest soldier until the middle soldier stands at 70% of the
+    // range from him: the front stops that much short, less the depth the middle soldier stands
+    // behind it, and never beyond him (the go-to comes back as ENGAGE_CMD).
     void ApproachOrEngage() const
     {
         const Division& own_division = ctx.reg.get<Division>(self);
@@ -157,7 +206,11 @@ struct ArcherStep {
             ai.m_state = State::ENGAGING;
             return;
         }
-        const glm::vec2 goal = target - (target - own) / distance * (ai.m_range * DivisionArcherAI::APPROACH_SHARE);
+        const float front = Distance(own_division.GetFormation().GetSegment().Midpoint(), target);
+        const float middle = DivisionArcherAI::MiddleSoldierDistance(ctx.reg, own_division, target);
+        const float depth = std::max(0.0f, middle - front);
+        const float stop = std::max(0.0f, ai.m_range * DivisionArcherAI::APPROACH_SHARE - depth);
+        const glm::vec2 goal = target - (target - own) / distance * stop;
         ctx.cmds.Push(SimCommandDivisionGoto{self, goal, ai.m_target});
         ai.m_state = State::COMBAT_WAIT;
     }

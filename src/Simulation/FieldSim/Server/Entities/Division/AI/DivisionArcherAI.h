@@ -1,16 +1,17 @@
 #pragma once
 // The state machine of a division that fights at range. An attack order turns the front toward the
-// target (FACING_TARGET); once formed, the division either shoots from where it stands (the target's
-// centre within range of the front: ENGAGING, then SHOOTING once formed again) or first closes until
-// its front stands at 70% of its range (a go-to carrying the target, waited for in COMBAT_WAIT).
+// target (FACING_TARGET); once formed, the division either shoots from where it stands (the target
+// within range: ENGAGING, then SHOOTING once formed again) or first closes until its middle soldier
+// stands at 70% of its range (a go-to carrying the target, waited for in COMBAT_WAIT).
 // Whenever the target leaves the range, or every soldier stands idle once they have had time to
 // look for a target, it re-issues its own attack order and waits for it in COMBAT_WAIT.
 //
-// Range is measured from the front's midpoint, where the approach puts it, not from the centre of
-// mass: a column deeper than about 0.6 of the range would otherwise never count its front ranks,
-// standing well within range, as close enough, and would turn and approach the same spot for ever.
-// It is measured to the target's nearest living soldier (AimPoint), and the approach closes on that
-// soldier, for the same reason on the target's side.
+// The target is in range when it is within range of the front's midpoint and at least half the
+// living soldiers reach one of its soldiers, whatever the centre of mass: a column deeper than about
+// 0.6 of the range would otherwise never count its front ranks, standing well within range, as close
+// enough, and would turn and approach the same spot for ever. The front's range is measured to the
+// target's nearest living soldier (AimPoint), and the approach closes on that soldier, for the same
+// reason on the target's side.
 //
 // Like the infantry machine it acts only by pushing division orders and learns of executed orders
 // through OnCommand. Ratios are count / alive in single precision (1 when nobody is alive), compared
@@ -81,7 +82,17 @@ public:
     // the target's centre of mass: a division scattered into remnants has nobody there, and archers
     // standing within range of that empty spot but out of reach of every soldier would never shoot.
     static glm::vec2 AimPoint(const ecs::registry& reg, const Division& own, const Division& target);
-    // Whether the aim point lies within range of the own front's midpoint.
+    // How far from `aim` the middle one of the own living soldiers stands: at least half of them
+    // stand that near. 0 when nobody is alive.
+    static float MiddleSoldierDistance(const ecs::registry& reg, const Division& own, glm::vec2 aim);
+    // Whether at least half the own living soldiers have a living soldier of `target` within
+    // `range` (true when nobody is alive). Each soldier counts with any enemy he reaches, not only
+    // the aim point: the ends of a wide line shoot at the enemies on their own side.
+    static bool HalfWithinReach(const ecs::registry& reg, const Division& own, const Division& target, float range);
+    // Whether the aim point lies within range of the own front's midpoint, and at least half the
+    // living soldiers reach the target. The front alone is not enough: the soldiers of a deep column
+    // behind its first ranks, or the survivors left at its back, stood idle out of reach for
+    // thousands of ticks while the few in front kept the division shooting.
     bool InRange(const ecs::registry& reg, const Division& own, const Division& target) const;
 
     // What the counters of the own division (and, where the state needs it, the target) say now.

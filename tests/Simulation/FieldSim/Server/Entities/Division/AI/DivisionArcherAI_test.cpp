@@ -38,6 +38,18 @@ struct ArcherWorld {
         pos.y = p.y;
         e.UpdateStats(w.reg);
     }
+    // Stands the own soldiers in one file behind the front's midpoint, at these depths behind it.
+    void PlaceInFile(const std::vector<float>& depths)
+    {
+        Division& d = division();
+        auto depth = depths.begin();
+        for (i32 i = 0; i < d.GetAliveCount() && depth != depths.end(); ++i, ++depth) {
+            auto& pos = w.reg.get<component::position>(d.GetAgents()[static_cast<std::size_t>(i)]);
+            pos.x = 0.0f;
+            pos.y = *depth;
+        }
+        d.UpdateStats(w.reg);
+    }
     void KillEnemy()
     {
         Kill(w.reg, w.reg.get<Division>(enemy).GetAgents()[0]);
@@ -168,8 +180,6 @@ TEST(DivisionArcherAI, EventsFromTheCountersAndTheRange)
         {"shooting, target exactly at the range of the front", State::SHOOTING, 20, {20, 0}, false, {10, 0, 10, 10},
          Event::NOP},
         {"shooting, target just beyond", State::SHOOTING, 20, {20.01f, 0}, false, {10, 0, 10, 10}, Event::OUT_OF_RANGE},
-        {"shooting, centre of mass beyond the range, front within", State::SHOOTING, 20, {0, -19.8f}, false,
-         {10, 0, 10, 10}, Event::NOP},
         {"shooting, 9 of 10 idle", State::SHOOTING, 20, {10, 0.5f}, false, {10, 9, 0, 10}, Event::NOP},
         {"shooting, all idle", State::SHOOTING, 20, {10, 0.5f}, false, {10, 10, 0, 10}, Event::IDLED},
         {"shooting, all idle before they could look", State::SHOOTING, 20, {10, 0.5f}, false, {10, 10, 0, 10},
@@ -261,8 +271,7 @@ TEST(DivisionArcherAI, InRangeTheDivisionEngagesWhereItStands)
         glm::vec2 enemy_at;
     };
     const Case cases[] = {{"range 60, target 50 away", 60, {50, 0.5f}},
-                          {"target exactly at the range of the front", 20, {20, 0}},
-                          {"centre of mass beyond the range, front within", 20, {0, -19.8f}}};
+                          {"target exactly at the range of the front", 20, {20, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ArcherWorld world(c.range);
@@ -273,6 +282,64 @@ TEST(DivisionArcherAI, InRangeTheDivisionEngagesWhereItStands)
         EXPECT_EQ(world.ai().m_state, State::ENGAGING);
         EXPECT_TRUE(Pushed(world.w).empty());
     }
+}
+
+// A column 14 short of the target, range 20: in range while the front and half the soldiers reach the
+// target, whatever the centre of mass. The survivors of a column standing at its back, out of reach,
+// stood idle for thousands of ticks while the few in front kept the division shooting.
+TEST(DivisionArcherAI, TheTargetIsInRangeOfTheFrontAndHalfTheSoldiers)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> depths; // of the ten soldiers behind the front
+        Event expected;            // shooting
+    };
+    const Case cases[] = {
+        {"half the column within, its centre of mass 29 away",
+         {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 25.5f, 26.5f, 27.5f, 28.5f, 29.5f},
+         Event::NOP},
+        {"four within, six at the back out of reach",
+         {0.5f, 1.5f, 2.5f, 3.5f, 25.5f, 26.5f, 27.5f, 28.5f, 29.5f, 30.5f},
+         Event::OUT_OF_RANGE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArcherWorld world(20.0f);
+        world.PlaceEnemy({0.0f, -14.0f});
+        Arrange(world.w.reg, world.own, {.alive = 10, .fighting = 10, .in_formation = 10});
+        world.PlaceInFile(c.depths);
+        world.ai().m_state = State::SHOOTING;
+        world.ai().m_target = world.enemy;
+        SimContext ctx = world.w.Context(1000);
+        EXPECT_EQ(ArcherAI::EventName(world.ai().ComputeEvent(ctx, world.own)),
+                  std::string(ArcherAI::EventName(c.expected)));
+
+        world.ai().m_state = State::FACING_TARGET; // formed facing it: shoot from here or close in
+        Arrange(world.w.reg, world.own, {.alive = 10, .idle = 10, .in_formation = 10});
+        world.PlaceInFile(c.depths);
+        world.Step();
+        EXPECT_EQ(world.ai().m_state, c.expected == Event::NOP ? State::ENGAGING : State::COMBAT_WAIT);
+    }
+}
+
+// A column 20 deep, one soldier every 2 units, its front 15 short of the target, range 20: the front
+// reaches the target, the middle soldier (8.5 behind it) does not. The division closes until he
+// stands at 70% of the range: its front 5.5 short of the target.
+TEST(DivisionArcherAI, ADeepColumnClosesUntilItsMiddleSoldierStandsAtSeventyPercent)
+{
+    ArcherWorld world(20.0f);
+    world.PlaceEnemy({0.0f, -15.0f});
+    Arrange(world.w.reg, world.own, {.alive = 10, .idle = 10, .in_formation = 10});
+    world.PlaceInFile({0.5f, 2.5f, 4.5f, 6.5f, 8.5f, 10.5f, 12.5f, 14.5f, 16.5f, 18.5f});
+    world.Order(SimCommandDivisionAttack{world.own, world.enemy});
+    world.Step();
+    world.Step();
+    ASSERT_EQ(world.ai().m_state, State::COMBAT_WAIT);
+    const std::vector<SimCommand> pushed = Pushed(world.w);
+    ASSERT_EQ(pushed.size(), 1u);
+    const auto& go = std::get<SimCommandDivisionGoto>(pushed[0]);
+    EXPECT_NEAR(go.goal.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(go.goal.y, -9.5f, 1e-4f);
 }
 
 // The soldiers stand idle when the division starts shooting and only look for a target on their own
