@@ -145,7 +145,8 @@ void ParallelForAffine(std::size_t count, const Body& body)
 // order of i, and returns how many were written. keep is asked exactly once per index, in a counting
 // pass that notes its answers for the writing pass (so keep may also note what it found, for write).
 // Both passes run in parallel over fixed blocks, so the slots never depend on the number of threads;
-// a block that kept nothing is not walked again. A single block runs on the calling thread.
+// a block that kept nothing is not walked again, nor is any when nothing was kept. A single block
+// runs on the calling thread.
 template <class Keep, class Write>
 std::size_t ParallelCompact(std::size_t count, const Keep& keep, const Write& write)
 {
@@ -171,6 +172,7 @@ std::size_t ParallelCompact(std::size_t count, const Keep& keep, const Write& wr
         }
     });
     for (std::size_t b = 0; b < blocks; ++b) starts[b + 1] += starts[b];
+    if (starts[blocks] == 0) return 0; // spares the workers a pass over nothing
     over_blocks([&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b) {
             std::size_t slot = starts[b];

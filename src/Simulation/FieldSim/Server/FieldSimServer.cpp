@@ -6,6 +6,7 @@
 #include "Audio/Audio.h"
 #include "Engine/Camera.h"
 #include "Engine/Log.h"
+#include "Engine/Parallel.h"
 #include "Engine/ScopedTimer.h"
 #include "Module/Module.h"
 #include "Renderer/ArrowRenderer.h"
@@ -128,14 +129,7 @@ void FieldSimServer::Step()
     m_last_tick = now;
 
     SimContext ctx = MakeContext();
-    {
-        ScopedTimer timer(&m_kdtree_agents_ms);
-        m_agents_tree.Build(m_agents_tree.m_points.data(), m_agents_tree.m_points.size());
-    }
-    {
-        ScopedTimer timer(&m_kdtree_divs_ms);
-        BuildDivisionsTree();
-    }
+    BuildTrees();
     {
         ScopedTimer timer(&m_execute_cmds_ms);
         m_cmds.Execute(ctx);
@@ -148,15 +142,30 @@ void FieldSimServer::Step()
     }
 }
 
-void FieldSimServer::BuildDivisionsTree()
+void FieldSimServer::BuildTrees()
 {
+    // The registry is read here, on the calling thread; the builds only touch their own trees.
     for (ecs::entity e : m_registry.view<Division>()) {
         const Division& division = m_registry.get<Division>(e);
         if (division.IsDead()) continue;
         const glm::vec2 centre = division.GetCenterOfMass();
         m_divisions_tree.m_points.push_back({centre.x, centre.y, ecs::to_integral(e)});
     }
-    m_divisions_tree.Build(m_divisions_tree.m_points.data(), m_divisions_tree.m_points.size());
+    // The divisions' small tree is mostly the cost of starting its tasks: built beside the agents'
+    // large one, that cost stays off the tick's critical path.
+    parallel::TaskGroup divisions;
+    divisions.Run([this] {
+        ScopedTimer timer(&m_kdtree_divs_ms);
+        m_divisions_tree.Build(m_divisions_tree.m_points.data(), m_divisions_tree.m_points.size());
+    });
+    try {
+        ScopedTimer timer(&m_kdtree_agents_ms);
+        m_agents_tree.Build(m_agents_tree.m_points.data(), m_agents_tree.m_points.size());
+    } catch (...) {
+        divisions.Wait();
+        throw;
+    }
+    divisions.Wait();
 }
 
 void FieldSimServer::RunSystems(SimContext& ctx)

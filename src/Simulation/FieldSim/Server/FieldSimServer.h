@@ -146,7 +146,9 @@ private:
         if (m_system_trace) m_system_trace(name);
         step();
     }
-    void BuildDivisionsTree();
+    // Builds the agents tree from the points the last tick left and the divisions tree from the
+    // divisions' centres, the two at once.
+    void BuildTrees();
     Renderers& GetRenderers();
 
     const Module& m_module;
