@@ -32,11 +32,8 @@ public:
     // Whether Reorder would place a point with this id among the remembered ones.
     bool Knows(u32 id) const { return PlaceOf(id) != NONE; }
 
-private:
     static constexpr u32 NONE = 0xFFFFFFFFu;
-    static constexpr u32 INDEX_MASK = 0xFFFFFu; // the index part of an entity id; obstacle indices fit in it too
-
-    // The remembered place of an id, or NONE.
+    // The remembered place of an id (its first, should it be remembered twice), or NONE.
     u32 PlaceOf(u32 id) const
     {
         const u32 index = id & INDEX_MASK;
@@ -44,6 +41,9 @@ private:
         const u32 place = m_place[index];
         return place < m_ids.size() && m_ids[place] == id ? place : NONE;
     }
+
+private:
+    static constexpr u32 INDEX_MASK = 0xFFFFFu; // the index part of an entity id; obstacle indices fit in it too
     // Whether points[0, count) already stand as Reorder would put them: remembered places rising,
     // then only points it does not know.
     bool InOrder(const KdTree::node* points, u64 count) const;

@@ -85,46 +85,51 @@ bool Health::RefillInTreeOrder(const ecs::registry& reg, KdTree& agents_tree)
     const KdTreeOrder& order = agents_tree.LastOrder();
     const std::span<const u32> ids = order.Ids();
     if (ids.empty() || !order.IdsUnique()) return false;
-    const auto& positions = reg.storage<component::position>();
-    const auto& healths = reg.storage<component::Health>();
-    auto living = [&](ecs::entity e) -> const component::position* {
-        const u32 h = healths.find(e);
-        if (h == ecs::sparse_set::tombstone || healths.at(h).IsDead()) return nullptr;
-        const u32 p = positions.find(e);
-        return p == ecs::sparse_set::tombstone ? nullptr : &positions.at(p);
-    };
-    m_found.resize(ids.size());
-    std::atomic<bool> broken{false};
-    std::vector<KdTree::node>& points = agents_tree.m_points;
-    auto write = [&](std::size_t slot, ecs::entity e, const component::position& pos) {
-        if (!Finite(pos)) broken.store(true, std::memory_order_relaxed);
-        points[slot] = {pos.x, pos.y, ecs::to_integral(e)};
-    };
-
     const auto agents = reg.view<component::position, component::Health>();
     const std::span<const ecs::entity> walk = agents.leading();
+
+    // The agents are walked as they are stored, each worker on the part the tick's other loops left
+    // in its cache: the living the tree knows are put at their place of its order, the others are
+    // marked. Looking up the agent of each place instead fetched nearly every agent's lines from the
+    // core that had last written them.
+    m_staged.resize(ids.size());
+    m_living.assign(ids.size(), 0);
+    m_unknown.resize(walk.size());
+    std::atomic<bool> broken{false};
+    parallel::ParallelForAffine(walk.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t at = begin; at < end; ++at) {
+            m_unknown[at] = 0;
+            agents.visit_at(walk[at], at, [&](const component::position& pos, const component::Health& health) {
+                if (health.IsDead()) return;
+                if (!Finite(pos)) broken.store(true, std::memory_order_relaxed);
+                const u32 id = ecs::to_integral(walk[at]);
+                const u32 place = order.PlaceOf(id);
+                if (place == KdTreeOrder::NONE) {
+                    m_unknown[at] = 1;
+                    return;
+                }
+                m_staged[place] = {pos.x, pos.y, id};
+                m_living[place] = 1;
+            });
+        }
+    });
+
     // Known and unknown agents are distinct members of the walk, so it bounds both lists together.
+    std::vector<KdTree::node>& points = agents_tree.m_points;
     points.resize(walk.size());
     // First the living the tree held, in its order.
     const std::size_t known = parallel::ParallelCompact(
-        ids.size(),
-        [&](std::size_t k) {
-            m_found[k] = living(ecs::entity{ids[k]});
-            return m_found[k] != nullptr;
-        },
-        [&](std::size_t k, std::size_t slot) { write(slot, ecs::entity{ids[k]}, *m_found[k]); });
+        ids.size(), [&](std::size_t k) { return m_living[k] != 0; },
+        [&](std::size_t k, std::size_t slot) { points[slot] = m_staged[k]; });
     // Then those it did not hold, as the walk lists them (last member first).
-    auto unknown = [&](std::size_t i) {
-        const std::size_t at = walk.size() - 1 - i;
-        const component::position* found = nullptr;
-        agents.visit_at(walk[at], at, [&](const component::position& pos, const component::Health& health) {
-            if (!health.IsDead() && !order.Knows(ecs::to_integral(walk[at]))) found = &pos;
-        });
-        return found;
-    };
     const std::size_t added = parallel::ParallelCompact(
-        walk.size(), [&](std::size_t i) { return unknown(i) != nullptr; },
-        [&](std::size_t i, std::size_t slot) { write(known + slot, walk[walk.size() - 1 - i], *unknown(i)); });
+        walk.size(), [&](std::size_t i) { return m_unknown[walk.size() - 1 - i] != 0; },
+        [&](std::size_t i, std::size_t slot) {
+            const std::size_t at = walk.size() - 1 - i;
+            agents.visit_at(walk[at], at, [&](const component::position& pos, const component::Health&) {
+                points[known + slot] = {pos.x, pos.y, ecs::to_integral(walk[at])};
+            });
+        });
     points.resize(known + added);
     // The build moves a point it leaves out across the others: from such input only the walk's order
     // gives the tree it always gave.

@@ -7,12 +7,9 @@
 
 #include "ECS/Registry.h"
 #include "Engine/Types.h"
+#include "Simulation/FieldSim/Server/KdTree.h"
 
-class KdTree;
 struct SimContext;
-namespace component {
-struct position;
-}
 
 namespace systems {
 
@@ -33,10 +30,12 @@ private:
     static void RefillInWalkOrder(const ecs::registry& reg, KdTree& agents_tree);
 
     // Kept from tick to tick, to allocate nothing on a steady tick: the positions of the attack
-    // buffers that hold hits, last first; per id of the tree's last order, the agent's position while
-    // it lives, else null.
+    // buffers that hold hits, last first; per place of the tree's last order, the point of its agent
+    // and whether he lives; per member of the walk, whether he lives unknown to that order.
     std::vector<u32> m_hitting;
-    std::vector<const component::position*> m_found;
+    std::vector<KdTree::node> m_staged;
+    std::vector<u8> m_living;
+    std::vector<u8> m_unknown;
 };
 
 } // namespace systems
