@@ -29,11 +29,9 @@ public:
     // No two remembered ids share an index part (so none is remembered twice): an owner may then walk
     // Ids() to refill its points in the remembered order.
     bool IdsUnique() const { return m_unique; }
-    // Whether Reorder would place a point with this id among the remembered ones.
-    bool Knows(u32 id) const { return PlaceOf(id) != NONE; }
-
     static constexpr u32 NONE = 0xFFFFFFFFu;
-    // The remembered place of an id (its first, should it be remembered twice), or NONE.
+    // The remembered place of an id (its first, should it be remembered twice), or NONE: Reorder puts
+    // a point whose id has none after the remembered ones.
     u32 PlaceOf(u32 id) const
     {
         const u32 index = id & INDEX_MASK;

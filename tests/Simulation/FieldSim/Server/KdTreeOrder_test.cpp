@@ -78,8 +78,8 @@ TEST(KdTreeOrder, KnowsTheIdsOfTheLastOrderAndWhetherTheyCanBeWalked)
         const std::vector<node> remembered = WithIds(c.remembered);
         order.Remember(remembered.data(), remembered.size());
         EXPECT_EQ(order.IdsUnique(), c.unique);
-        EXPECT_TRUE(order.Knows(c.remembered.front()));
-        EXPECT_FALSE(order.Knows(77));
+        EXPECT_EQ(order.PlaceOf(c.remembered.front()), 0u);
+        EXPECT_EQ(order.PlaceOf(77), KdTreeOrder::NONE);
     }
     // A slot forgotten since is no longer known, and another version of a known slot never was.
     KdTreeOrder order;
@@ -87,9 +87,9 @@ TEST(KdTreeOrder, KnowsTheIdsOfTheLastOrderAndWhetherTheyCanBeWalked)
     order.Remember(first.data(), first.size());
     const std::vector<node> second = WithIds({0x00100006u});
     order.Remember(second.data(), second.size());
-    EXPECT_FALSE(order.Knows(5));
-    EXPECT_TRUE(order.Knows(0x00100006u));
-    EXPECT_FALSE(order.Knows(0x00200006u));
+    EXPECT_EQ(order.PlaceOf(5), KdTreeOrder::NONE);
+    EXPECT_EQ(order.PlaceOf(0x00100006u), 0u);
+    EXPECT_EQ(order.PlaceOf(0x00200006u), KdTreeOrder::NONE);
 }
 
 TEST(KdTreeOrder, OnlyTheLastRememberedOrderCounts)
