@@ -134,6 +134,16 @@ void Enqueue(std::function<void()> job)
 #endif
 }
 
+bool HasWorkers()
+{
+#ifdef QM_PARALLEL_STD_THREADS
+    return true;
+#else
+    return tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism) > 1 &&
+           tbb::this_task_arena::max_concurrency() > 1;
+#endif
+}
+
 // --- TaskGroup ------------------------------------------------------------------------------------
 
 TaskGroup::~TaskGroup()

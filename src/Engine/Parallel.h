@@ -260,10 +260,15 @@ private:
 // Queues job() for the scheduler's workers and returns at once; no thread is created for it.
 void Enqueue(std::function<void()> job);
 
+// Whether the scheduler runs work on threads besides the calling one: false under a limit of one thread
+// (tbb::global_control or the calling arena's concurrency). The std::thread back end always has them.
+bool HasWorkers();
+
 // fn() in the background, on the scheduler's workers: the future's get() returns its result (or
-// rethrows its exception). When get() comes before any worker has taken fn up (all busy, or a
-// limit of one thread), the waiting thread runs fn itself, so a result is never waited for in vain.
-// fn runs exactly once either way.
+// rethrows its exception). When get() comes before any worker has taken fn up (all busy), the waiting
+// thread runs fn itself, so a result is never waited for in vain; fn runs exactly once either way.
+// Under a limit of one thread nothing is queued and get() runs fn: the scheduler calls in a worker
+// past the limit for queued work, and that worker then also takes up the caller's parallel loops.
 template <class F>
 std::future<std::invoke_result_t<std::decay_t<F>>> Async(F&& fn)
 {
@@ -279,7 +284,7 @@ std::future<std::invoke_result_t<std::decay_t<F>>> Async(F&& fn)
     };
     auto job = std::make_shared<Job>(std::forward<F>(fn));
     std::future<R> result = job->task.get_future();
-    Enqueue([job] { job->RunOnce(); });
+    if (HasWorkers()) Enqueue([job] { job->RunOnce(); });
     return std::async(std::launch::deferred, [job, result = std::move(result)]() mutable {
         job->RunOnce();
         return result.get();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <oneapi/tbb/global_control.h>
@@ -170,6 +171,35 @@ TEST(ParallelThreads, AsyncJobsRunOnceAndAreNeverWaitedForInVain)
         std::future<int> failing = parallel::Async([]() -> int { throw std::runtime_error("no slots"); });
         EXPECT_THROW(failing.get(), std::runtime_error);
     }
+}
+
+// Under a limit of one thread all of the work stays on the calling thread: the scheduler calls in a
+// worker past the limit for queued jobs, and that worker then also took up parts of the caller's loops
+// (a "one-thread" tick ran on two).
+TEST(ParallelThreads, UnderALimitOfOneThreadBackgroundJobsCallInNoWorker)
+{
+    if (!WITH_TBB) GTEST_SKIP() << "the std::thread pool always has workers";
+    const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 1);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> elsewhere{0};
+    const auto note = [&] {
+        if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
+    };
+    std::vector<std::future<void>> jobs;
+    for (int i = 0; i < 8; ++i) jobs.push_back(parallel::Async(note));
+    // Long enough for a called-in worker to wake, take the jobs and join the loops (a few ms).
+    std::atomic<std::size_t> sum{0};
+    for (int loop = 0; loop < 400; ++loop) {
+        parallel::ParallelFor(1 << 14, [&](std::size_t begin, std::size_t end) {
+            note();
+            std::size_t local = 0;
+            for (std::size_t i = begin; i != end; ++i) local += i * i % 7;
+            sum.fetch_add(local);
+        });
+    }
+    for (auto& job : jobs) job.get();
+    EXPECT_GT(sum.load(), 0u);
+    EXPECT_EQ(elsewhere.load(), 0);
 }
 
 } // namespace
