@@ -249,6 +249,11 @@ struct ArcherStep {
         case Event::DEAD_TARGET:
         case Event::GOTO_CMD:
         case Event::REFORM_CMD: ClearTarget(); break;
+        // A new attack order before the front has finished turning (the player re-targets, or the
+        // army's order crosses the division's own): it has turned the front toward the new target,
+        // which the order already made the one in use. Dropped as unhandled, it left a warning in
+        // ordinary battles.
+        case Event::ATTACK_CMD: break;
         default: Unhandled(line, e);
         }
     }

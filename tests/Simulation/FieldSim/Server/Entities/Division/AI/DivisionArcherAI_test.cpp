@@ -82,7 +82,7 @@ TEST(DivisionArcherAI, TransitionTable)
     const char* table[6][8] = {
         /* IDLE          */ {"w", "w", "w", "w", "M", "M", "F", "E"},
         /* MOVING        */ {"I", "I", "w", "w", "M", "M", "F", "w"},
-        /* FACING_TARGET */ {"E", "E", "w", "Mx", "Mx", "Mx", "w", "w"},
+        /* FACING_TARGET */ {"E", "E", "w", "Mx", "Mx", "Mx", "F", "w"},
         /* COMBAT_WAIT   */ {"w", "w", "w", "Mx", "Mx", "Mx", "F", "E"},
         /* ENGAGING      */ {"W+a", "S", "w", "Mx", "Mx", "Mx", "F", "w"},
         /* SHOOTING      */ {"W+a", "w", "W+a", "Mx", "Mx", "Mx", "F", "w"},
@@ -374,15 +374,18 @@ TEST(DivisionArcherAI, ShootingUntilEverySoldierStandsIdleOnceTheyHaveLooked)
     EXPECT_EQ(std::get<SimCommandDivisionAttack>(Pushed(world.w)[0]).target, world.enemy);
 }
 
-TEST(DivisionArcherAI, OrdersTheTableDoesNotHandleAreLoggedButKeepTheirTarget)
+// A go-to carrying a target while moving stays a logged pair: the state kept, the target taken. A
+// second attack order while the front still turns comes from any player who changes their mind, or
+// from the army: taken without a word, the division turning to the new target.
+TEST(DivisionArcherAI, OrdersWhileBusyKeepTheStateAndTakeTheirTarget)
 {
     struct Case {
         const char* name;
         State state;
-        const char* logged;
+        const char* logged; // nullptr: nothing logged
     };
     const Case cases[] = {
-        {"second attack while facing", State::FACING_TARGET, "Unhandled case: {State::FACING_TARGET, Event::ATTACK_CMD}\n"},
+        {"second attack while facing", State::FACING_TARGET, nullptr},
         {"go-to with a target while moving", State::MOVING, "Unhandled case: {State::MOVING, Event::ENGAGE_CMD}\n"},
     };
     for (const Case& c : cases) {
@@ -398,8 +401,12 @@ TEST(DivisionArcherAI, OrdersTheTableDoesNotHandleAreLoggedButKeepTheirTarget)
         }
         LogCapture log;
         world.Step();
-        EXPECT_TRUE(log.Contains("SERVER WARN: ")) << log.Text();
-        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains("SERVER WARN: ")) << log.Text();
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        } else {
+            EXPECT_TRUE(log.Text().empty()) << log.Text();
+        }
         EXPECT_EQ(world.ai().m_state, c.state);
         EXPECT_EQ(world.ai().m_target, other);
     }
