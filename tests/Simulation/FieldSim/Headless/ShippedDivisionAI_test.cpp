@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Engine/Log.h"
 #include "Engine/ThreadRand.h"
 #include "ShippedBattleWatch.h"
@@ -57,7 +59,8 @@ std::pair<ecs::entity, ecs::entity> StartOneAgainstOne(HeadlessBattle& battle, c
     armies[1].AddDivision(second, 1);
     for (ArmyBuilder& army : armies) army.SetAI(false);
     EXPECT_EQ(battle.Start(armies, FIELD), std::nullopt);
-    return {DivisionsOfTeam(battle.Server().GetRegistry(), 0).front(), DivisionsOfTeam(battle.Server().GetRegistry(), 1).front()};
+    const ecs::registry& reg = battle.Server().GetRegistry();
+    return {DivisionsOfTeam(reg, 0).front(), DivisionsOfTeam(reg, 1).front()};
 }
 
 // The nearest two soldiers of two divisions stand this far apart (living soldiers only).
@@ -191,7 +194,8 @@ class ModuleWithASling {
 public:
     explicit ModuleWithASling(float range)
         : m_dir(std::filesystem::temp_directory_path() /
-                ("quillmarch-sling-" + std::to_string(static_cast<long long>(range * 100)) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name()))
+                ("quillmarch-sling-" + std::to_string(static_cast<long long>(range * 100)) + "-" +
+                 std::to_string(::getpid())))
     {
         std::filesystem::remove_all(m_dir);
         std::filesystem::copy(HeadlessBattle::MODULE_DIR, m_dir, std::filesystem::copy_options::recursive);

@@ -103,10 +103,10 @@ public:
     // `range` (true when nobody is alive). Each soldier counts with any enemy he reaches, not only
     // the aim point: the ends of a wide line shoot at the enemies on their own side.
     static bool EnoughWithinReach(const ecs::registry& reg, const Division& own, const Division& target, float range);
-    // Whether the aim point lies within range of the own front's midpoint, and at least half the
-    // living soldiers reach the target. The front alone is not enough: the soldiers of a deep column
-    // behind its first ranks, or the survivors left at its back, stood idle out of reach for
-    // thousands of ticks while the few in front kept the division shooting.
+    // Whether the aim point lies within range of the own front's midpoint, and enough of the living
+    // soldiers (ShootersNeeded: half, as a rule) reach the target. The front alone is not enough: the
+    // soldiers of a deep column behind its first ranks, or the survivors left at its back, stood idle
+    // out of reach for thousands of ticks while the few in front kept the division shooting.
     bool InRange(const ecs::registry& reg, const Division& own, const Division& target) const;
 
     // What the counters of the own division (and, where the state needs it, the target) say now.

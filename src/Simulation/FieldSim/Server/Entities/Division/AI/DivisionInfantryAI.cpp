@@ -92,7 +92,10 @@ struct Transitions {
     }
 
     // Stalled while turning to the target: the front has turned as far as its soldiers get; charge.
-    AI::State operator()(AI::S_FACING_TARGET, AI::E_TIMEOUT) const { return (*this)(AI::S_FACING_TARGET{}, AI::E_ARRIVED{}); }
+    AI::State operator()(AI::S_FACING_TARGET, AI::E_TIMEOUT) const
+    {
+        return (*this)(AI::S_FACING_TARGET{}, AI::E_ARRIVED{});
+    }
 
     // Stalled in the charge: its goal reached nobody, or its ranks stuck short of it. Charge the
     // target's soldier nearest to the division, whose first rank then walks into him.

@@ -7,9 +7,9 @@
 //
 // Facing or charging, the division waits for its soldiers to stand formed or idle. Some of them may
 // never get there: pressed against friends or foes short of their slots, while the rest stand out of
-// reach of an enemy two strides away. A division that stands still beside its target that long without
-// a blow has stalled (E_TIMEOUT): facing, it charges; charging, it charges the target's nearest
-// soldier. Such divisions stood 1,000 to 1,900 ticks beside the enemy without fighting, out of the
+// reach of an enemy two strides away. A division that has stood still beside its target for
+// STALL_TICKS without a blow has stalled (E_TIMEOUT): facing, it charges; charging, it charges the
+// target's nearest soldier. Such divisions stood 1,000 to 1,900 ticks beside the enemy without fighting, out of the
 // army's hands (it orders only idle or moving divisions).
 //
 // Event driven: executed orders leave a pending event (OnCommand); each Step takes that event, or else

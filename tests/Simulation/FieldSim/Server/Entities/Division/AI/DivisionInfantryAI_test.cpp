@@ -225,7 +225,8 @@ TEST(DivisionInfantryAI, StallsBesideTheTargetWithoutABlow)
         enemy_at.x = 0.5f;
         enemy_at.y = 0.5f - c.enemy_distance;
         world.w.reg.get<Division>(world.enemy).UpdateStats(world.w.reg);
-        Arrange(world.w.reg, world.own, {.alive = 10, .idle = 7 - c.fighting, .fighting = c.fighting, .in_formation = 7});
+        Arrange(world.w.reg, world.own,
+                {.alive = 10, .idle = 7 - c.fighting, .fighting = c.fighting, .in_formation = 7});
 
         InfantryAI& ai = world.ai();
         ai.m_state = StateOf(c.state);
