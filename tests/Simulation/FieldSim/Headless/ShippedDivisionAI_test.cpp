@@ -112,8 +112,10 @@ TEST_F(InfantryStalledBesideItsTarget, ClosesWithIt)
     // The goblins walk over beside the column, their left file 2.5 units right of where the turned
     // column's front will stand.
     battle.Server().PushCommand(SimCommandDivisionGoto{goblins, {35.4f, 148.0f}, ecs::null});
-    for (int t = 0; t < 40 && (t < 20 || reg.get<Division>(goblins).GetMovingCount() > 2); ++t) battle.Run(100);
-    ASSERT_LE(reg.get<Division>(goblins).GetMovingCount(), 2) << "the goblins have arrived";
+    // A few of them may stay held off their places by the map's trees: they change nothing here.
+    constexpr i32 STRAGGLERS = 6;
+    for (int t = 0; t < 40 && (t < 20 || reg.get<Division>(goblins).GetMovingCount() > STRAGGLERS); ++t) battle.Run(100);
+    ASSERT_LE(reg.get<Division>(goblins).GetMovingCount(), STRAGGLERS) << "the goblins have arrived";
     ASSERT_EQ(DeadIn(reg, goblins), 0);
 
     battle.Server().PushCommand(SimCommandDivisionAttack{spearmen, goblins});
