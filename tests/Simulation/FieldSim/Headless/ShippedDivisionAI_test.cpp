@@ -177,14 +177,22 @@ TEST_F(ArchersGivenASecondTarget, WhileTurningToTheFirstTakeIt)
     }
     OrderCount orders;
     orders.Scan(battle.Server());
-    battle.Run(3000);
+#if defined(__SANITIZE_THREAD__)
+    // The first volleys only: 14 to 22 goblins fall in 1,200 ticks, 89 to 106 in 3,000.
+    constexpr u64 SHOOTING = 1200;
+    constexpr i32 MIN_KILLED = 5;
+#else
+    constexpr u64 SHOOTING = 3000;
+    constexpr i32 MIN_KILLED = 12;
+#endif
+    battle.Run(SHOOTING);
     orders.Scan(battle.Server());
 
     std::printf("second attack order while facing: %d of 120 goblins ahead killed, %d of the first; %d go-to orders\n",
                 DeadIn(reg, second), DeadIn(reg, first), orders.Of<SimCommandDivisionGoto>(archers));
     EXPECT_FALSE(log.Contains("Unhandled case")) << log.Text();
     EXPECT_EQ(std::get<DivisionArcherAI>(reg.get<Division>(archers).GetAI()).m_target, second);
-    EXPECT_GE(DeadIn(reg, second), 12);
+    EXPECT_GE(DeadIn(reg, second), MIN_KILLED);
     EXPECT_EQ(orders.Of<SimCommandDivisionGoto>(archers), 0) << "no walk towards the first goblins";
 }
 
@@ -230,7 +238,14 @@ struct WideLine {
 // in range, and the slingers re-issued their attack order every few dozen ticks without a volley.
 TEST_F(WideLineOfSlingers, ShootsACompactTargetDown)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The approach and the first volleys: the orders tell the fault; too few fall to count (0 to 5).
+    constexpr u64 WATCHED = 2000;
+    constexpr bool COUNT_KILLS = false;
+#else
     constexpr u64 WATCHED = 4000;
+    constexpr bool COUNT_KILLS = true;
+#endif
     const WideLine cases[] = {
         {"the shipped sling", 0.0f, 20}, // 50 to 56
         {"a sling of range 8", 8.0f, 5}, // 15 (12 before, the slingers walking into the goblins)
@@ -272,7 +287,9 @@ TEST_F(WideLineOfSlingers, ShootsACompactTargetDown)
             orders.Of<SimCommandDivisionAttack>(slingers) - ours + orders.Of<SimCommandDivisionGoto>(slingers);
         std::printf("%s: %d of 120 goblins killed, %d of 80 slingers lost, %d orders re-issued in %llu ticks\n", c.name,
                     DeadIn(reg, goblins), DeadIn(reg, slingers), reissued, static_cast<unsigned long long>(WATCHED));
-        EXPECT_GE(DeadIn(reg, goblins), c.min_killed);
+        if (COUNT_KILLS) {
+            EXPECT_GE(DeadIn(reg, goblins), c.min_killed);
+        }
         EXPECT_LE(reissued, 10) << "an approach and a few turns, not an order every few dozen ticks";
     }
 }
