@@ -86,7 +86,7 @@ using InfantryStalledBesideItsTarget = ShippedModule;
 // Spearmen in a column 2 files wide and 45 ranks deep stand against the field's left edge; goblins
 // stand beside them to the right. Ordered to attack, the spearmen turn to face the goblins: the
 // turned column reaches 22 ranks back from its centre, over a third of its places beyond the edge. Those
-// soldiers press against the edge for good, the rest stand formed with the goblins 2 units away, out
+// soldiers press against the edge for good, the rest stand formed with the goblins 3.5 units away, out
 // of reach of every spear, and nobody fights: neither 80% formed nor 80% idle, the division turned
 // for ever (as divisions whose soldiers are held off their places by trees, bodies or friends did in
 // the "1v1", for up to 3,160 ticks).
@@ -199,7 +199,7 @@ TEST_F(ArchersGivenASecondTarget, WhileTurningToTheFirstTakeIt)
 // --- A wide line of slingers ----------------------------------------------------------------------
 
 // A copy of the shipped module in a directory of its own, with the sling's range changed: a module
-// whose slingers reach a quarter as far as the shipped ones stand in a line far wider than their reach.
+// whose slingers reach a third as far as the shipped ones stand in a line far wider than their reach.
 class ModuleWithASling {
 public:
     explicit ModuleWithASling(float range)
