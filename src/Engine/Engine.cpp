@@ -47,8 +47,7 @@ SDL_Window* Engine::init_SDL() {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (IsUnrequestedWindowlessDriver(driver, SDL_getenv("SDL_VIDEODRIVER"))) {
-        Log("ENGINE ERROR: No display to open a window on: SDL fell back to its \"%s\" video driver, which shows "
-            "nothing (set DISPLAY, or choose a driver with SDL_VIDEODRIVER)\n", driver != nullptr ? driver : "");
+        LogNoDisplay(driver, SDL_getenv("DISPLAY"));
         return nullptr;
     }
     // Sound is optional: a machine without an audio device still plays, silently.
