@@ -165,9 +165,10 @@ void Engine::KeepGuiSettingsFileSafe() {
 // Frame loop
 // ---------------------------------------------------------------------------------------------
 
-void Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
+bool Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
     Log("ENGINE INFO: Start main loop\n");
     IActivity* first = factory ? factory(*this) : nullptr;
+    const bool ran = first != nullptr;
     if (!first) {
         Log("ENGINE ERROR: Failed to create base activity\n");
     } else {
@@ -208,6 +209,7 @@ void Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
     CloseWindow();
     SDL_Quit();
     Log("ENGINE INFO: Terminating\n");
+    return ran;
 }
 
 void Engine::CloseWindow() {

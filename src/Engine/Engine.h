@@ -35,7 +35,9 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    void Run(const ActivityFactory& factory = CreateBaseActivity, const FrameHook& hook = {});
+    // False when no first activity could be made: the game never ran (main then ends with a failure
+    // status), though everything was shut down as ever.
+    bool Run(const ActivityFactory& factory = CreateBaseActivity, const FrameHook& hook = {});
 
     void PushActivity(IActivity* activity);
     void Quit() { m_quit = true; }

@@ -62,11 +62,11 @@ TEST(Engine, StartsRunsAndShutsDownWithTheLogLines) {
     {
         Engine engine("Quillmarch", 1900, 1000);
         EXPECT_EQ(engine.GetFPS(), 0.0f) << "no frame has run yet";
-        engine.Run([](Engine& e) -> IActivity* {
+        EXPECT_TRUE(engine.Run([](Engine& e) -> IActivity* {
             return new ScriptedActivity(&e, [](ScriptedActivity& self, int frame) {
                 if (frame == 2) self.m_flags |= ACTIVITY_FINISHED;
             });
-        });
+        })) << "the game ran";
     }
     const std::string text = log.Text();
     for (const char* line : {"ENGINE INFO: Init SDL\n", "ENGINE INFO: Available displays\n", "ENGINE INFO: Creating window: {name: Quillmarch, ",
@@ -333,7 +333,7 @@ TEST(Engine, NoFirstActivityStillShutsDown) {
         Engine engine("Quillmarch", 1900, 1000);
         ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
         ASSERT_NE(engine.GetAudio().GetMixer(), nullptr);
-        engine.Run([](Engine&) -> IActivity* { return nullptr; });
+        EXPECT_FALSE(engine.Run([](Engine&) -> IActivity* { return nullptr; })) << "the game never ran";
         EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the GUI is shut down";
         EXPECT_EQ(engine.GetAudio().GetMixer(), nullptr) << "the sound service is shut down";
         EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is shut down";
