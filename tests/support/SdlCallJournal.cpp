@@ -9,6 +9,13 @@
 namespace {
 
 std::vector<SdlCall>* g_calls = nullptr;
+bool g_quit_held = false;
+
+bool Noted(const char* function) {
+    for (const SdlCall& call : *g_calls)
+        if (call.function == function) return true;
+    return false;
+}
 
 void Note(const char* function, std::uintptr_t object) {
     if (g_calls != nullptr) g_calls->push_back({function, object});
@@ -57,6 +64,10 @@ void SDL_DestroyWindow(SDL_Window* window) {
 void SDL_Quit(void) {
     static const auto real = Real<void (*)()>("SDL_Quit");
     Note("SDL_Quit", 0);
+    if (g_calls != nullptr && !(Noted("SDL_GL_DeleteContext") && Noted("SDL_DestroyWindow"))) {
+        g_quit_held = true;
+        return;
+    }
     real();
 }
 
@@ -75,6 +86,10 @@ SdlCallJournal::SdlCallJournal() {
 SdlCallJournal::~SdlCallJournal() {
     delete g_calls;
     g_calls = nullptr;
+    if (g_quit_held) {
+        g_quit_held = false;
+        SDL_Quit();
+    }
 }
 
 std::vector<SdlCall> SdlCallJournal::Calls() const {

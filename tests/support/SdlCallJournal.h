@@ -1,8 +1,11 @@
 #pragma once
 // The order in which the game tears down what SDL gave it. The test executable defines SDL's teardown
 // functions itself (SDL_CloseAudioDevice, SDL_GL_DeleteContext, SDL_DestroyWindow, SDL_Quit): each notes
-// the call while a journal is open and then hands it on to SDL's own function, so the game runs exactly
-// as it does without the journal. Main thread only, one journal at a time.
+// the call while a journal is open and then hands it on to SDL's own function, so the game runs as it
+// does without the journal. One exception keeps a wrong order from hanging the test instead of failing
+// it: an SDL_Quit that comes before any context deletion and window destruction was noted is held until
+// the journal closes (software OpenGL can wait for ever on a context whose display SDL closed).
+// Main thread only, one journal at a time.
 #include <cstdint>
 #include <ostream>
 #include <string>
