@@ -27,13 +27,15 @@ one_run() {
   (cd "$play" && exec env DISPLAY="$display" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 "$game") > "$log" 2>&1 &
   pid=$!
   # Until the menu is up (its module loaded and its window shown), then click "1v1" until the game ends:
-  # the first frames of the menu, or a busy machine, can let a click pass unseen.
+  # the first frames of the menu, or a busy machine, can let a click pass unseen. Clicks after the one that
+  # started the battle reach the battle screen, which ends the game in its first frame. The limits only
+  # bound a run that went wrong.
   for _ in $(seq 1 600); do
     grep -q "^MOD INFO: Finished loading module " "$log" && break
     kill -0 "$pid" 2> /dev/null || break
     sleep 0.1
   done
-  for _ in $(seq 1 30); do
+  for _ in $(seq 1 90); do
     kill -0 "$pid" 2> /dev/null || break
     wid=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" --name '^Quillmarch$' 2> /dev/null | head -n 1)
     if [ -n "$wid" ]; then
@@ -46,7 +48,7 @@ one_run() {
   done
   if kill -0 "$pid" 2> /dev/null; then
     kill -KILL "$pid" 2> /dev/null
-    echo "still running after clicking \"1v1\" for a minute: killed" >> "$log"
+    echo "still running after clicking \"1v1\" for three minutes: killed" >> "$log"
   fi
   wait "$pid"
   status=$?
