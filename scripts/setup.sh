@@ -9,7 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libtbb-dev libglm-dev python3-glad
   libopenal-dev libsndfile1-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri mesa-utils libxtst-dev
+  xvfb xauth libgl1-mesa-dri mesa-utils libxtst-dev xdotool
   libnanoflann-dev libdlib-dev
   python3-pil python3-numpy flac lame
 )

@@ -10,7 +10,9 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "Activities/AnimatedThumbnail.h"
 #include "Activities/BattleMapTemplate.h"
@@ -41,6 +43,15 @@ IActivity* CreateBaseActivity(Engine& engine) {
     auto* menu = new MainMenu(&engine);
     if (const auto error = menu->LoadModule(std::filesystem::path(MODULE_DIR))) {
         Log("CLIENT ERROR: error loading module: %s\n", error->c_str());
+        // Started from anywhere but the directory that holds the game's data (the home directory, say),
+        // the game finds no module at all: say where it looked and where it runs from.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(MODULE_DIR, ignored)) {
+            const std::string searched = std::filesystem::current_path(ignored).string();
+            Log("CLIENT ERROR: There is no %s in the working directory %s: start the game from the repository "
+                "root, as scripts/run.sh does\n",
+                MODULE_DIR, searched.c_str());
+        }
         delete menu;
         return nullptr;
     }

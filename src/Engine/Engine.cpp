@@ -2,7 +2,7 @@
 //
 // Index
 //   - Construction and SDL/OpenGL/GUI start-up (Engine::Engine, Engine::init_SDL, KeepGuiSettingsFileSafe)
-//   - Frame loop and shutdown (Engine::Run, Engine::CloseWindow)
+//   - Frame loop and shutdown (Engine::Run, Engine::StopSoundAndWindow, Engine::CloseWindow)
 //   - Small operations (PushActivity, UpdateViewport, UpdateDeltaTime)
 #include "Engine/Engine.h"
 
@@ -16,6 +16,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "Engine/FatalExit.h"
 #include "Engine/GLDebug.h"
 #include "Engine/IActivity.h"
 #include "Engine/Log.h"
@@ -31,12 +32,19 @@ Engine::Engine(std::string title, u32 width, u32 height)
     m_window = init_SDL();
     if (!m_window) {
         Log("ENGINE ERROR: init_SDL failed, terminating\n");
-        std::exit(1);
+        ExitOnFatalError(1);
     }
     Log("ENGINE INFO: Init Audio\n");
     m_audio.Init();
     Log("ENGINE INFO: Finished Audio Init\n");
+    SetFatalExitShutdown([this] { StopSoundAndWindow(); });
     UpdateViewport();
+}
+
+Engine::~Engine() {
+    // An engine destroyed without running still has its sound and window: a later fatal error must not
+    // reach into it.
+    SetFatalExitShutdown({});
 }
 
 SDL_Window* Engine::init_SDL() {
@@ -47,8 +55,7 @@ SDL_Window* Engine::init_SDL() {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (IsUnrequestedWindowlessDriver(driver, SDL_getenv("SDL_VIDEODRIVER"))) {
-        Log("ENGINE ERROR: No display to open a window on: SDL fell back to its \"%s\" video driver, which shows "
-            "nothing (set DISPLAY, or choose a driver with SDL_VIDEODRIVER)\n", driver != nullptr ? driver : "");
+        LogNoDisplay(driver, SDL_getenv("DISPLAY"));
         return nullptr;
     }
     // Sound is optional: a machine without an audio device still plays, silently.
@@ -166,9 +173,10 @@ void Engine::KeepGuiSettingsFileSafe() {
 // Frame loop
 // ---------------------------------------------------------------------------------------------
 
-void Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
+bool Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
     Log("ENGINE INFO: Start main loop\n");
     IActivity* first = factory ? factory(*this) : nullptr;
+    const bool ran = first != nullptr;
     if (!first) {
         Log("ENGINE ERROR: Failed to create base activity\n");
     } else {
@@ -205,10 +213,16 @@ void Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
+    StopSoundAndWindow();
+    Log("ENGINE INFO: Terminating\n");
+    return ran;
+}
+
+void Engine::StopSoundAndWindow() {
+    SetFatalExitShutdown({});
     m_audio.Shutdown();
     CloseWindow();
     SDL_Quit();
-    Log("ENGINE INFO: Terminating\n");
 }
 
 void Engine::CloseWindow() {

@@ -30,12 +30,16 @@ public:
     // The end-to-end harness drives the game and takes screenshots from here.
     using FrameHook = std::function<void(Engine&, IActivity* top)>;
 
+    // On a failure to set up SDL, the window, the context or the loader: logged, and the process ends
+    // with status 1.
     Engine(std::string title, u32 width, u32 height);
-    ~Engine() = default;
+    ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    void Run(const ActivityFactory& factory = CreateBaseActivity, const FrameHook& hook = {});
+    // False when no first activity could be made: the game never ran (main then ends with a failure
+    // status), though everything was shut down as ever.
+    bool Run(const ActivityFactory& factory = CreateBaseActivity, const FrameHook& hook = {});
 
     void PushActivity(IActivity* activity);
     void Quit() { m_quit = true; }
@@ -66,7 +70,10 @@ private:
     // Anything there but a regular file is logged and the GUI runs without a saved layout.
     static void KeepGuiSettingsFileSafe();
     void FeedGuiEvents();
-    // The end of Run: the OpenGL work finished, then the context and the window destroyed.
+    // The end of Run, and of the process on a fatal error: the sound device closed first, so that SDL's
+    // sound thread no longer runs; then the window closed and SDL quit.
+    void StopSoundAndWindow();
+    // The OpenGL work finished, then the context and the window destroyed.
     void CloseWindow();
 
     std::string m_title;

@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "Engine/FatalExit.h"
 #include "Engine/Log.h"
 
 std::string ReadTextFile(const std::string& path) {
@@ -17,8 +17,7 @@ std::string ReadTextFile(const std::string& path) {
         std::fprintf(stderr, "Error while opening the file. %s\n", std::strerror(error));
         std::fflush(stderr);
         Log("RENDER ERROR: File location : %s \n", path.c_str());
-        std::fflush(stdout);
-        std::exit(1);
+        ExitOnFatalError(1);
     }
     std::stringstream text;
     text << file.rdbuf();

@@ -7,8 +7,8 @@
 
 #include "Engine/Types.h"
 
-// The whole content of a text file. A file that cannot be opened ends the program (status 1):
-// the game cannot draw without its shaders.
+// The whole content of a text file. A file that cannot be opened ends the program (status 1, after the
+// engine's sound and window are stopped): the game cannot draw without its shaders.
 std::string ReadTextFile(const std::string& path);
 
 // Compiles one stage (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER). 0 after a logged failure.

@@ -302,24 +302,47 @@ TEST(MainMenu, LoadingSetsUpTheMenuSounds) {
     });
 }
 
+// A module that does not load gives no first activity: the game never runs. With no module directory at
+// all the game was started from elsewhere than its data: it names the directory it searched. A module
+// that is there but broken has its own error, and no such advice.
 TEST(MainMenu, AModuleThatFailsToLoadGivesNoFirstActivity) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
-    mtest::ScratchModuleDir empty;
+    struct Case {
+        const char* name;
+        bool module_dir;
+        bool named;
+    };
+    const Case cases[] = {
+        {"no Modules/Vanilla", false, true},
+        {"an empty Modules/Vanilla", true, false},
+    };
     const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(empty.Path());
-    LogCapture log;
-    {
-        Engine engine("Quillmarch", 1900, 1000);
-        engine.Run();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mtest::ScratchModuleDir dir;
+        if (c.module_dir) std::filesystem::create_directories(dir.Path() / "Modules" / "Vanilla");
+        std::filesystem::current_path(dir.Path());
+        LogCapture log;
+        bool ran = true;
+        {
+            Engine engine("Quillmarch", 1900, 1000);
+            ran = engine.Run();
+        }
+        std::filesystem::current_path(cwd);
+        EXPECT_FALSE(ran);
+        const std::string text = log.Text();
+        const auto error = text.find("CLIENT ERROR: error loading module: ");
+        const auto failed = text.find("ENGINE ERROR: Failed to create base activity\n");
+        EXPECT_NE(error, std::string::npos);
+        EXPECT_NE(failed, std::string::npos);
+        EXPECT_LT(error, failed);
+        EXPECT_NE(text.find("ENGINE INFO: Terminating\n"), std::string::npos);
+        const std::string where = "CLIENT ERROR: There is no Modules/Vanilla in the working directory " +
+                                  std::filesystem::canonical(dir.Path()).string() +
+                                  ": start the game from the repository root, as scripts/run.sh does\n";
+        EXPECT_EQ(log.Contains(where), c.named) << text;
+        if (!c.named) EXPECT_FALSE(log.Contains("CLIENT ERROR: There is no ")) << text;
     }
-    std::filesystem::current_path(cwd);
-    const std::string text = log.Text();
-    const auto error = text.find("CLIENT ERROR: error loading module: ");
-    const auto failed = text.find("ENGINE ERROR: Failed to create base activity\n");
-    EXPECT_NE(error, std::string::npos);
-    EXPECT_NE(failed, std::string::npos);
-    EXPECT_LT(error, failed);
-    EXPECT_NE(text.find("ENGINE INFO: Terminating\n"), std::string::npos);
 }
 
 // --- Played through the X server ------------------------------------------------------------------------

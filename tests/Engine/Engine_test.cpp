@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,9 @@
 #include "Engine/IActivity.h"
 #include "Engine/KeyPress.h"
 #include "Engine/Log.h"
+#include "support/FifoGuard.h"
 #include "support/HaveDisplay.h"
+#include "support/SdlCallJournal.h"
 #include "support/ShownPixel.h"
 
 namespace {
@@ -59,11 +62,11 @@ TEST(Engine, StartsRunsAndShutsDownWithTheLogLines) {
     {
         Engine engine("Quillmarch", 1900, 1000);
         EXPECT_EQ(engine.GetFPS(), 0.0f) << "no frame has run yet";
-        engine.Run([](Engine& e) -> IActivity* {
+        EXPECT_TRUE(engine.Run([](Engine& e) -> IActivity* {
             return new ScriptedActivity(&e, [](ScriptedActivity& self, int frame) {
                 if (frame == 2) self.m_flags |= ACTIVITY_FINISHED;
             });
-        });
+        })) << "the game ran";
     }
     const std::string text = log.Text();
     for (const char* line : {"ENGINE INFO: Init SDL\n", "ENGINE INFO: Available displays\n", "ENGINE INFO: Creating window: {name: Quillmarch, ",
@@ -154,7 +157,7 @@ TEST(Engine, AnImguiIniThatIsNotARegularFileIsLeftAlone) {
         fs::current_path(dir.Path());
         c.make("imgui.ini");
         LogCapture log;
-        {
+        const auto play = [] {
             Engine engine("Quillmarch", 1900, 1000);
             engine.Run([](Engine& e) -> IActivity* {
                 return new ScriptedActivity(&e, [](ScriptedActivity& self, int frame) {
@@ -163,6 +166,12 @@ TEST(Engine, AnImguiIniThatIsNotARegularFileIsLeftAlone) {
                     if (frame == 2) self.m_flags |= ACTIVITY_FINISHED;
                 });
             });
+        };
+        // A GUI that opened the FIFO would wait there for ever: it is let go at once, and told.
+        if (c.after == fs::file_type::fifo) {
+            EXPECT_FALSE(OpensFifo("imgui.ini", play)) << "the GUI opened the FIFO for its layout";
+        } else {
+            play();
         }
         fs::current_path(cwd);
         EXPECT_EQ(log.Contains("ENGINE WARN: imgui.ini is not a regular file: the window layout is neither loaded nor saved\n"),
@@ -324,7 +333,7 @@ TEST(Engine, NoFirstActivityStillShutsDown) {
         Engine engine("Quillmarch", 1900, 1000);
         ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
         ASSERT_NE(engine.GetAudio().GetMixer(), nullptr);
-        engine.Run([](Engine&) -> IActivity* { return nullptr; });
+        EXPECT_FALSE(engine.Run([](Engine&) -> IActivity* { return nullptr; })) << "the game never ran";
         EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the GUI is shut down";
         EXPECT_EQ(engine.GetAudio().GetMixer(), nullptr) << "the sound service is shut down";
         EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is shut down";
@@ -338,6 +347,45 @@ TEST(Engine, NoFirstActivityStillShutsDown) {
     ASSERT_NE(end, std::string::npos);
     EXPECT_LT(start, failed);
     EXPECT_LT(failed, end);
+}
+
+// What SDL gave the engine goes back at the end of Run in this order, whether or not a first activity
+// ran: the sound device, so that SDL's sound thread stops before what it reads is freed; the context and
+// the window, which software OpenGL must see go before the display closes (its threads can otherwise wait
+// on each other for ever at exit); SDL itself last.
+TEST(Engine, ShutdownClosesTheSoundThenTheContextAndTheWindowThenQuitsSdl) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    struct Case {
+        const char* name;
+        Engine::ActivityFactory first;
+    };
+    const Case cases[] = {
+        {"after a frame", [](Engine& e) -> IActivity* {
+             return new ScriptedActivity(&e, [](ScriptedActivity& self, int) { self.m_flags |= ACTIVITY_FINISHED; });
+         }},
+        {"without a first activity", [](Engine&) -> IActivity* { return nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdlCallJournal journal;
+        std::uintptr_t context = 0;
+        std::uintptr_t window = 0;
+        {
+            Engine engine("Quillmarch", 1900, 1000);
+            context = reinterpret_cast<std::uintptr_t>(SDL_GL_GetCurrentContext());
+            window = reinterpret_cast<std::uintptr_t>(engine.GetWindow());
+            ASSERT_NE(context, 0u);
+            ASSERT_NE(engine.GetAudio().GetMixer(), nullptr);
+            engine.Run(c.first);
+        }
+        const std::vector<SdlCall> calls = journal.Calls();
+        ASSERT_EQ(calls.size(), 4u) << ::testing::PrintToString(calls);
+        EXPECT_EQ(calls[0].function, "SDL_CloseAudioDevice");
+        EXPECT_NE(calls[0].object, 0u) << "the device the engine opened";
+        EXPECT_EQ(calls[1], (SdlCall{"SDL_GL_DeleteContext", context}));
+        EXPECT_EQ(calls[2], (SdlCall{"SDL_DestroyWindow", window}));
+        EXPECT_EQ(calls[3], (SdlCall{"SDL_Quit", 0}));
+    }
 }
 
 // The GUI library has no input queue: forwarded events must reach it once, at the start of the

@@ -7,7 +7,8 @@
 # the next real game would open with the windows of a two-second run.
 # With -m the game plays a copy of the modules instead, changed by running the command in the copy of
 # Modules/Vanilla: a module holding a bad file. The game may then end on its own, when the module does
-# not load, but however it ends it must have said why and end as ever.
+# not load, but however it ends it must have said why and shut down as ever; it ran no game then, and
+# its exit status says so (1).
 # A game still running QUIT_LIMIT seconds (default 30) after the quit request is hung in its teardown:
 # it is killed and the run fails with status 2.
 set -u
@@ -76,5 +77,7 @@ for pattern in "$@"; do
   grep -Eq "$pattern" "$log" || fail "no line matching: $pattern"
 done
 [ "$(tail -n 1 "$log")" = "ENGINE INFO: Terminating" ] || fail "did not end with Terminating"
-[ "$status" -eq 0 ] || fail "exit status $status"
+expected=0
+grep -q "^ENGINE ERROR: Failed to create base activity$" "$log" && expected=1
+[ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
 echo "SMOKE PASSED"

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -41,4 +43,42 @@ inline bool EndsWithoutWaitingOn(const std::vector<std::string>& fifos, const st
     ended.notify_one();
     watchdog.join();
     return !late;
+}
+
+// Runs `body` on the calling thread and tells whether it opened `fifo`, for reading or for writing, without
+// a time limit: a watcher thread meets each such open as it happens, so `body` never waits on the FIFO.
+// A reader, blocked in open() until a writer comes, is given one that leaves at once (it then reads end of
+// file); a writer, blocked until a reader comes, is given one that drains what it writes until it closes.
+inline bool OpensFifo(const std::string& fifo, const std::function<void()>& body) {
+    std::atomic<bool> done{false};
+    std::atomic<bool> opened{false};
+    std::thread watcher([&] {
+        while (!done) {
+            // Succeeds only while some reader has the FIFO open, or waits to.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                opened = true;
+                ::close(writer);
+            }
+            // Never waits; a writer that waits for a reader goes on. Read until it has closed: no data and
+            // no writer reads as end of file, no data yet from a writer as EAGAIN.
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            if (reader >= 0) {
+                char buffer[4096];
+                for (;;) {
+                    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+                    if (got == 0) break;
+                    if (got < 0 && errno != EAGAIN) break;
+                    opened = true;
+                    if (got < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ::close(reader);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    body();
+    done = true;
+    watcher.join();
+    return opened;
 }
