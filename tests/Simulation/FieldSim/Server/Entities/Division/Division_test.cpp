@@ -299,10 +299,10 @@ TEST(Division, SlotAssignmentCopesWithBrokenPositionsAndMismatchedCounts)
 // ends well inside the 15 ticks (500 ms) its order waits, on one core, where the order's tick waits
 // for it. A timed check would fail on a loaded machine, so the plan is held to its work instead, which
 // no machine or load changes: the costs it builds and the reduced costs its solve computes. In the
-// Release build on one core of the shared build machine, under load, a plan takes about 2 to 4 ns per
-// unit of that work (BM_ReformLayouts and its work counter), so PLAN_WORK is about 50 to 100 ms,
-// a fifth of the wait or less. The cap's own worst layout needs about 15 million; a cap raised to
-// 2,000 would need 34 million, and the smoke test's 4,000 far more.
+// Release build on one core of the shared build machine, under load, a plan takes 2.4 to 4.3 ns of
+// processor time per unit of that work (BM_ReformLayouts with its work counter), so PLAN_WORK is
+// about 60 to 110 ms, a fifth of the wait. The cap's own worst layout (scattered onto a rank) needs
+// 16.6 million; a cap of 2,000 would need 26 million, and the smoke test's 4,000 far more.
 TEST(Division, TheLargestDivisionPlansEveryReformWithinTheOrdersWait)
 {
     constexpr u64 PLAN_WORK = 25'000'000;
