@@ -660,6 +660,7 @@ const std::vector<Mutation>& Mutations() {
          "Parsing Divisions/soldiers.json: /separation: must be greater than 0"},
         {"division spread over the world", Patch(SOLDIERS, "/separation", 1e30),
          "Parsing Divisions/soldiers.json: /separation: must be at most 10"},
+        {"division at the size cap", Patch(SOLDIERS, "/size", Division::MAX_SLOT_ASSIGNMENT_SIZE), std::nullopt},
         {"division too large to re-form in time", Patch(SOLDIERS, "/size", Division::MAX_SLOT_ASSIGNMENT_SIZE + 1),
          TOO_LARGE_TO_REFORM},
         {"division of a million soldiers", Patch(SOLDIERS, "/size", 1048574), TOO_LARGE_TO_REFORM},

@@ -4,6 +4,7 @@
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/Formation.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/AssignmentSolver.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/DistanceCost.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/StartPrices.h"
 
 bool AgentOrderAllowed(std::size_t selected) {
     if (selected <= AGENT_ORDER_CAP) return true;
@@ -18,7 +19,7 @@ std::optional<std::vector<AgentGoal>> PlanAgentOrder(const Segment& front, std::
     const std::vector<glm::vec2> slots = formation.GetSlotPositions();
 
     std::vector<i32> agent_of_slot;
-    SolveAssignment(DistanceCostMatrix(positions, slots), n, agent_of_slot);
+    SolveAssignment(DistanceCostMatrix(positions, slots), n, agent_of_slot, StartPrices(positions, slots));
 
     std::vector<AgentGoal> goals;
     goals.reserve(n);

@@ -1,38 +1,173 @@
 // The slot computation of a re-form or attack order (Division::ComputeReformSlots: the new
 // formation's slots, the cost matrix and its solve), which runs off the main thread during the
-// order's 15-tick delay (500 ms): the division must be placed well inside it. Argument: the
-// division's living soldiers, standing in formation (40 abreast, a little out of line) and re-forming
+// order's 15-tick delay (500 ms); on one core the order's tick waits for it, so a division must be
+// placed well inside that delay.
+//
+// BM_ReformSlots/<n>: n soldiers standing in formation (40 abreast, a little out of line) re-forming
 // onto a front 300 units away, turned by a right angle.
+//
+// BM_ReformLayouts/<layout>/<n>: the plan for each kind of re-form a division makes, beside the
+// Hungarian solver (BM_ReformLayoutsHungarian) and dlib's max_cost_assignment (BM_ReformLayoutsDlib,
+// fed the negated costs) solving the same costs; the reference rows include building their matrix
+// from the snapshot, as the plan does. The plan's rows also count its work (costs built and reduced
+// costs computed, AssignmentWork), in millions: a figure that load does not change. Layouts:
+//   scattered_block   soldiers scattered over 120 × 120 onto a block 40 abreast (after a fight);
+//   block_far         a block 40 abreast onto the same block 300 units ahead (a march);
+//   block_turned      a block 40 abreast turned by a right angle about its centre (a wheel to a flank);
+//   block_far_turned  the march of BM_ReformSlots: 300 units away and turned, 25 abreast;
+//   scattered_line    soldiers scattered over 60 × 60 onto a line 150 abreast (spreading out).
+// Sections: layouts · the plan and its references · registration
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 
 #include <benchmark/benchmark.h>
+#include <dlib/optimization/max_cost_assignment.h>
 
 #include <random>
+#include <string>
+#include <vector>
+
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/AssignmentSolver.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/DistanceCost.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/StartPrices.h"
 
 namespace {
 
-DivisionSnapshot MarchingDivision(int soldiers) {
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+// --- Layouts --------------------------------------------------------------------------------------
+
+// A division in formation on `front`, each soldier up to `jitter` off its slot.
+DivisionSnapshot InFormation(int soldiers, const Segment& front, float jitter, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> off(-jitter, jitter);
     DivisionSnapshot snapshot;
-    snapshot.m_formation = Formation({{0, 0}, {40, 0}}, soldiers, 1.0f);
+    snapshot.m_formation = Formation(front, soldiers, 1.0f);
     for (const glm::vec2 slot : snapshot.m_formation.GetSlotPositions()) {
         snapshot.m_agents.push_back(ecs::make_entity(static_cast<u32>(snapshot.m_agents.size()), 0));
-        snapshot.m_positions.push_back(slot + glm::vec2(jitter(rng), jitter(rng)));
+        snapshot.m_positions.push_back(slot + glm::vec2(off(rng), off(rng)));
     }
     return snapshot;
 }
 
+// A division of `soldiers` scattered evenly over a side × side square at the origin, its formation
+// (which only lends the new one its size and spacing) anywhere.
+DivisionSnapshot Scattered(int soldiers, float side, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> scatter(0.0f, side);
+    DivisionSnapshot snapshot;
+    snapshot.m_formation = Formation({{0, 0}, {40, 0}}, soldiers, 1.0f);
+    for (int k = 0; k < soldiers; ++k) {
+        snapshot.m_agents.push_back(ecs::make_entity(static_cast<u32>(k), 0));
+        snapshot.m_positions.push_back({scatter(rng), scatter(rng)});
+    }
+    return snapshot;
+}
+
+struct Layout {
+    const char* name;
+    DivisionSnapshot snapshot;
+    Segment front;
+};
+
+Layout MakeLayout(int kind, int soldiers) {
+    const Segment block({0, 0}, {40, 0});
+    switch (kind) {
+    case 0: return {"scattered_block", Scattered(soldiers, 120.0f, 5), {{200, 40}, {240, 40}}};
+    case 1: return {"block_far", InFormation(soldiers, block, 0.3f, 7), block.Translated({0, -300})};
+    case 2: {
+        DivisionSnapshot snapshot = InFormation(soldiers, block, 0.3f, 9);
+        // The same rectangle turned a right angle about its centre: the front becomes a side.
+        const glm::vec2 c = snapshot.m_formation.GetCenter();
+        const auto turn = [c](glm::vec2 p) { return c + glm::vec2(-(p.y - c.y), p.x - c.x); };
+        return {"block_turned", std::move(snapshot), {turn(block.a), turn(block.b)}};
+    }
+    case 3: return {"block_far_turned", InFormation(soldiers, block, 0.3f, 11), {{300, 150}, {300, 175}}};
+    default: return {"scattered_line", Scattered(soldiers, 60.0f, 13), {{-45, 100}, {105, 100}}};
+    }
+}
+constexpr int LAYOUTS = 5;
+
+std::vector<glm::vec2> PlanSlots(const Layout& layout) {
+    Formation formation = layout.snapshot.m_formation;
+    formation.FitToSegment(layout.front);
+    return formation.GetSlotPositions();
+}
+
+// The cost matrix the plan solves: the snapshot's agents onto the slots of its formation fitted to
+// the front.
+std::vector<i64> PlanCosts(const Layout& layout) { return DistanceCostMatrix(layout.snapshot.m_positions, PlanSlots(layout)); }
+
+// The plan's work in millions: the costs it builds and the reduced costs its solve computes.
+double PlanWork(const Layout& layout) {
+    const std::vector<glm::vec2> slots = PlanSlots(layout);
+    AssignmentWork work;
+    std::vector<i32> rows;
+    SolveAssignment(DistanceCostMatrix(layout.snapshot.m_positions, slots), slots.size(), rows,
+                    StartPrices(layout.snapshot.m_positions, slots), &work);
+    return (static_cast<double>(slots.size()) * static_cast<double>(slots.size()) + static_cast<double>(work.reduced_costs)) / 1e6;
+}
+
+// --- The plan and its references ------------------------------------------------------------------
+
 void BM_ReformSlots(benchmark::State& state) {
-    const int soldiers = int(state.range(0));
-    const DivisionSnapshot snapshot = MarchingDivision(soldiers);
-    // 25 abreast, facing along x.
-    const Segment front({300, 150}, {300, 175});
+    const Layout layout = MakeLayout(3, int(state.range(0)));
     for (auto _ : state) {
-        const AgentSlots slots = Division::ComputeReformSlots(snapshot, front);
+        const AgentSlots slots = Division::ComputeReformSlots(layout.snapshot, layout.front);
         benchmark::DoNotOptimize(slots.data());
     }
 }
+
+void ReformPlan(benchmark::State& state, int kind, int soldiers) {
+    const Layout layout = MakeLayout(kind, soldiers);
+    for (auto _ : state) {
+        const AgentSlots slots = Division::ComputeReformSlots(layout.snapshot, layout.front);
+        benchmark::DoNotOptimize(slots.data());
+    }
+    state.counters["work_M"] = PlanWork(layout);
+}
+
+void ReformHungarian(benchmark::State& state, int kind, int soldiers) {
+    const Layout layout = MakeLayout(kind, soldiers);
+    const auto n = static_cast<std::size_t>(soldiers);
+    std::vector<std::pair<i32, i32>> pairs;
+    for (auto _ : state) {
+        const std::vector<i64> costs = PlanCosts(layout);
+        HungarianSolver solver(n, n);
+        for (std::size_t r = 0; r < n; ++r)
+            for (std::size_t c = 0; c < n; ++c) solver.AddCost(r, costs[r * n + c]);
+        benchmark::DoNotOptimize(solver.Solve(pairs));
+    }
+}
+
+void ReformDlib(benchmark::State& state, int kind, int soldiers) {
+    const Layout layout = MakeLayout(kind, soldiers);
+    const auto n = static_cast<long>(soldiers);
+    for (auto _ : state) {
+        const std::vector<i64> costs = PlanCosts(layout);
+        dlib::matrix<long> negated(n, n);
+        for (long r = 0; r < n; ++r)
+            for (long c = 0; c < n; ++c) negated(r, c) = -costs[static_cast<std::size_t>(r * n + c)];
+        const std::vector<long> assignment = dlib::max_cost_assignment(negated);
+        benchmark::DoNotOptimize(assignment.data());
+    }
+}
+
+// --- Registration ---------------------------------------------------------------------------------
+
+// Rows named by layout rather than by number, each solver's rows of one layout and size side by side.
+const bool REGISTERED = [] {
+    for (int kind = 0; kind < LAYOUTS; ++kind) {
+        for (const int n : {500, 1000, 1500}) {
+            const std::string row = std::string(MakeLayout(kind, 1).name) + "/" + std::to_string(n);
+            benchmark::RegisterBenchmark(("BM_ReformLayouts/" + row).c_str(), ReformPlan, kind, n)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_ReformLayoutsHungarian/" + row).c_str(), ReformHungarian, kind, n)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_ReformLayoutsDlib/" + row).c_str(), ReformDlib, kind, n)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 }  // namespace
 

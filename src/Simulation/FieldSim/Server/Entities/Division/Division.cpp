@@ -11,6 +11,7 @@
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/AssignmentSolver.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/DistanceCost.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/StartPrices.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
 
 namespace {
@@ -122,7 +123,8 @@ AgentSlots Division::ComputeReformSlots(const DivisionSnapshot& snapshot, const 
     // Square by construction after PrepareCommand; otherwise padded with free rows or columns.
     const std::size_t n = std::max(agents, slots.size());
     std::vector<i32> agent_of_slot;
-    SolveAssignment(DistanceCostMatrix(snapshot.m_positions, slots), n, agent_of_slot);
+    SolveAssignment(DistanceCostMatrix(snapshot.m_positions, slots), n, agent_of_slot,
+                    StartPrices(snapshot.m_positions, slots));
 
     AgentSlots result;
     result.reserve(std::min(agents, slots.size()));

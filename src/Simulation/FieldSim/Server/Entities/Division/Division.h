@@ -87,12 +87,16 @@ public:
     // The living agents with their current positions, and the formation.
     DivisionSnapshot TakeSnapshot(const ecs::registry& reg) const;
 
-    // The most soldiers a division may have so that their slot assignment ends well inside the 15 ticks
-    // (500 ms) an order waits before it executes, on one core: the order's tick waits for it. Planning a
-    // re-form of a scattered division (Release, one core, the shared 8-core build machine at load average
-    // 11 to 14) took 46 ms for 1,000 soldiers, 96 ms for 1,500, 194 ms for 2,000 and 438 ms for 2,500;
-    // the cost matrix alone is 8 bytes per agent and slot. 1,500 keeps a plan under a fifth of the delay,
-    // with room for a slower machine. The module loader refuses larger divisions.
+    // The most soldiers a division may have so that the plan of its re-form (ComputeReformSlots) ends
+    // well inside the 15 ticks (500 ms) an order waits before it executes, on one core, where the
+    // order's tick waits for it. At 1,500 every layout an order makes (a scattered division onto a
+    // block, a block marching 300 units, a block turned about its centre or turned and marched, a
+    // crowd spread onto a rank 150 wide) plans in at most about 17 million units of work (costs built
+    // and reduced costs computed): 14 to 38 ms of processor time, 36 to 96 ms of wall time, in the
+    // Release build on one core of the shared 8-core build machine at load average 58 to 101, a
+    // fifth of the wait or less, with room for a slower machine. A cap of 2,000 would need 26 million
+    // in its worst layout. The cost matrix is 8 bytes per agent and slot. The module loader refuses
+    // larger divisions.
     static constexpr i32 MAX_SLOT_ASSIGNMENT_SIZE = 1500;
 
     // Assigns the snapshot's agents to the slots of its formation fitted to `front`, by least total

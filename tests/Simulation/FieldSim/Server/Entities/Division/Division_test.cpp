@@ -9,13 +9,16 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "DivisionFixtures.h"
 #include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/AssignmentSolver.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/StartPrices.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
 #include "support/FloatSpecials.h"
 #include "support/HeadlessGuiContext.h"
@@ -289,6 +292,74 @@ TEST(Division, SlotAssignmentCopesWithBrokenPositionsAndMismatchedCounts)
         }
         EXPECT_EQ(agents.size(), c.expected_pairs);
         EXPECT_EQ(places.size(), c.expected_pairs);
+    }
+}
+
+// The size cap's reason: the re-form plan of the largest division, in every layout an order makes,
+// ends well inside the 15 ticks (500 ms) its order waits, on one core, where the order's tick waits
+// for it. A timed check would fail on a loaded machine, so the plan is held to its work instead, which
+// no machine or load changes: the costs it builds and the reduced costs its solve computes. In the
+// Release build on one core of the shared build machine, under load, a plan takes 2.4 to 4.3 ns of
+// processor time per unit of that work (BM_ReformLayouts with its work counter), so PLAN_WORK is
+// about 60 to 110 ms, a fifth of the wait. The cap's own worst layout (scattered onto a rank) needs
+// 16.6 million; a cap of 2,000 would need 26 million, and the smoke test's 4,000 far more.
+TEST(Division, TheLargestDivisionPlansEveryReformWithinTheOrdersWait)
+{
+    constexpr u64 PLAN_WORK = 25'000'000;
+    const i32 n = Division::MAX_SLOT_ASSIGNMENT_SIZE;
+    std::mt19937 rng(77);
+    const auto in_formation = [&](const Segment& front) {
+        std::uniform_real_distribution<float> off(-0.3f, 0.3f);
+        std::vector<glm::vec2> positions = Formation(front, n, 1.0f).GetSlotPositions();
+        for (glm::vec2& p : positions) p += glm::vec2(off(rng), off(rng));
+        return positions;
+    };
+    const auto scattered = [&](float side) {
+        std::uniform_real_distribution<float> scatter(0.0f, side);
+        std::vector<glm::vec2> positions(static_cast<std::size_t>(n));
+        for (glm::vec2& p : positions) p = {scatter(rng), scatter(rng)};
+        return positions;
+    };
+    const Segment block({0, 0}, {40, 0});
+    const glm::vec2 centre = Formation(block, n, 1.0f).GetCenter();
+    const auto turned = [centre](glm::vec2 p) { return centre + glm::vec2(-(p.y - centre.y), p.x - centre.x); };
+    struct Layout {
+        const char* name;
+        std::vector<glm::vec2> positions;
+        Segment front;
+    };
+    const Layout layouts[] = {
+        {"scattered onto a block", scattered(120.0f), {{200, 40}, {240, 40}}},
+        {"a block onto a block 300 units ahead", in_formation(block), block.Translated({0, -300})},
+        {"a block turned about its centre", in_formation(block), {turned(block.a), turned(block.b)}},
+        {"a block 300 units away and turned", in_formation(block), {{300, 150}, {300, 175}}},
+        {"scattered onto a rank 150 wide", scattered(60.0f), {{-45, 100}, {105, 100}}},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        DivisionSnapshot snapshot;
+        snapshot.m_formation = Formation(block, n, 1.0f);
+        for (std::size_t k = 0; k < layout.positions.size(); ++k) {
+            snapshot.m_agents.push_back(ecs::make_entity(static_cast<u32>(k), 0));
+            snapshot.m_positions.push_back(layout.positions[k]);
+        }
+        // The plan's solve as ComputeReformSlots makes it, with what it did.
+        Formation fitted = snapshot.m_formation;
+        fitted.FitToSegment(layout.front);
+        const std::vector<glm::vec2> slots = fitted.GetSlotPositions();
+        ASSERT_EQ(slots.size(), layout.positions.size());
+        AssignmentWork work;
+        std::vector<i32> agent_of_slot;
+        const i64 total = SolveAssignment(DistanceCostMatrix(layout.positions, slots), slots.size(), agent_of_slot,
+                                          StartPrices(layout.positions, slots), &work);
+
+        const u64 costs_built = static_cast<u64>(n) * static_cast<u64>(n);
+        EXPECT_LE(costs_built + work.reduced_costs, PLAN_WORK);
+        // And it is the plan the division makes.
+        const AgentSlots plan = Division::ComputeReformSlots(snapshot, layout.front);
+        i64 plan_total = 0;
+        for (const auto& [agent, slot] : plan) plan_total += DistanceCost(layout.positions[ecs::to_index(agent)], slot);
+        EXPECT_EQ(plan_total, total);
     }
 }
 

@@ -4,7 +4,8 @@
 //   0  a division scattered over the field walking onto a slot grid (soldiers after a fight);
 //   1  a formation marching onto a distant front turned by a right angle (a re-form or an attack).
 // Each iteration solves the prepared matrix (dlib's copy of it included for dlib, since it needs its
-// own matrix type).
+// own matrix type); the game's solver gets the warm start the game gives it (StartPrices), and its
+// rows count its work per cell of the matrix (reduced costs computed / n²).
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/AssignmentSolver.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/StartPrices.h"
 
 namespace {
 
@@ -26,7 +28,12 @@ std::vector<glm::vec2> ShapeGrid(int n, int cols, glm::vec2 origin, bool turned)
     return points;
 }
 
-std::vector<i64> ShapeCosts(int n, int shape) {
+struct Shape {
+    std::vector<glm::vec2> agents;
+    std::vector<glm::vec2> slots;
+};
+
+Shape MakeShape(int n, int shape) {
     std::mt19937 rng(2024);
     std::vector<glm::vec2> agents;
     std::vector<glm::vec2> slots;
@@ -40,14 +47,25 @@ std::vector<i64> ShapeCosts(int n, int shape) {
         for (glm::vec2& a : agents) a += glm::vec2(jitter(rng), jitter(rng));
         slots = ShapeGrid(n, 25, {260, 150}, true);
     }
-    return DistanceCostMatrix(agents, slots);
+    return {agents, slots};
+}
+
+std::vector<i64> ShapeCosts(int n, int shape) {
+    const Shape s = MakeShape(n, shape);
+    return DistanceCostMatrix(s.agents, s.slots);
 }
 
 void BM_AssignmentSolver(benchmark::State& state) {
     const int n = int(state.range(0));
-    const std::vector<i64> costs = ShapeCosts(n, int(state.range(1)));
+    const Shape shape = MakeShape(n, int(state.range(1)));
+    const std::vector<i64> costs = DistanceCostMatrix(shape.agents, shape.slots);
     std::vector<i32> rows;
-    for (auto _ : state) benchmark::DoNotOptimize(SolveAssignment(costs, std::size_t(n), rows));
+    AssignmentWork work;
+    for (auto _ : state) {
+        const std::vector<i64> prices = StartPrices(shape.agents, shape.slots);
+        benchmark::DoNotOptimize(SolveAssignment(costs, std::size_t(n), rows, prices, &work));
+    }
+    state.counters["work_per_n2"] = static_cast<double>(work.reduced_costs) / n / n;
 }
 
 void BM_Hungarian(benchmark::State& state) {

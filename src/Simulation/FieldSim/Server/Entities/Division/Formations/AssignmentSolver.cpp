@@ -5,158 +5,103 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <numeric>
 
-// Sections: starting prices · near prices: margins and two rounds of bids · far prices:
-//           bidding in rounds of shrinking steps · augmenting paths · SolveAssignment
+// Sections: solve state · starting prices and first bid step · bidding in rounds of shrinking steps ·
+//           augmenting paths · SolveAssignment
 //
-// Throughout, v[c] is the price of column c and the reduced cost of (r, c) is cost(r, c) − v[c]. The
-// invariant that the augmenting paths need, and that every phase hands them: an assigned row's column
-// is one of its cheapest in reduced cost. From it, each shortest augmenting path is a Dijkstra search
-// over non-negative reduced costs, and the final assignment is optimal whatever the starting prices
-// were; the phases before it only decide how little is left for the paths to do.
+// Throughout, v[c] is the price of column c and a row sees column c at its reduced cost, the cost
+// times the scale minus v[c]. Bidding keeps every assigned row within one bid step of its cheapest
+// column in reduced cost. On costs scaled by n + 1 a last round with a step of 1 leaves the total
+// within n / (n + 1) of the least one, and since totals are whole numbers it is the least one.
 
 namespace {
 
 constexpr i64 INF_COST = std::numeric_limits<i64>::max();
 constexpr i32 NONE = -1;
 
+// --- Solve state ---------------------------------------------------------------------------------------
+
 struct Solve {
     std::span<const i64> costs;
     i32 n;
-    std::vector<i64> v;          // column prices
+    i64 base;   // the least cost, subtracted so that scaled costs start at 0
+    i64 scale;  // n + 1, or 1 for costs too widely spread to be scaled
+    std::vector<i64> v;
     std::vector<i32> col_of_row;  // NONE while the row is free
     std::vector<i32> row_of_col;  // NONE while the column is free
-    std::vector<i32> free_rows;
+    u64 work = 0;                 // reduced costs computed (see AssignmentWork)
+
+    Solve(std::span<const i64> c, i32 size, i64 least, i64 s)
+        : costs(c), n(size), base(least), scale(s), v(static_cast<std::size_t>(size)),
+          col_of_row(static_cast<std::size_t>(size), NONE), row_of_col(static_cast<std::size_t>(size), NONE) {}
 
     const i64* Row(i32 r) const { return costs.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(n); }
+    i64 Reduced(const i64* row, i32 c) const { return (row[c] - base) * scale - v[static_cast<std::size_t>(c)]; }
+    void Unassign(i32 r) {
+        const i32 c = col_of_row[static_cast<std::size_t>(r)];
+        if (c == NONE) return;
+        row_of_col[static_cast<std::size_t>(c)] = NONE;
+        col_of_row[static_cast<std::size_t>(r)] = NONE;
+    }
 };
 
-// --- Starting prices ---------------------------------------------------------------------------------
+// --- Starting prices and first bid step ------------------------------------------------------------------
 
-// Each column is priced at its cheapest cost and offered to that row (the first such row on a tie). A
-// row offered several columns keeps the cheapest-priced one; the columns it leaves stay free.
-void PriceColumnsAtTheirMinima(Solve& s, std::vector<i32>& offers) {
-    const i32 n = s.n;
-    std::vector<i32> cheapest_row(static_cast<std::size_t>(n), 0);
-    std::copy(s.Row(0), s.Row(0) + n, s.v.begin());
+// Given prices, clamped so that none lies further below the dearest than the costs' spread: the final
+// prices never do, and a wild warm start must neither overflow nor cost more bidding than none.
+void UseStartPrices(Solve& s, std::span<const i64> start, u64 spread) {
+    const i64 top = *std::max_element(start.begin(), start.end());
+    for (std::size_t c = 0; c < start.size(); ++c) {
+        const u64 below_top = std::min(static_cast<u64>(top) - static_cast<u64>(start[c]), spread);
+        s.v[c] = -static_cast<i64>(below_top) * s.scale;
+    }
+}
+
+// Without a warm start each column is priced at its cheapest cost: some row then sees it at 0.
+void PriceColumnsAtTheirMinima(Solve& s) {
+    s.work += static_cast<u64>(s.n) * static_cast<u64>(s.n);
+    std::copy(s.Row(0), s.Row(0) + s.n, s.v.begin());
     // Row by row, so that the matrix is read in memory order.
-    for (i32 r = 1; r < n; ++r) {
+    for (i32 r = 1; r < s.n; ++r) {
         const i64* row = s.Row(r);
-        for (i32 c = 0; c < n; ++c) {
-            if (row[c] < s.v[static_cast<std::size_t>(c)]) {
-                s.v[static_cast<std::size_t>(c)] = row[c];
-                cheapest_row[static_cast<std::size_t>(c)] = r;
-            }
-        }
+        for (i32 c = 0; c < s.n; ++c) s.v[static_cast<std::size_t>(c)] = std::min(s.v[static_cast<std::size_t>(c)], row[c]);
     }
-    for (i32 c = n - 1; c >= 0; --c) {
-        const i32 r = cheapest_row[static_cast<std::size_t>(c)];
-        const auto ri = static_cast<std::size_t>(r);
-        if (++offers[ri] == 1) {
-            s.col_of_row[ri] = c;
-            s.row_of_col[static_cast<std::size_t>(c)] = r;
-        } else if (s.v[static_cast<std::size_t>(c)] < s.v[static_cast<std::size_t>(s.col_of_row[ri])]) {
-            s.row_of_col[static_cast<std::size_t>(s.col_of_row[ri])] = NONE;
-            s.col_of_row[ri] = c;
-            s.row_of_col[static_cast<std::size_t>(c)] = r;
-        }
-    }
+    for (i64& price : s.v) price = (price - s.base) * s.scale;
 }
 
-// --- Near prices: margins and two rounds of bids -----------------------------------------------------
-
-// A row that was offered exactly one column keeps it, and that column's price drops by the row's
-// margin over its next best column: later searches then see the row's true preference.
-void TransferMargins(Solve& s, const std::vector<i32>& offers) {
-    for (i32 r = 0; r < s.n; ++r) {
-        const auto ri = static_cast<std::size_t>(r);
-        if (offers[ri] == 0) {
-            s.free_rows.push_back(r);
-            continue;
-        }
-        if (offers[ri] != 1) continue;
-        const i32 own = s.col_of_row[ri];
+// The first bid step for warm prices: three times the typical margin of a row's cheapest column over
+// its second (the median over a sample of rows). Good prices need only steps of about that size; a
+// step much larger would undo them, one much smaller would take many bids to correct what they miss,
+// and a first round that runs long starts over with a coarse step (see Auction).
+i64 WarmFirstStep(Solve& s) {
+    std::vector<i64> margins;
+    const i32 stride = std::max(1, s.n / 64);
+    for (i32 r = 0; r < s.n; r += stride) {
         const i64* row = s.Row(r);
-        i64 next_best = INF_COST;
+        i64 first = INF_COST;
+        i64 second = INF_COST;
+        s.work += static_cast<u64>(s.n);
         for (i32 c = 0; c < s.n; ++c) {
-            if (c == own) continue;
-            next_best = std::min(next_best, row[c] - s.v[static_cast<std::size_t>(c)]);
-        }
-        s.v[static_cast<std::size_t>(own)] -= next_best;
-    }
-}
-
-// Two rounds of bidding: each free row takes its cheapest column in reduced cost, lowering that
-// column's price by its margin over the second cheapest, and evicts the column's holder, which bids in
-// turn (at once when the price really dropped, else in the next round). Settles most rows cheaply; a
-// budget keeps an unlucky run of tiny price steps from taking longer than the searches it saves.
-void BidForColumns(Solve& s) {
-    const i32 n = s.n;
-    const std::size_t budget = 8 * static_cast<std::size_t>(n) + 64;
-    std::size_t bids = 0;
-    for (int round = 0; round < 2 && !s.free_rows.empty(); ++round) {
-        std::vector<i32> bidders;
-        bidders.swap(s.free_rows);
-        std::size_t k = 0;
-        while (k < bidders.size()) {
-            const i32 r = bidders[k++];
-            if (++bids > budget) {
-                s.free_rows.push_back(r);
-                continue;
-            }
-            const i64* row = s.Row(r);
-            i64 best = row[0] - s.v[0];
-            i64 second = INF_COST;
-            i32 best_col = 0;
-            i32 second_col = NONE;
-            for (i32 c = 1; c < n; ++c) {
-                const i64 h = row[c] - s.v[static_cast<std::size_t>(c)];
-                if (h < second) {
-                    if (h >= best) {
-                        second = h;
-                        second_col = c;
-                    } else {
-                        second = best;
-                        second_col = best_col;
-                        best = h;
-                        best_col = c;
-                    }
-                }
-            }
-            i32 col = best_col;
-            i32 evicted = s.row_of_col[static_cast<std::size_t>(col)];
-            const bool price_drops = best < second;
-            if (price_drops) {
-                s.v[static_cast<std::size_t>(col)] -= second - best;
-            } else if (evicted != NONE) {
-                // The two cheapest tie: take the other one rather than evict for nothing.
-                col = second_col;
-                evicted = s.row_of_col[static_cast<std::size_t>(col)];
-            }
-            s.col_of_row[static_cast<std::size_t>(r)] = col;
-            s.row_of_col[static_cast<std::size_t>(col)] = r;
-            if (evicted == NONE) continue;
-            s.col_of_row[static_cast<std::size_t>(evicted)] = NONE;
-            if (price_drops) {
-                bidders[--k] = evicted;
-            } else {
-                s.free_rows.push_back(evicted);
+            const i64 h = s.Reduced(row, c);
+            if (h < second) {
+                second = std::max(h, first);
+                first = std::min(h, first);
             }
         }
+        margins.push_back(second - first);
     }
+    const auto middle = margins.begin() + static_cast<std::ptrdiff_t>(margins.size() / 2);
+    std::nth_element(margins.begin(), middle, margins.end());
+    // At least one unit of cost: finer steps would fight over the rounding of the prices.
+    return std::max(s.scale, 3 * *middle);
 }
 
-// --- Far prices: bidding in rounds of shrinking steps ------------------------------------------------
+// --- Bidding in rounds of shrinking steps ------------------------------------------------------------
 
-// When the column minima settle few rows (a body walking onto a distant front: every slot's cheapest
-// agent is one on the near edge) the final prices are far from the starting ones, and a shortest path
-// search would have to cross half the matrix for almost every row. Bidding finds such prices much
-// faster: a free row takes its cheapest column in reduced cost and lowers that column's price by its
-// margin over the second cheapest plus a step, evicting the column's holder, which then bids in turn.
-// Each round starts with every row free and a step a fifth of the last, down to a step of 1; the
-// result is then within one step of optimal per row, and the rows that are not exactly on one of
-// their cheapest columns are freed for the augmenting paths, which make it exact.
+// A free row takes its cheapest column in reduced cost, lowering that column's price by its margin
+// over the second cheapest plus the step, and evicts the column's holder, which then bids in turn.
+// Each round frees the rows that are no longer within the new step of their cheapest column and
+// divides the step by STEP_DIVISOR, down to 1.
 //
 // Prices only ever fall while bidding, so a column's reduced cost only rises: each row remembers its
 // CACHED cheapest columns and the reduced cost of the next one at the time it looked (its bound).
@@ -164,35 +109,65 @@ void BidForColumns(Solve& s) {
 // it, and the bid needs only the remembered ones.
 class Auction {
 public:
-    static constexpr int CACHED = 8;
-    static constexpr i64 STEP_DIVISOR = 5;
+    static constexpr int CACHED = 16;
+    static constexpr i64 STEP_DIVISOR = 10;
+    // Reduced costs that a first round may look at, in whole matrices, before its step is judged too
+    // fine for the prices and the bidding starts over with the coarsest step.
+    static constexpr u64 FIRST_ROUND_WORK = 10;
 
     explicit Auction(Solve& s)
         : m_s(s), m_cache(static_cast<std::size_t>(s.n) * CACHED), m_bound(static_cast<std::size_t>(s.n), NO_BOUND) {}
 
-    void Run() {
-        const auto [least, most] = std::minmax_element(m_s.costs.begin(), m_s.costs.end());
-        i64 step = std::max<i64>(1, (*most - *least) / 100);
+    void Run(i64 first_step, i64 coarsest_step) {
+        i64 step = std::max<i64>(1, std::min(first_step, coarsest_step));
+        bool first_round = true;
         std::vector<i32> bidders;
         for (;;) {
-            std::fill(m_s.col_of_row.begin(), m_s.col_of_row.end(), NONE);
-            std::fill(m_s.row_of_col.begin(), m_s.row_of_col.end(), NONE);
-            bidders.resize(static_cast<std::size_t>(m_s.n));
-            std::iota(bidders.rbegin(), bidders.rend(), 0);
-            while (!bidders.empty()) {
+            bidders.clear();
+            for (i32 r = m_s.n - 1; r >= 0; --r) {
+                const i32 c = m_s.col_of_row[static_cast<std::size_t>(r)];
+                if (c != NONE && WithinStep(r, c, step)) continue;
+                m_s.Unassign(r);
+                bidders.push_back(r);
+            }
+            const u64 budget = first_round && step < coarsest_step
+                                   ? FIRST_ROUND_WORK * static_cast<u64>(m_s.n) * static_cast<u64>(m_s.n)
+                                   : std::numeric_limits<u64>::max();
+            const u64 work_before = m_s.work;
+            while (!bidders.empty() && m_s.work - work_before <= budget) {
                 const i32 r = bidders.back();
                 bidders.pop_back();
                 const i32 evicted = Bid(r, step);
                 if (evicted != NONE) bidders.push_back(evicted);
             }
+            if (!bidders.empty()) {
+                // The prices were far off: start over from the prices reached, with the coarsest step.
+                for (i32 r = 0; r < m_s.n; ++r) m_s.Unassign(r);
+                step = coarsest_step;
+                continue;
+            }
+            first_round = false;
             if (step == 1) break;
             step = std::max<i64>(1, step / STEP_DIVISOR);
         }
-        FreeRowsOffTheirCheapest();
     }
 
 private:
     static constexpr i64 NO_BOUND = std::numeric_limits<i64>::min();
+    // Bids only lower prices, and a row that bids again lowers its column by its whole margin once
+    // more, so over many rounds all prices can drift down together, towards overflow on widely spread
+    // costs. Prices matter only against each other, and none lies more than about the scaled spread
+    // (at most 2^60) below the dearest: when one falls below this floor, all are raised alike.
+    static constexpr i64 PRICE_FLOOR = -(i64{1} << 61);
+
+    // Raises every price so that the dearest is 0; the bounds, being reduced costs, fall alike.
+    void RaiseAllPrices() {
+        const i64 top = *std::max_element(m_s.v.begin(), m_s.v.end());
+        for (i64& price : m_s.v) price -= top;
+        for (i64& bound : m_bound) {
+            if (bound != NO_BOUND) bound += top;
+        }
+    }
 
     struct Best {
         i64 first = INF_COST;
@@ -200,12 +175,26 @@ private:
         i32 col = NONE;
     };
 
+    // Whether row r may keep column c in a round with this step: its reduced cost there is within the
+    // step of a lower bound of its cheapest (the remembered columns and the bound).
+    bool WithinStep(i32 r, i32 c, i64 step) {
+        const i64 bound = m_bound[static_cast<std::size_t>(r)];
+        if (bound == NO_BOUND) return false;
+        m_s.work += CACHED + 1;
+        const i64* row = m_s.Row(r);
+        const i32* cached = &m_cache[static_cast<std::size_t>(r) * CACHED];
+        i64 least = bound;
+        for (int k = 0; k < CACHED; ++k) least = std::min(least, m_s.Reduced(row, cached[k]));
+        return m_s.Reduced(row, c) <= least + step;
+    }
+
     // Row r takes its cheapest column; returns the row evicted from it, if any.
     i32 Bid(i32 r, i64 step) {
         Best best = FromCache(r);
         if (best.col == NONE) best = Rescan(r);
         const auto c = static_cast<std::size_t>(best.col);
         m_s.v[c] -= best.second - best.first + step;
+        if (m_s.v[c] < PRICE_FLOOR) RaiseAllPrices();
         const i32 evicted = m_s.row_of_col[c];
         m_s.row_of_col[c] = r;
         m_s.col_of_row[static_cast<std::size_t>(r)] = best.col;
@@ -215,15 +204,16 @@ private:
 
     // The two cheapest of the remembered columns, or no column when they may be wrong. When only the
     // cheapest is sure, the bound stands in for the second: a smaller step down, still a valid bid.
-    Best FromCache(i32 r) const {
+    Best FromCache(i32 r) {
         const i64 bound = m_bound[static_cast<std::size_t>(r)];
         if (bound == NO_BOUND) return {};
+        m_s.work += CACHED;
         const i64* row = m_s.Row(r);
         const i32* cached = &m_cache[static_cast<std::size_t>(r) * CACHED];
         Best best;
         for (int k = 0; k < CACHED; ++k) {
             const i32 c = cached[k];
-            const i64 h = row[c] - m_s.v[static_cast<std::size_t>(c)];
+            const i64 h = m_s.Reduced(row, c);
             if (h < best.second) {
                 if (h < best.first) {
                     best.second = best.first;
@@ -239,15 +229,19 @@ private:
         return best;
     }
 
-    // Looks at the whole row, keeping its CACHED + 1 cheapest columns in order.
+    // Looks at the whole row, keeping its CACHED + 1 cheapest columns in order. The columns remembered
+    // from last time go in first: they are likely still among the cheapest, so few others need
+    // inserting.
     Best Rescan(i32 r) {
+        m_s.work += static_cast<u64>(m_s.n);
         const i32 n = m_s.n;
         const i64* row = m_s.Row(r);
         std::array<i64, CACHED + 1> h{};
         std::array<i32, CACHED + 1> col{};
         int kept = 0;
-        const auto insert = [&](i64 value, i32 c, int last) {
-            int k = last;
+        const auto insert = [&](i64 value, i32 c) {
+            int k = std::min(kept, CACHED);
+            kept = std::min(kept + 1, CACHED + 1);
             while (k > 0 && h[static_cast<std::size_t>(k - 1)] > value) {
                 h[static_cast<std::size_t>(k)] = h[static_cast<std::size_t>(k - 1)];
                 col[static_cast<std::size_t>(k)] = col[static_cast<std::size_t>(k - 1)];
@@ -256,33 +250,28 @@ private:
             h[static_cast<std::size_t>(k)] = value;
             col[static_cast<std::size_t>(k)] = c;
         };
-        i32 c = 0;
-        for (; c < n && kept <= CACHED; ++c) insert(row[c] - m_s.v[static_cast<std::size_t>(c)], c, kept++);
-        for (; c < n; ++c) {
-            const i64 value = row[c] - m_s.v[static_cast<std::size_t>(c)];
-            if (value < h[CACHED]) insert(value, c, CACHED);
-        }
-        if (kept > CACHED) {
-            std::copy(col.begin(), col.begin() + CACHED, &m_cache[static_cast<std::size_t>(r) * CACHED]);
-            m_bound[static_cast<std::size_t>(r)] = h[CACHED];
-        }
-        return {h[0], h[1], col[0]};
-    }
-
-    // The augmenting paths need every assigned row on one of its cheapest columns.
-    void FreeRowsOffTheirCheapest() {
-        m_s.free_rows.clear();
-        for (i32 r = 0; r < m_s.n; ++r) {
-            const i64* row = m_s.Row(r);
-            i64 cheapest = INF_COST;
-            for (i32 c = 0; c < m_s.n; ++c) cheapest = std::min(cheapest, row[c] - m_s.v[static_cast<std::size_t>(c)]);
-            const auto own = static_cast<std::size_t>(m_s.col_of_row[static_cast<std::size_t>(r)]);
-            if (row[own] - m_s.v[own] > cheapest) {
-                m_s.row_of_col[own] = NONE;
-                m_s.col_of_row[static_cast<std::size_t>(r)] = NONE;
-                m_s.free_rows.push_back(r);
+        const auto kept_already = [&](i32 c) {
+            for (int k = 0; k < kept; ++k) {
+                if (col[static_cast<std::size_t>(k)] == c) return true;
             }
+            return false;
+        };
+        i32* cached = &m_cache[static_cast<std::size_t>(r) * CACHED];
+        if (m_bound[static_cast<std::size_t>(r)] != NO_BOUND) {
+            for (int k = 0; k < CACHED; ++k) insert(m_s.Reduced(row, cached[k]), cached[k]);
         }
+        for (i32 c = 0; c < n; ++c) {
+            const i64 value = m_s.Reduced(row, c);
+            if ((kept <= CACHED || value < h[CACHED]) && !kept_already(c)) insert(value, c);
+        }
+        if (kept <= CACHED) {
+            // Too few columns to remember a bound: every bid of this row looks at the whole row.
+            m_bound[static_cast<std::size_t>(r)] = NO_BOUND;
+            return {h[0], kept > 1 ? h[1] : h[0], col[0]};
+        }
+        std::copy(col.begin(), col.begin() + CACHED, cached);
+        m_bound[static_cast<std::size_t>(r)] = h[CACHED];
+        return {h[0], h[1], col[0]};
     }
 
     Solve& m_s;
@@ -291,6 +280,24 @@ private:
 };
 
 // --- Augmenting paths --------------------------------------------------------------------------------
+
+// For costs bid on unscaled: the rows not exactly on one of their cheapest columns are freed, and each
+// is placed by a shortest augmenting path, which keeps every assigned row on one of its cheapest
+// columns and so ends on the least total.
+std::vector<i32> FreeRowsOffTheirCheapest(Solve& s) {
+    std::vector<i32> free_rows;
+    for (i32 r = 0; r < s.n; ++r) {
+        const i64* row = s.Row(r);
+        s.work += static_cast<u64>(s.n);
+        i64 cheapest = INF_COST;
+        for (i32 c = 0; c < s.n; ++c) cheapest = std::min(cheapest, s.Reduced(row, c));
+        if (s.Reduced(row, s.col_of_row[static_cast<std::size_t>(r)]) > cheapest) {
+            s.Unassign(r);
+            free_rows.push_back(r);
+        }
+    }
+    return free_rows;
+}
 
 // Dijkstra from a free row over reduced costs until a free column is reached; then the prices of the
 // columns settled before it are raised so that the invariant holds, and the assignment is flipped
@@ -307,9 +314,10 @@ struct PathSearch {
     void Augment(Solve& s, i32 start) {
         const i32 n = s.n;
         const i64* start_row = s.Row(start);
+        s.work += static_cast<u64>(n);
         for (i32 c = 0; c < n; ++c) {
             const auto ci = static_cast<std::size_t>(c);
-            d[ci] = start_row[c] - s.v[ci];
+            d[ci] = s.Reduced(start_row, c);
             pred[ci] = start;
             order[ci] = c;
         }
@@ -347,11 +355,12 @@ struct PathSearch {
             const i32 c1 = order[static_cast<std::size_t>(low++)];
             const i32 r = s.row_of_col[static_cast<std::size_t>(c1)];
             const i64* row = s.Row(r);
-            const i64 h = row[c1] - s.v[static_cast<std::size_t>(c1)] - least;
+            const i64 h = s.Reduced(row, c1) - least;
+            s.work += static_cast<u64>(n - up);
             for (i32 k = up; k < n; ++k) {
                 const i32 c = order[static_cast<std::size_t>(k)];
                 const auto ci = static_cast<std::size_t>(c);
-                const i64 dist = row[c] - s.v[ci] - h;
+                const i64 dist = s.Reduced(row, c) - h;
                 if (dist < d[ci]) {
                     pred[ci] = r;
                     if (dist == least) {
@@ -386,30 +395,50 @@ struct PathSearch {
 
 // --- SolveAssignment ---------------------------------------------------------------------------------
 
-i64 SolveAssignment(std::span<const i64> costs, std::size_t n, std::vector<i32>& row_of_column) {
-    if (costs.size() != n * n || n > static_cast<std::size_t>(std::numeric_limits<i32>::max())) {
-        std::fprintf(stderr, "Assertion failed: costs.size() == n * n (%s:%d)\n", __FILE__, __LINE__);
+i64 SolveAssignment(std::span<const i64> costs, std::size_t n, std::vector<i32>& row_of_column,
+                    std::span<const i64> start_prices, AssignmentWork* work) {
+    if (costs.size() != n * n || n > static_cast<std::size_t>(std::numeric_limits<i32>::max()) ||
+        (!start_prices.empty() && start_prices.size() != n)) {
+        std::fprintf(stderr, "Assertion failed: costs.size() == n * n && start_prices.size() in {0, n} (%s:%d)\n",
+                     __FILE__, __LINE__);
         std::abort();
     }
     row_of_column.assign(n, 0);
+    if (work) *work = {};
     if (n == 0) return 0;
     if (n == 1) return costs[0];
 
-    Solve s{costs, static_cast<i32>(n), std::vector<i64>(n), std::vector<i32>(n, NONE), std::vector<i32>(n, NONE), {}};
-    std::vector<i32> offers(n, 0);
-    PriceColumnsAtTheirMinima(s, offers);
-    // Column minima that settle at least half the rows are near the final prices (soldiers shuffling
-    // in place, unstructured costs); otherwise the prices have far to go (see Auction).
-    const auto unoffered = static_cast<std::size_t>(std::count(offers.begin(), offers.end(), 0));
-    if (2 * unoffered > n) {
-        Auction(s).Run();
+    const auto [least, most] = std::minmax_element(costs.begin(), costs.end());
+    // In unsigned arithmetic: the spread of costs near both ends of the i64 range does not fit an i64.
+    const u64 spread = static_cast<u64>(*most) - static_cast<u64>(*least);
+    // Scaled costs, prices and their differences must stay clear of overflow: bids move a price by at
+    // most about twice the scaled spread.
+    constexpr u64 ROOM = u64{1} << 60;
+    const bool biddable = spread <= ROOM;
+    const bool scaled = spread <= ROOM / (n + 1);
+    Solve s(costs, static_cast<i32>(n), biddable ? *least : 0, scaled ? static_cast<i64>(n) + 1 : 1);
+    std::vector<i32> free_rows;
+    if (biddable) {
+        // A hundredth of the spread: coarse enough that the first round settles the prices' large
+        // differences in a few bids per row.
+        const i64 coarsest_step = std::max<i64>(1, static_cast<i64>(spread) * s.scale / 100);
+        i64 first_step = coarsest_step;
+        if (start_prices.empty()) {
+            PriceColumnsAtTheirMinima(s);
+        } else {
+            UseStartPrices(s, start_prices, spread);
+            first_step = WarmFirstStep(s);
+        }
+        Auction(s).Run(first_step, coarsest_step);
+        if (!scaled) free_rows = FreeRowsOffTheirCheapest(s);
     } else {
-        TransferMargins(s, offers);
-        BidForColumns(s);
+        // Costs spread wider than prices can follow: every row is placed by a path from prices of 0,
+        // the Hungarian method on the raw costs.
+        for (i32 r = 0; r < s.n; ++r) free_rows.push_back(r);
     }
-
     PathSearch search(s.n);
-    for (const i32 r : s.free_rows) search.Augment(s, r);
+    for (const i32 r : free_rows) search.Augment(s, r);
+    if (work) work->reduced_costs = s.work;
 
     i64 total = 0;
     for (std::size_t c = 0; c < n; ++c) {

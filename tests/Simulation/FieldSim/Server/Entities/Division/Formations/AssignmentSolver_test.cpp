@@ -6,10 +6,13 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/DistanceCost.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/StartPrices.h"
 
 namespace {
 
@@ -30,9 +33,26 @@ Costs UniformCosts(std::size_t n, i64 low, i64 high, std::mt19937& rng) {
     return costs;
 }
 
-// `agents` walking onto `slots`, costed as the game does.
-Costs WalkCosts(const std::vector<glm::vec2>& agents, const std::vector<glm::vec2>& slots) {
-    return DistanceCostMatrix(agents, slots);
+// A problem, and the warm start the game would give it (none for costs that are not walks).
+struct Problem {
+    Problem(Costs c, std::vector<i64> prices = {}) : costs(std::move(c)), start_prices(std::move(prices)) {}
+    Costs costs;
+    std::vector<i64> start_prices;
+};
+
+// `agents` walking onto `slots`, costed and warm-started as the game does.
+Problem WalkCosts(const std::vector<glm::vec2>& agents, const std::vector<glm::vec2>& slots) {
+    return {DistanceCostMatrix(agents, slots), StartPrices(agents, slots)};
+}
+
+// Prices no caller would give: anywhere in the i64 range, the extremes included.
+std::vector<i64> WildPrices(std::size_t n, std::mt19937& rng) {
+    std::uniform_int_distribution<i64> any(std::numeric_limits<i64>::min(), std::numeric_limits<i64>::max());
+    std::vector<i64> prices(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        prices[c] = c % 3 == 0 ? any(rng) : (c % 3 == 1 ? std::numeric_limits<i64>::min() : std::numeric_limits<i64>::max());
+    }
+    return prices;
 }
 
 // n slots in rows of `cols`, one unit apart, the first at `origin`; `turn` rotates the grid about
@@ -57,14 +77,16 @@ std::vector<glm::vec2> Jittered(std::vector<glm::vec2> points, float amount, std
 struct ExactCase {
     const char* name;
     std::vector<std::size_t> sizes;
-    std::function<Costs(std::size_t n, std::mt19937& rng)> make;
+    std::function<Problem(std::size_t n, std::mt19937& rng)> make;
     int trials = 1;  // problems drawn per size
 };
 
 // The solver must reach the Hungarian solver's least total on every kind of problem the game or a
 // careless caller could hand it: wide and narrow random costs, the shapes of real orders (scattered
 // soldiers, a formation marching far away or turning, one shuffling in place), ties of every kind,
-// broken positions, and degenerate costs where many assignments are nearly as good.
+// broken positions, degenerate costs where many assignments are nearly as good, and costs spread too
+// wide to be scaled or priced. Each problem is solved cold, from the game's warm start where it has
+// one, and from wild prices: prices may only change how long a solve takes, never its total.
 TEST(AssignmentSolver, ReachesTheHungarianSolversTotalOnEveryKindOfProblem) {
     const ExactCase cases[] = {
         {"random costs with negatives", {2, 3, 7, 40, 150},
@@ -125,60 +147,98 @@ TEST(AssignmentSolver, ReachesTheHungarianSolversTotalOnEveryKindOfProblem) {
                  for (std::size_t c = 0; c < n; ++c) costs[r * n + c] = static_cast<i64>(r * c);
              return costs;
          }},
+        {"soldiers all on one spot", {2, 40},
+         [](std::size_t n, std::mt19937&) {
+             return WalkCosts(std::vector<glm::vec2>(n, glm::vec2(50, 50)), Grid(n, 7, {130, 200}));
+         }},
+        {"soldiers in two bands far apart onto one block", {60, 200},
+         [](std::size_t n, std::mt19937& rng) {
+             std::vector<glm::vec2> agents = Jittered(Grid(n, 10, {0, 0}), 0.3f, rng);
+             for (std::size_t k = 0; k < n; k += 2) agents[k].x += 300.0f;
+             return WalkCosts(agents, Grid(n, 20, {130, 200}));
+         }},
+        {"a crowd onto one long rank", {3, 100},
+         [](std::size_t n, std::mt19937& rng) {
+             std::uniform_real_distribution<float> scatter(0.0f, 30.0f);
+             std::vector<glm::vec2> agents(n);
+             for (glm::vec2& a : agents) a = {scatter(rng), scatter(rng)};
+             return WalkCosts(agents, Grid(n, n, {-50, 100}));
+         }},
+        // Too wide to multiply by n + 1: bid on as they are, then finished by augmenting paths.
+        {"costs too widely spread to scale", {3, 40},
+         [](std::size_t n, std::mt19937& rng) { return UniformCosts(n, -(i64{1} << 55), i64{1} << 55, rng); }},
+        // Too wide even to bid on: augmenting paths alone.
+        {"costs too widely spread to price", {2, 3},
+         [](std::size_t n, std::mt19937& rng) { return UniformCosts(n, -(i64{1} << 60), i64{1} << 60, rng); }, 20},
         {"one cell", {1}, [](std::size_t n, std::mt19937& rng) { return UniformCosts(n, -9, 9, rng); }},
     };
     std::mt19937 rng(2718);
     for (const ExactCase& c : cases) {
         for (const std::size_t n : c.sizes) for (int trial = 0; trial < c.trials; ++trial) {
-            SCOPED_TRACE(testing::Message() << c.name << ", n " << n << ", trial " << trial);
-            const Costs costs = c.make(n, rng);
-            std::vector<i32> row_of_column{7, 7, 7};  // stale content must be replaced
-            const i64 total = SolveAssignment(costs, n, row_of_column);
+            const Problem problem = c.make(n, rng);
+            const i64 least = HungarianTotal(problem.costs, n);
+            const std::pair<std::string, std::vector<i64>> starts[] = {
+                {"cold", {}}, {"warm", problem.start_prices}, {"wild prices", WildPrices(n, rng)}};
+            for (const auto& [start_name, start] : starts) {
+                if (start_name == "warm" && start.empty()) continue;
+                SCOPED_TRACE(testing::Message() << c.name << ", n " << n << ", trial " << trial << ", " << start_name);
+                std::vector<i32> row_of_column{7, 7, 7};  // stale content must be replaced
+                const i64 total = SolveAssignment(problem.costs, n, row_of_column, start);
 
-            EXPECT_EQ(total, HungarianTotal(costs, n));
-            ASSERT_EQ(row_of_column.size(), n);
-            std::vector<bool> used(n, false);
-            i64 sum = 0;
-            for (std::size_t col = 0; col < n; ++col) {
-                const i32 row = row_of_column[col];
-                ASSERT_GE(row, 0);
-                ASSERT_LT(static_cast<std::size_t>(row), n);
-                EXPECT_FALSE(used[static_cast<std::size_t>(row)]) << "row " << row << " given twice";
-                used[static_cast<std::size_t>(row)] = true;
-                sum += costs[static_cast<std::size_t>(row) * n + col];
+                EXPECT_EQ(total, least);
+                ASSERT_EQ(row_of_column.size(), n);
+                std::vector<bool> used(n, false);
+                i64 sum = 0;
+                for (std::size_t col = 0; col < n; ++col) {
+                    const i32 row = row_of_column[col];
+                    ASSERT_GE(row, 0);
+                    ASSERT_LT(static_cast<std::size_t>(row), n);
+                    EXPECT_FALSE(used[static_cast<std::size_t>(row)]) << "row " << row << " given twice";
+                    used[static_cast<std::size_t>(row)] = true;
+                    sum += problem.costs[static_cast<std::size_t>(row) * n + col];
+                }
+                EXPECT_EQ(sum, total);
             }
-            EXPECT_EQ(sum, total);
         }
     }
 }
 
 TEST(AssignmentSolver, SmallProblemsHaveKnownAnswers) {
+    constexpr i64 HUGE_COST = i64{1} << 60;
     struct Case {
         const char* name;
         std::size_t n;
         Costs costs;
+        std::vector<i64> start_prices;
         std::vector<i32> rows;
         i64 total;
     } cases[] = {
-        {"nothing", 0, {}, {}, 0},
-        {"one cell", 1, {7}, {0}, 7},
-        {"diagonal cheap", 2, {1, 2, 2, 1}, {0, 1}, 2},
-        {"anti-diagonal cheap", 2, {5, 1, 1, 5}, {1, 0}, 2},
-        {"greedy first row is wrong", 3, {1, 2, 100, 2, 100, 100, 100, 100, 1}, {1, 0, 2}, 5},
-        {"negative costs", 2, {-5, 0, 0, -1}, {0, 1}, -6},
+        {"nothing", 0, {}, {}, {}, 0},
+        {"one cell", 1, {7}, {}, {0}, 7},
+        {"one cell with a price", 1, {7}, {-1000}, {0}, 7},
+        {"diagonal cheap", 2, {1, 2, 2, 1}, {}, {0, 1}, 2},
+        {"anti-diagonal cheap", 2, {5, 1, 1, 5}, {}, {1, 0}, 2},
+        {"anti-diagonal cheap, priced towards the diagonal", 2, {5, 1, 1, 5}, {1000000, -1000000}, {1, 0}, 2},
+        {"greedy first row is wrong", 3, {1, 2, 100, 2, 100, 100, 100, 100, 1}, {}, {1, 0, 2}, 5},
+        {"greedy first row is wrong, priced to keep it", 3, {1, 2, 100, 2, 100, 100, 100, 100, 1}, {99, 0, 0}, {1, 0, 2}, 5},
+        {"negative costs", 2, {-5, 0, 0, -1}, {}, {0, 1}, -6},
+        {"costs at the ends of the range", 2, {-HUGE_COST, HUGE_COST, HUGE_COST, -HUGE_COST}, {}, {0, 1}, -2 * HUGE_COST},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<i32> rows;
-        EXPECT_EQ(SolveAssignment(c.costs, c.n, rows), c.total);
+        EXPECT_EQ(SolveAssignment(c.costs, c.n, rows, c.start_prices), c.total);
         EXPECT_EQ(rows, c.rows);
     }
 }
 
-TEST(AssignmentSolverDeathTest, RejectsACostListOfTheWrongSize) {
+TEST(AssignmentSolverDeathTest, RejectsACostOrPriceListOfTheWrongSize) {
     std::vector<i32> rows;
     const Costs three(3, 1);
+    const Costs four(4, 1);
+    const std::vector<i64> one_price{5};
     EXPECT_DEATH(SolveAssignment(three, 2, rows), "costs.size\\(\\) == n \\* n");
+    EXPECT_DEATH(SolveAssignment(four, 2, rows, one_price), "start_prices.size\\(\\) in \\{0, n\\}");
 }
 
 }  // namespace
