@@ -14,6 +14,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -269,7 +270,7 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
                 .Press(d.button)
                 .Wait(InputScript::GUI_LATENCY)
                 .MoveOnField(field_at(d.to, d.to), "the end of the drag")
-                .Until(dragging, 30, std::string(d.what) + ": the drag counts")
+                .UntilWithin(dragging, 30, std::chrono::seconds(5), std::string(d.what) + ": the drag counts")
                 .Tap(SDL_SCANCODE_ESCAPE)
                 .Until([dragging] { return !dragging(); }, 3, std::string(d.what) + ": Escape ends the drag")
                 .Release(d.button)
@@ -541,7 +542,9 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
         });
         // Nothing to look at while the orders wait for their tick: a small window draws fast.
         player.Resize(script, FAST_WIDTH, FAST_HEIGHT);
-        script.Until([&] { return B(player).GetServer().GetTick() > s.exec_tick; }, 120, "the re-forms' tick comes").Do([&] {
+        // The world ticks at its own pace here, not once a frame.
+        script.UntilWithin([&] { return B(player).GetServer().GetTick() > s.exec_tick; }, 120, std::chrono::seconds(10),
+                           "the re-forms' tick comes").Do([&] {
             const FieldSimClient& battle = B(player);
             const ecs::registry& reg = battle.GetServer().GetRegistry();
             const std::vector<SimCommandEntry> queue = battle.GetServer().GetCommandQueue();

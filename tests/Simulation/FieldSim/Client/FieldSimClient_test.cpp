@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -468,17 +469,21 @@ std::vector<std::pair<u64, Command>> Queued(const FieldSimServer& server, ecs::e
 }
 
 // A press of `button` at `from`, dragged to `to` and held until the screen counts the drag, then let go;
-// `after` (when given) is checked every frame from the release until it holds.
+// `after` (when given) is checked every frame from the release until it holds. Both points must show
+// the field when the pointer gets there.
 void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::vec2 from, glm::vec2 to,
           std::function<bool()> after = nullptr) {
-    script.Move(from)
+    const auto at = [](glm::vec2 p) { return [p]() -> std::optional<glm::vec2> { return p; }; };
+    script.MoveOnField(at(from), "the start of the drag")
         .Wait(InputScript::GUI_LATENCY)
         .Press(button)
         .Wait(InputScript::GUI_LATENCY)
-        .Move(to)
+        .MoveOnField(at(to), "the end of the drag")
         .Wait(InputScript::GUI_LATENCY);
+    // The screen counts a right drag once the button has been held a tenth of a second.
     if (button == SDL_BUTTON_RIGHT)
-        script.Until([&client] { return client.GetOrders().GetArrow().IsRunning(); }, 30, "the drawn front shows its preview");
+        script.UntilWithin([&client] { return client.GetOrders().GetArrow().IsRunning(); }, 30, std::chrono::seconds(5),
+                           "the drawn front shows its preview");
     script.Release(button);
     if (after) script.Until(std::move(after), 60, "the frames after the release");
     else script.Wait(InputScript::GUI_LATENCY);
@@ -557,7 +562,8 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
             EXPECT_GE(*exec_tick, server.GetTick() + 14);
             EXPECT_LE(*exec_tick, server.GetTick() + 15);
         });
-        script.Until([&server, exec_tick] { return server.GetTick() > *exec_tick; }, 200, "the re-form's tick comes").Do([&] {
+        script.UntilWithin([&server, exec_tick] { return server.GetTick() > *exec_tick; }, 200, std::chrono::seconds(10), "the re-form's tick comes")
+            .Do([&] {
             EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
             ExpectFront(reg.get<Division>(mine), expected);
         });
