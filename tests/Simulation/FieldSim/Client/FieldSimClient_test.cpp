@@ -412,8 +412,16 @@ TEST(FieldSimClientPlayerInput, DebugMenuPausesStepsAndFastForwards) {
     u64 tick = 0;
     PlayBattle([&](FieldSimClient& client, InputScript& script) {
         const FieldSimServer& server = client.GetServer();
-        script.ClickLabel("Deployment stage", "Done")
+        // On this small window the debug menu, opened with room for its lines, covers "Done": F12 puts it
+        // away for the click and brings it back.
+        script.Tap(SDL_SCANCODE_F12)
+            .Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu")
+            .Wait(1)
+            .ClickLabel("Deployment stage", "Done")
             .Do([&] { EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT)); })
+            .Tap(SDL_SCANCODE_F12)
+            .Until([&client] { return client.IsDebugMenuShown(); }, 4, "F12 shows the debug menu")
+            .Wait(1)
             .ClickLabel("Debug Menu", "Pause")
             .Do([&] {
                 EXPECT_TRUE(server.TestFlags(SIM_PAUSED));
@@ -512,13 +520,10 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
         const Division& d = reg.get<Division>(mine);
         const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
         const glm::vec2 c = d.GetCenterOfMass();
-        const auto pixel = [&client](glm::vec2 world) {
-            const std::optional<glm::vec2> p = UncoveredFieldPixel(client, world);
-            EXPECT_TRUE(p.has_value()) << "a window covers (" << world.x << ", " << world.y << ")";
-            return p.value_or(glm::vec2(-1.0f));
-        };
-        // The debug menu hides part of the field: F12 puts it away.
-        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu");
+        // Where the field shows a world point; the drags check that no window covers it once there.
+        const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
+        // The debug menu hides part of the field: F12 puts it away, gone from the next frame drawn.
+        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu").Wait(1);
         // A left-button box from one corner of the player's division to the other.
         auto selected_at = std::make_shared<std::optional<u64>>();  // the tick when the selection was seen
         Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)), [&, selected_at] {
