@@ -142,13 +142,15 @@ TEST_F(MapToolTest, MenuOpensLargeEnoughForTheOpenEditorUnlessASizeIsRemembered)
         ImGui::DestroyContext();
         HeadlessGui::SetUp();
         if (*c.ini) ImGui::LoadIniSettingsFromMemory(c.ini);
-        MapProceduralBuilder& forest = m_module.ProceduralMaps()["Maps/Procedural/Forest.json"];
+        MapProceduralBuilder forest;
+        forest.SetSize(24, 16);
         if (c.columns > 0) {
             forest.SetTilesSheet(UnloadedSheet(c.columns, c.rows));
             forest.SetTileDecorationsSheet(UnloadedSheet(c.columns, c.rows));
             forest.SetObjectDecorationsSheet(UnloadedSheet(c.columns, c.rows));
             forest.SetObstaclesSheet(UnloadedSheet(c.columns, c.rows));
         }
+        m_module.ProceduralMaps()["Maps/Procedural/Forest.json"] = forest;
         FieldSimMapGeneratorClient tool(nullptr, m_module, glm::vec2(1280, 720));
         Frame([&] { tool.DrawMenu(); });
         ImGuiWindow* window = ImGui::FindWindowByName("Menu");
