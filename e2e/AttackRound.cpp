@@ -63,9 +63,10 @@ std::optional<glm::vec2> AimAt(const FieldSimClient& battle, ecs::entity divisio
 }
 
 // A running world may erase a card of the player's deck between the aim and the click, and the minimap,
-// which sits right of the deck, then grows: the same pixel shows another place. So many tries, each
-// aimed on the minimap as it is then.
-constexpr int MINIMAP_TRIES = 3;
+// which sits right of the deck, then grows: the same pixel shows another place. While the player's army
+// falls apart that happens in click after click (twice running in one run under load). So many tries,
+// each aimed on the minimap as it is then; a try takes a few frames.
+constexpr int MINIMAP_TRIES = 10;
 
 bool SameRect(const Rect& a, const Rect& b) { return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1; }
 
