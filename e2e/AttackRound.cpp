@@ -27,6 +27,10 @@ struct Round {
     bool skip = false;
     ecs::entity target = ecs::null;  // the enemy division brought into view
     glm::vec2 clicked_centre{0.0f};  // its centre of mass when the minimap click was aimed
+    glm::vec2 minimap_pixel{0.0f};   // where the click was aimed, and the minimap then
+    Rect minimap{};
+    u64 aimed_tick = 0;
+    bool aim_again = false;          // the minimap moved under the click
     glm::vec2 aim{0.0f};             // a pixel over one of its soldiers
     std::vector<SimCommandEntry> queue_before;
 };
@@ -58,6 +62,65 @@ std::optional<glm::vec2> AimAt(const FieldSimClient& battle, ecs::entity divisio
     return std::nullopt;
 }
 
+// A running world may erase a card of the player's deck between the aim and the click, and the minimap,
+// which sits right of the deck, then grows: the same pixel shows another place. While the player's army
+// falls apart that happens in click after click (twice running in one run under load). So many tries,
+// each aimed on the minimap as it is then; a try takes a few frames.
+constexpr int MINIMAP_TRIES = 10;
+
+bool SameRect(const Rect& a, const Rect& b) { return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1; }
+
+// The click on the minimap at the centre of the round's enemy division: the view goes there. When the
+// minimap moved before the check, the click is aimed again, up to `tries` times in all.
+void ClickOnMinimap(InputScript& s, Player& player, Scenario& run, bool checked, std::shared_ptr<Round> round, int tries) {
+    s.ClickGui(
+        [&player, round]() -> std::optional<glm::vec2> {
+            const FieldSimClient& battle = *player.Battle();
+            round->clicked_centre = battle.GetServer().GetRegistry().get<Division>(round->target).GetCenterOfMass();
+            const std::optional<glm::vec2> pixel = MinimapPixel(battle, round->clicked_centre);
+            round->minimap_pixel = pixel.value_or(glm::vec2(-1.0f));
+            round->minimap = battle.GetMinimapRect().value_or(Rect{});
+            round->aimed_tick = battle.GetServer().GetTick();
+            return pixel;
+        },
+        MINIMAP_TITLE, "the enemy division on the minimap");
+    s.Do([&player, &run, checked, round, tries] {
+        const FieldSimClient& battle = *player.Battle();
+        const Rect now = battle.GetMinimapRect().value_or(Rect{});
+        round->aim_again = !SameRect(now, round->minimap) && tries > 1;
+        if (round->aim_again) {
+            std::printf("E2E INFO: the minimap moved under the click (a card of the deck was erased); aimed again\n");
+            return;
+        }
+        // One minimap pixel covers several world units; the click lands within a few of them. The
+        // view goes where the division stood when the click was aimed: a running world may carry it
+        // far meanwhile (a division in a fight loses soldiers from one side).
+        const float tolerance = static_cast<float>(battle.GetServer().GetMap().GetSize().width) / (checked ? 80.0f : 40.0f);
+        if (!run.Check(glm::distance(battle.GetCamera().GetCenter(), round->clicked_centre) < tolerance,
+                       "the minimap click centres the view on the enemy division")) {
+            const glm::vec2 pointer = player.Input().Pointer();
+            std::printf("E2E INFO: aimed at (%.0f, %.0f) in tick %llu on a minimap at (%.0f, %.0f) of side %.0f; now tick %llu, pointer "
+                        "(%.0f, %.0f) (the GUI's (%.0f, %.0f)), minimap at (%.0f, %.0f) of side %.0f; view centre (%.1f, %.1f), division was at "
+                        "(%.1f, %.1f)\n",
+                        static_cast<double>(round->minimap_pixel.x), static_cast<double>(round->minimap_pixel.y),
+                        static_cast<unsigned long long>(round->aimed_tick), static_cast<double>(round->minimap.x0),
+                        static_cast<double>(round->minimap.y0), static_cast<double>(round->minimap.Width()),
+                        static_cast<unsigned long long>(battle.GetServer().GetTick()), static_cast<double>(pointer.x),
+                        static_cast<double>(pointer.y), static_cast<double>(ImGui::GetIO().MousePos.x),
+                        static_cast<double>(ImGui::GetIO().MousePos.y), static_cast<double>(now.x0), static_cast<double>(now.y0),
+                        static_cast<double>(now.Width()), static_cast<double>(battle.GetCamera().GetCenter().x),
+                        static_cast<double>(battle.GetCamera().GetCenter().y), static_cast<double>(round->clicked_centre.x),
+                        static_cast<double>(round->clicked_centre.y));
+        }
+        const std::optional<glm::vec2> aim = AimAt(battle, round->target);
+        round->skip = !aim.has_value();
+        if (aim) round->aim = *aim;
+        else std::printf("E2E INFO: no soldier of the enemy division can be pointed at; no orders this round\n");
+    });
+    s.When([round] { return round->aim_again; },
+           [&player, &run, checked, round, tries](InputScript& again) { ClickOnMinimap(again, player, run, checked, round, tries - 1); });
+}
+
 }  // namespace
 
 void AddAttackRound(InputScript& script, Player& player, Scenario& run, bool checked, glm::ivec2 after,
@@ -72,27 +135,7 @@ void AddAttackRound(InputScript& script, Player& player, Scenario& run, bool che
         round->skip = mine.empty() || round->target == ecs::null;
     });
     script.When([round] { return !round->skip; }, [&player, &run, checked, round, rounds](InputScript& s) {
-        s.ClickGui(
-            [&player, round]() -> std::optional<glm::vec2> {
-                const FieldSimClient& battle = *player.Battle();
-                round->clicked_centre = battle.GetServer().GetRegistry().get<Division>(round->target).GetCenterOfMass();
-                return MinimapPixel(battle, round->clicked_centre);
-            },
-            MINIMAP_TITLE, "the enemy division on the minimap");
-        s.Do([&player, &run, checked, round] {
-            const FieldSimClient& battle = *player.Battle();
-            // One minimap pixel covers several world units; the click lands within a few of them. The
-            // view goes where the division stood when the click was aimed: a running world may carry
-            // it far meanwhile (a division in a fight loses soldiers from one side, and a slow frame
-            // under load runs many ticks).
-            const float tolerance = static_cast<float>(battle.GetServer().GetMap().GetSize().width) / (checked ? 80.0f : 40.0f);
-            run.Check(glm::distance(battle.GetCamera().GetCenter(), round->clicked_centre) < tolerance,
-                      "the minimap click centres the view on the enemy division");
-            const std::optional<glm::vec2> aim = AimAt(battle, round->target);
-            round->skip = !aim.has_value();
-            if (aim) round->aim = *aim;
-            else std::printf("E2E INFO: no soldier of the enemy division can be pointed at; no orders this round\n");
-        });
+        ClickOnMinimap(s, player, run, checked, round, MINIMAP_TRIES);
         s.When([round] { return !round->skip; }, [&player, &run, checked, round, rounds](InputScript& aim) {
             aim.MoveOnField([round]() -> std::optional<glm::vec2> { return round->aim; }, "a soldier of the enemy division");
             // The world stands still in a checked round: "Attack!" must show. A running world may take

@@ -14,6 +14,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -215,11 +216,24 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
     });
 
     // --- The debug menu, Escape, the camera's keys and wheel --------------------------------------------
-    player.AddStep("F12 shows the debug menu again; \"Pause\", then \"Tick\" runs exactly one tick", 60,
+    player.AddStep("F12 shows the debug menu again, its camera's lines whole; \"Pause\", then \"Tick\" runs exactly one tick", 80,
                    [&, shared](Scenario::Frame&, InputScript& script) {
         script.Tap(SDL_SCANCODE_F12)
             .Until([&] { return B(player).IsDebugMenuShown(); }, 3, "F12 shows the debug menu again")
             .Wait(1)
+            // The window opened wide and tall enough for the camera's section: nothing of it cut off.
+            .ClickLabel(DEBUG_MENU, "Camera")
+            .Wait(1)
+            .Do([&] {
+                const ImGuiWindow* w = ImGui::FindWindowByName(DEBUG_MENU);
+                const std::string text = WindowText(DEBUG_MENU);
+                const size_t aspect = text.find("aspect ratio: {window: ");
+                run.Check(w != nullptr && w->ScrollMax.x == 0.0f && w->ScrollMax.y == 0.0f && text.find("Fast forward >>>") != std::string::npos &&
+                              aspect != std::string::npos && text.find('}', aspect) != std::string::npos &&
+                              text.find("Pixel perfect") != std::string::npos,
+                          "the debug menu shows \"Fast forward >>>\" and the camera's lines whole (it reads \"" + text + "\")");
+            })
+            .ClickLabel(DEBUG_MENU, "Camera")
             .ClickLabel(DEBUG_MENU, "Pause")
             .Do([&] {
                 run.Check(B(player).GetServer().TestFlags(SIM_PAUSED), "\"Pause\" pauses the battle");
@@ -269,7 +283,7 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
                 .Press(d.button)
                 .Wait(InputScript::GUI_LATENCY)
                 .MoveOnField(field_at(d.to, d.to), "the end of the drag")
-                .Until(dragging, 30, std::string(d.what) + ": the drag counts")
+                .UntilWithin(dragging, 30, std::chrono::seconds(5), std::string(d.what) + ": the drag counts")
                 .Tap(SDL_SCANCODE_ESCAPE)
                 .Until([dragging] { return !dragging(); }, 3, std::string(d.what) + ": Escape ends the drag")
                 .Release(d.button)
@@ -398,10 +412,12 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
                 ImGuiWindow* w = ImGui::FindWindowByName(DEBUG_MENU);
                 run.Check(w != nullptr && w->StateStorage.GetInt(ImHashStr("Graphs", 0, w->ID), 0) != 0, "the \"Graphs\" header opens");
             })
-            .Move([] {
+            // Over its scrollbar, where no plot takes the wheel for its own zoom.
+            .Move([]() -> std::optional<glm::vec2> {
                 const ImGuiWindow* w = ImGui::FindWindowByName(DEBUG_MENU);
-                return w ? std::optional(glm::round(glm::vec2(w->Pos.x + w->Size.x * 0.5f, w->Pos.y + w->Size.y * 0.6f))) : std::nullopt;
-            }, "the debug menu")
+                if (w == nullptr || !w->ScrollbarY) return std::nullopt;
+                return glm::round(glm::vec2(w->Pos.x + w->Size.x - ImGui::GetStyle().ScrollbarSize * 0.5f - 1.0f, w->Pos.y + w->Size.y * 0.5f));
+            }, "the debug menu's scrollbar")
             .Wait(InputScript::GUI_LATENCY)
             .Do([&] { s.view = B(player).GetCamera().GetViewSize(); })
             .Wheel(-3)
@@ -541,7 +557,9 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
         });
         // Nothing to look at while the orders wait for their tick: a small window draws fast.
         player.Resize(script, FAST_WIDTH, FAST_HEIGHT);
-        script.Until([&] { return B(player).GetServer().GetTick() > s.exec_tick; }, 120, "the re-forms' tick comes").Do([&] {
+        // The world ticks at its own pace here, not once a frame.
+        script.UntilWithin([&] { return B(player).GetServer().GetTick() > s.exec_tick; }, 120, std::chrono::seconds(10),
+                           "the re-forms' tick comes").Do([&] {
             const FieldSimClient& battle = B(player);
             const ecs::registry& reg = battle.GetServer().GetRegistry();
             const std::vector<SimCommandEntry> queue = battle.GetServer().GetCommandQueue();

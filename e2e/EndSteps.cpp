@@ -107,7 +107,7 @@ void AddBattleEndSteps(Scenario& run, Player& player, RunState& state) {
                 .Until([&] { return dynamic_cast<FieldSimClient*>(player.Top()) != nullptr; }, 3, "the battle screen is on top");
             player.Resize(script, FIELD_WIDTH, FIELD_HEIGHT);
             player.ZoomIn(script, EMPTY_BATTLE_ZOOM_NOTCHES);
-            script.Until([&] { return player.Battle()->IsBattleOver(); }, 10, "a battle without armies is decided");
+            script.UntilWithin([&] { return player.Battle()->IsBattleOver(); }, 10, std::chrono::seconds(5), "a battle without armies is decided");
         }
         player.Resize(script, FIELD_WIDTH, FIELD_HEIGHT);
         script.Wait(1)

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <variant>
 
@@ -44,14 +45,14 @@ void Drag(InputScript& script, const Player& player, Uint8 button, InputScript::
           std::function<void()> while_held) {
     script.MoveOnField(std::move(from), "the start of a drag")
         .Wait(InputScript::GUI_LATENCY)
-        .Press(button)
-        .Wait(InputScript::GUI_LATENCY)
+        .PressSeen(button)
         .MoveOnField(std::move(to), "the end of a drag")
         .Wait(InputScript::GUI_LATENCY);
     if (button == SDL_BUTTON_RIGHT)
-        script.Until([&player] { return B(player).GetOrders().GetArrow().IsRunning(); }, 30, "the drawn front counts as a drag");
+        script.UntilWithin([&player] { return B(player).GetOrders().GetArrow().IsRunning(); }, 30, std::chrono::seconds(5),
+                           "the drawn front counts as a drag");
     if (while_held) script.Do(std::move(while_held));
-    script.Release(button).Wait(InputScript::GUI_LATENCY);
+    script.ReleaseSeen(button);
 }
 
 InputScript::Point Fixed(std::function<glm::vec2()> p) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "Activities/FieldSimMapGeneratorClient.h"
 #include "Activities/MainMenu.h"
@@ -75,24 +76,18 @@ void AddMapToolSteps(Scenario& run, Player& player, RunState& state) {
             .Do([&] { s.first = run.Screenshot(engine, "map_tool"); })
             .Wait(1)
             .Do([&] { s.again = CapturePicture(static_cast<int>(engine.GetWidth()), static_cast<int>(engine.GetHeight())); });
-        // The editor's header, then the window made big enough for the editor by its corner, as a person
-        // resizes a window.
+        // The editor's header: the window opened large enough for the whole editor, nothing of it to
+        // scroll to or to resize the window for.
         script.ClickLabel(TOOL_MENU, "Map Procedural Builder")
-            .Do([&] { run.Check(Tool(player)->GetBuildCount() == 1, "opening the editor does not rebuild the map"); })
-            .Move([] {
-                const Rect r = WindowRect(TOOL_MENU);
-                return std::optional(glm::vec2(r.x1 - 3.0f, r.y1 - 3.0f));
-            }, "the corner of the tool's window")
-            .Wait(InputScript::GUI_LATENCY)
-            .Press(SDL_BUTTON_LEFT)
-            .Wait(InputScript::GUI_LATENCY)
-            .Move([] {
-                const Rect r = WindowRect(TOOL_MENU);
-                return std::optional(glm::vec2(r.x0 + 560.0f, std::min(r.y0 + 620.0f, ImGui::GetIO().DisplaySize.y - 10.0f)));
-            }, "the corner's new place")
-            .Wait(InputScript::GUI_LATENCY)
-            .Release(SDL_BUTTON_LEFT)
-            .Wait(InputScript::GUI_LATENCY);
+            .Wait(1)
+            .Do([&] {
+                run.Check(Tool(player)->GetBuildCount() == 1, "opening the editor does not rebuild the map");
+                const ImGuiWindow* w = ImGui::FindWindowByName(TOOL_MENU);
+                const std::string text = WindowText(TOOL_MENU);
+                run.Check(w != nullptr && w->ScrollMax.x == 0.0f && w->ScrollMax.y == 0.0f &&
+                              text.find("Perlin octaves (max 12)") != std::string::npos && text.find("Tiles") != std::string::npos,
+                          "the tool's window shows the whole editor, every label and preview (it reads \"" + text + "\")");
+            });
         // "+" on the line of "Perlin seed".
         script.ClickGui([]() -> std::optional<glm::vec2> {
             const std::vector<GuiTextRect> seed = FindLabel(TOOL_MENU, "Perlin seed");

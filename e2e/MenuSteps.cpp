@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -183,7 +184,8 @@ void AddMenuSteps(Scenario& run, Player& player, RunState& state) {
             .Until([&] { return dynamic_cast<FieldSimClient*>(player.Top()) != nullptr; }, 3, "the battle screen is on top");
         player.Resize(script, EMPTY_BATTLE_WIDTH, EMPTY_BATTLE_HEIGHT);
         player.ZoomIn(script, EMPTY_BATTLE_ZOOM_NOTCHES);
-        script.Until([&] { return player.Battle() != nullptr && player.Battle()->IsBattleOver(); }, 10, "a battle without armies is decided")
+        script.UntilWithin([&] { return player.Battle() != nullptr && player.Battle()->IsBattleOver(); }, 10, std::chrono::seconds(5),
+                           "a battle without armies is decided")
             // The results window sizes itself to its text from its second frame on.
             .Wait(1)
             .Do([&] {
@@ -199,7 +201,8 @@ void AddMenuSteps(Scenario& run, Player& player, RunState& state) {
                 run.Check(!WindowShown("Battle Results"), "\"Continue\" closes the results");
                 run.Check(battle.IsBattleContinued() && !battle.GetServer().TestFlags(SIM_PAUSED), "\"Continue\" lets the battle run on");
             })
-            .Until([&] { return player.Battle() != nullptr && player.Battle()->GetServer().GetTick() >= 3; }, 60, "the battle runs on")
+            .UntilWithin([&] { return player.Battle() != nullptr && player.Battle()->GetServer().GetTick() >= 3; }, 60, std::chrono::seconds(5),
+                         "the battle runs on")
             .Do([&] { run.Check(!WindowShown("Battle Results"), "the results never come back"); })
             .ClickLabel("Debug Menu", "Exit")
             .Until([&] { return player.Top() == state.menu; }, 3, "the debug menu's \"Exit\" returns to the menu")

@@ -53,8 +53,9 @@ void Scenario::OnFrame(Engine& engine, IActivity* top) {
         std::printf("E2E DONE: %s (%d frames, %.0f ms)\n", step.name.c_str(), m_frame, ms);
         ++m_step;
         m_frame = 0;
-    } else if (m_frame >= step.max_frames) {
-        Check(false, "step \"" + step.name + "\" did not finish within " + std::to_string(step.max_frames) + " frames");
+    } else if (m_frame >= step.max_frames && std::chrono::steady_clock::now() - m_step_start >= STEP_MIN_TIME) {
+        Check(false, "step \"" + step.name + "\" did not finish within " + std::to_string(step.max_frames) + " frames and " +
+                         std::to_string(STEP_MIN_TIME.count()) + " s");
         engine.Quit();
         m_quit_sent = true;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // A scripted run of the game: a list of named steps, one of which runs in each frame (from the engine's
 // frame hook) until it reports itself done. Every check is recorded; a failed check or a step that
-// overruns its frame budget ends the run early with Engine::Quit.
+// overruns its budget ends the run early with Engine::Quit. A budget is frames and time both: some
+// steps wait on what runs at its own pace (the world's ticks), which takes more frames when frames
+// come fast, so a step overruns only once it has had its frames and a minute besides.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -25,6 +27,8 @@ public:
 
     explicit Scenario(std::filesystem::path artifacts);
     ~Scenario();
+
+    static constexpr std::chrono::seconds STEP_MIN_TIME{60};
 
     void AddStep(std::string name, int max_frames, Body body);
     // The engine's frame hook.

@@ -6,6 +6,7 @@
 #include "Activities/BattleMapTemplate.h"
 #include "Activities/WheelZoom.h"
 #include "Engine/Engine.h"
+#include "Engine/GuiUtils.h"
 #include "Engine/Log.h"
 #include "Module/Module.h"
 
@@ -50,6 +51,9 @@ void FieldSimMapGeneratorClient::ProcessInputAndUI() {
 }
 
 void FieldSimMapGeneratorClient::DrawMenu() {
+    // Room for "Exit" above the editor, opened: the window exists to edit the map.
+    const glm::vec2 editor = m_builder.EditorContentSize();
+    FirstUseWindowSize({editor.x, ImGui::GetFrameHeightWithSpacing() + editor.y});
     if (ImGui::Begin("Menu")) {
         if (ImGui::Button("Exit")) Exit();
         if (m_build_count > 0 && m_builder.DrawEditor()) m_rebuild_pending = true;

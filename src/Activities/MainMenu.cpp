@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "BuildInfo.h"
 #include "ECS/Entity.h"
 #include "Engine/Engine.h"
+#include "Engine/GuiUtils.h"
 #include "Engine/Log.h"
 #include "Renderer/SpriteSheet.h"
 #include "Renderer/SpriteSheetDB.h"
@@ -162,8 +164,12 @@ void MainMenu::Exit() {
 // ---------------------------------------------------------------------------------------------
 
 void MainMenu::DrawOptions() {
+    // As wide as its widest content, the commit, the audio panel or the module's keys, whichever
+    // sections are open; as tall as the GUI finds it at first.
+    const std::string commit = std::string("commit: ") + QM_COMMIT_ID;
+    FirstUseWindowSize({std::max({ImGui::CalcTextSize(commit.c_str()).x, Audio::DebugPanelWidth(), m_module.InfoWidth()}), 0.0f});
     if (ImGui::Begin("Options")) {
-        ImGui::Text("commit: %s", QM_COMMIT_ID);
+        ImGui::TextUnformatted(commit.c_str());
         if (ImGui::Button("Exit")) Exit();
         ImGui::Separator();
         if (ImGui::CollapsingHeader("Debug Battles", ImGuiTreeNodeFlags_DefaultOpen)) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "Engine/GuiUtils.h"
 #include "Engine/Log.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -270,19 +271,39 @@ void Audio::SetMasterVolume(float volume) {
 // Debug panel
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The panel's sliders and its lines of numbers, in order.
+enum PanelSlider { SLIDER_MASTER_VOLUME, SLIDER_MUSIC_VOLUME, SLIDER_AMBIENCE_BASE_VOLUME };
+constexpr const char* PANEL_SLIDERS[] = {"Master volume", "Music volume", "Ambience base volume"};
+enum PanelLine { LINE_AMBIENCE_VOLUME, LINE_AMBIENCE_TRUE_VOLUME, LINE_LISTENER_POSITION };
+constexpr const char* PANEL_LINES[] = {
+    "Ambience track sound volume     : %f",
+    "Ambience track true sound volume: %f",
+    "Listener position: {x: %f, y: %f, z: %f}",
+};
+
+}  // namespace
+
+float Audio::DebugPanelWidth() {
+    float width = WidestFloatLine(PANEL_LINES, -1000.0f);
+    for (const char* slider : PANEL_SLIDERS) width = std::max(width, LabelledWidgetWidth(slider));
+    return width;
+}
+
 void Audio::DrawDebugPanel() {
     const AudioFSMContext& ctx = m_fsm.GetContext();
 
     float master = m_master_volume;
-    if (ImGui::SliderFloat("Master volume", &master, 0.0f, 1.0f, "%.3f")) SetMasterVolume(master);
+    if (ImGui::SliderFloat(PANEL_SLIDERS[SLIDER_MASTER_VOLUME], &master, 0.0f, 1.0f, "%.3f")) SetMasterVolume(master);
     float music = ctx.music_volume;
-    if (ImGui::SliderFloat("Music volume", &music, 0.0f, 1.0f, "%.3f")) SetMusicVolume(music);
+    if (ImGui::SliderFloat(PANEL_SLIDERS[SLIDER_MUSIC_VOLUME], &music, 0.0f, 1.0f, "%.3f")) SetMusicVolume(music);
     float base = ctx.ambience_base_volume;
-    if (ImGui::SliderFloat("Ambience base volume", &base, 0.0f, 1.0f, "%.3f")) SetAmbienceBaseVolume(base);
-    ImGui::Text("Ambience track sound volume     : %f", ctx.ambience_volume);
-    ImGui::Text("Ambience track true sound volume: %f", ctx.ambience_volume * ctx.ambience_base_volume);
+    if (ImGui::SliderFloat(PANEL_SLIDERS[SLIDER_AMBIENCE_BASE_VOLUME], &base, 0.0f, 1.0f, "%.3f")) SetAmbienceBaseVolume(base);
+    ImGui::Text(PANEL_LINES[LINE_AMBIENCE_VOLUME], ctx.ambience_volume);
+    ImGui::Text(PANEL_LINES[LINE_AMBIENCE_TRUE_VOLUME], ctx.ambience_volume * ctx.ambience_base_volume);
     const glm::vec3 listener = GetListenerPosition();
-    ImGui::Text("Listener position: {x: %f, y: %f, z: %f}", listener.x, listener.y, listener.z);
+    ImGui::Text(PANEL_LINES[LINE_LISTENER_POSITION], listener.x, listener.y, listener.z);
 
     ImGui::Separator();
     if (ImGui::Button("Stop playlist")) StopPlaylist();

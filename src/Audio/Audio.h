@@ -77,6 +77,9 @@ public:
 
     // The audio panel's body, drawn inside a window or header the caller opened.
     void DrawDebugPanel();
+    // The content width the panel needs: its sliders with their labels, and its lines with numbers as
+    // wide as "-1000.000000" (a listener anywhere on a battlefield a thousand units a side).
+    static float DebugPanelWidth();
 
     // How many more sounds can be loaded or copied: every sound holds one of the mixing engine's
     // sources, of which there are a fixed number (0 without a mixing engine).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 bool AlignedButton(const char* label, float align) {
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -17,6 +18,42 @@ bool AlignedButton(const char* label, float align) {
 void CenterNextWindow() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+}
+
+void FirstUseWindowSize(glm::vec2 content) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    // A new window opens 60 pixels in from the display's top-left corner; it stays as far from the
+    // other edges, so all of it shows, and on a small display its scrollbar reaches the rest.
+    constexpr float DEFAULT_OFFSET = 60.0f;
+    const float title_bar = ImGui::GetFontSize() + style.FramePadding.y * 2.0f;
+    float width = std::ceil(content.x + style.WindowPadding.x * 2.0f + style.ScrollbarSize);
+    width = std::max(style.WindowMinSize.x, std::min(width, display.x - 2.0f * DEFAULT_OFFSET));
+    float height = 0.0f;
+    if (content.y > 0.0f) {
+        height = std::ceil(content.y + style.WindowPadding.y * 2.0f + title_bar);
+        height = std::max(style.WindowMinSize.y, std::min(height, display.y - 2.0f * DEFAULT_OFFSET));
+    }
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
+}
+
+float WidestFloatLine(std::span<const char* const> formats, float sample) {
+    float widest = 0.0f;
+    const double v = sample;
+    for (const char* format : formats) {
+        char line[256];
+        std::snprintf(line, sizeof(line), format, v, v, v);
+        widest = std::max(widest, ImGui::CalcTextSize(line).x);
+    }
+    return widest;
+}
+
+float LabelledWidgetWidth(const char* label) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // Outside the content: the padding on both sides and the scrollbar.
+    const float frame = style.WindowPadding.x * 2.0f + style.ScrollbarSize;
+    const float window = (frame + style.ItemInnerSpacing.x + ImGui::CalcTextSize(label, nullptr, true).x) / (1.0f - 0.65f);
+    return std::ceil(window) + 1.0f - frame;
 }
 
 bool DragFinite(const char* label, float* values, int count, float speed, float min, float max, const char* format) {

@@ -2,12 +2,29 @@
 // Small helpers for the immediate-mode GUI, used inside a GUI frame on the main thread.
 #include <glm/vec2.hpp>
 
+#include <span>
+
 // A button placed within the rest of the current line: align 0 is left, 0.5 centred, 1 right. A label
 // wider than the room left is drawn where the cursor is. Returns whether it was pressed this frame.
 bool AlignedButton(const char* label, float align);
 
 // Centres the next window on the display, every frame.
 void CenterNextWindow();
+
+// The next window, when the GUI remembers no layout for it (imgui.ini), opens with room for `content`
+// pixels of content inside its padding, title bar and a vertical scrollbar: a window left to size
+// itself fits only what it shows in its first frames, and a section opened later is cut off. A content
+// height of 0 leaves the height to that first fit. The window keeps clear of the display's far edges
+// by the offset at which a new window opens, so all of it shows. A remembered layout wins.
+void FirstUseWindowSize(glm::vec2 content);
+
+// The width of the widest of these lines as the GUI prints them, every number of a line (formats of
+// floats only, at most three) at `sample`: room for those lines whatever the numbers they show.
+float WidestFloatLine(std::span<const char* const> formats, float sample);
+
+// The content width at which a widget of the GUI's default width, 65% of its window's, still has room
+// for its label beside it.
+float LabelledWidgetWidth(const char* label);
 
 // A drag field over `count` floats (at most 4) side by side, bounded to [min, max], or unbounded when
 // min == max as with the GUI's own drags. Ctrl+click turns a drag into a text field whose number the GUI

@@ -5,7 +5,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <exception>
+#include <string>
 
 #include "Engine/Log.h"
 #include "Module/DocumentFile.h"
@@ -114,20 +116,43 @@ void DrawKeys(const char* label, const Map& map) {
     ImGui::EndTable();
 }
 
+// The width DrawKeys's table takes: both columns fitted to their widest text, with the cells' padding
+// and the borders between and around them.
+template <class Map>
+float KeysWidth(const Map& map) {
+    if (map.empty()) return 0.0f;
+    float index = ImGui::CalcTextSize("i").x;
+    float key = ImGui::CalcTextSize("key").x;
+    index = std::max(index, ImGui::CalcTextSize(std::to_string(map.size() - 1).c_str()).x);
+    for (const auto& entry : map) key = std::max(key, ImGui::CalcTextSize(entry.first.c_str()).x);
+    return index + key + 4.0f * ImGui::GetStyle().CellPadding.x + 3.0f;
+}
+
 }  // namespace
+
+template <class Visit>
+void Module::VisitKeyTables(Visit&& visit) const {
+    visit("Agents", m_agents);
+    visit("Divisions", m_divisions);
+    visit("SpriteSheets", m_sprite_sheets.GetNameIndex());
+    visit("Textures", m_textures.GetTextures());
+    visit("Projectiles", m_projectiles.GetIndexMap());
+    visit("MeleeWeapons", m_melee_weapons);
+    visit("RangedWeapons", m_ranged_weapons);
+    visit("Maps", m_procedural_maps);
+    visit("Music Tracks", m_music_tracks);
+    visit("Ambience Tracks", m_ambience_tracks);
+    visit("Sounds", m_sounds);
+}
 
 void Module::DrawInfo() {
     const std::string header = "Module Info: " + m_info.module_name;
     if (!ImGui::CollapsingHeader(header.c_str())) return;
-    DrawKeys("Agents", m_agents);
-    DrawKeys("Divisions", m_divisions);
-    DrawKeys("SpriteSheets", m_sprite_sheets.GetNameIndex());
-    DrawKeys("Textures", m_textures.GetTextures());
-    DrawKeys("Projectiles", m_projectiles.GetIndexMap());
-    DrawKeys("MeleeWeapons", m_melee_weapons);
-    DrawKeys("RangedWeapons", m_ranged_weapons);
-    DrawKeys("Maps", m_procedural_maps);
-    DrawKeys("Music Tracks", m_music_tracks);
-    DrawKeys("Ambience Tracks", m_ambience_tracks);
-    DrawKeys("Sounds", m_sounds);
+    VisitKeyTables([](const char* label, const auto& table) { DrawKeys(label, table); });
+}
+
+float Module::InfoWidth() const {
+    float width = 0.0f;
+    VisitKeyTables([&width](const char*, const auto& table) { width = std::max(width, KeysWidth(table)); });
+    return width;
 }

@@ -61,6 +61,8 @@ public:
     // The module information view (a collapsing header listing every table's keys), drawn into the
     // current GUI window.
     void DrawInfo();
+    // The content width the view needs when open: its widest table of keys.
+    float InfoWidth() const;
 
     // Tests and tools build small modules in code through these.
     TextureManager& Textures() { return m_textures; }
@@ -75,6 +77,10 @@ public:
     Table<u32>& Sounds() { return m_sounds; }
 
 private:
+    // Calls visit(label, table) for every table the information view lists, in its order.
+    template <class Visit>
+    void VisitKeyTables(Visit&& visit) const;
+
     // The loaders, run by Load in its order with the module directory current; each gives nothing or
     // the error text that stops the load.
     std::optional<std::string> LoadModuleInfo();

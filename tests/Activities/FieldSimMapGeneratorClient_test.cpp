@@ -10,7 +10,9 @@
 #include "Engine/Log.h"
 #include "Module/Module.h"
 #include "Simulation/FieldSim/Client/HeadlessGui.h"
+#include "support/GuiReadback.h"
 #include "support/HaveDisplay.h"
+#include "support/UnloadedSheet.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ protected:
                 ImGui::End();
             }
             ImGui::SetNextWindowPos(ImVec2(10, 10));
-            ImGui::SetNextWindowSize(ImVec2(600, 700));
+            ImGui::SetWindowSize("Menu", ImVec2(600, 700));
             tool.DrawMenu();
         });
     }
@@ -116,6 +118,63 @@ TEST_F(MapToolTest, ADragRebuildsOnceWhenLetGo) {
     EXPECT_EQ(tool.GetMap().GetSize().width, tool.GetBuilder().GetSize().width);
     MenuFrame(tool);
     EXPECT_EQ(tool.GetBuildCount(), 2u);
+}
+
+// The "Menu" window as it opens the first time, then with its editor opened: all of the editor shows,
+// nothing to scroll to, for sheets whose previews fit a row and sheets whose previews wrap; and no
+// more than a line of it stays empty. A size remembered in imgui.ini wins over the first-use size.
+TEST_F(MapToolTest, MenuOpensLargeEnoughForTheOpenEditorUnlessASizeIsRemembered) {
+    struct Case {
+        const char* name;
+        i32 columns, rows;  // of every sheet; 0 for none
+        bool fits;          // on the 1900 x 1000 display
+        const char* ini;    // what imgui.ini remembers
+    };
+    const Case cases[] = {
+        {"previews of eight frames, a row each", 4, 2, true, ""},
+        {"previews of twenty frames, wrapped", 10, 2, true, ""},
+        {"no sheets", 0, 0, true, ""},
+        {"previews taller than the display", 10, 6, false, ""},
+        {"a remembered size", 4, 2, true, "[Window][Menu]\nPos=30,40\nSize=200,150\nCollapsed=0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImGui::DestroyContext();
+        HeadlessGui::SetUp();
+        if (*c.ini) ImGui::LoadIniSettingsFromMemory(c.ini);
+        MapProceduralBuilder forest;
+        forest.SetSize(24, 16);
+        if (c.columns > 0) {
+            forest.SetTilesSheet(UnloadedSheet(c.columns, c.rows));
+            forest.SetTileDecorationsSheet(UnloadedSheet(c.columns, c.rows));
+            forest.SetObjectDecorationsSheet(UnloadedSheet(c.columns, c.rows));
+            forest.SetObstaclesSheet(UnloadedSheet(c.columns, c.rows));
+        }
+        m_module.ProceduralMaps()["Maps/Procedural/Forest.json"] = forest;
+        FieldSimMapGeneratorClient tool(nullptr, m_module, glm::vec2(1280, 720));
+        Frame([&] { tool.DrawMenu(); });
+        ImGuiWindow* window = ImGui::FindWindowByName("Menu");
+        ASSERT_NE(window, nullptr);
+        window->StateStorage.SetInt(ImHashStr("Map Procedural Builder", 0, window->ID), 1);
+        for (int i = 0; i < 3; ++i) Frame([&] { tool.DrawMenu(); });
+        if (*c.ini) {
+            EXPECT_EQ(window->Size.x, 200.0f);
+            EXPECT_EQ(window->Size.y, 150.0f);
+            EXPECT_EQ(window->Pos.x, 30.0f);
+            continue;
+        }
+        ASSERT_NE(WindowText("Menu").find("Perlin seed"), std::string::npos) << "the editor is open";
+        EXPECT_EQ(window->ScrollMax.x, 0.0f) << "content beyond the right edge";
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        EXPECT_LE(window->Pos.y + window->Size.y, display.y - window->Pos.y) << "the whole window shows";
+        if (!c.fits) {
+            EXPECT_GT(window->ScrollMax.y, 0.0f) << "the rest is scrolled to";
+            continue;
+        }
+        EXPECT_EQ(window->ScrollMax.y, 0.0f) << "content below the bottom edge";
+        const float empty_below = window->InnerRect.Max.y - (window->DC.CursorMaxPos.y + ImGui::GetStyle().WindowPadding.y);
+        EXPECT_LT(empty_below, ImGui::GetFrameHeightWithSpacing()) << "no more room than the editor needs";
+    }
 }
 
 TEST_F(MapToolTest, ExitLogsOnceWhenTheEngineLetsItGo) {

@@ -23,6 +23,7 @@
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
+#include "support/GuiReadback.h"
 #include "support/HaveDisplay.h"
 #include "support/InputScript.h"
 #include "support/RealInput.h"
@@ -31,8 +32,10 @@ namespace {
 
 // Runs the engine with a menu on the fixture module; `frame` is called from the frame hook with the
 // frame number and the activity on top, and ends the run by returning false. The battles the menu starts
-// are the real battle screen, on the fixture's small forest.
-void RunMenu(const mtest::ModuleFiles& files, const std::function<bool(Engine&, MainMenu&, IActivity*, int)>& frame) {
+// are the real battle screen, on the fixture's small forest. `ini` is the window layout the GUI
+// remembers (none by default).
+void RunMenu(const mtest::ModuleFiles& files, const std::function<bool(Engine&, MainMenu&, IActivity*, int)>& frame,
+             const char* ini = "") {
     mtest::ScratchModuleDir dir;
     files.Write(dir.Path());
     Engine engine("Quillmarch", 1900, 1000);
@@ -41,6 +44,7 @@ void RunMenu(const mtest::ModuleFiles& files, const std::function<bool(Engine&, 
     engine.Run(
         [&](Engine& e) -> IActivity* {
             ImGui::GetIO().IniFilename = nullptr;
+            if (*ini) ImGui::LoadIniSettingsFromMemory(ini);
             menu = new MainMenu(&e);
             const auto error = menu->LoadModule(dir.Path());
             EXPECT_FALSE(error.has_value()) << error.value_or("");
@@ -117,6 +121,41 @@ TEST(MainMenu, EveryStartHandsArmyZeroToThePlayer) {
 
 // A start plays the horn over the menu music; back in the menu the battle's ambience is gone, whatever
 // track still played is stopped and the menu's music starts again, reshuffled.
+// "Options" as it opens the first time, then with "Audio" and the module's information opened: wide
+// enough for every line of them, down to the module's last table. A size remembered in imgui.ini wins.
+TEST(MainMenu, OptionsOpensWideEnoughForItsSectionsUnlessASizeIsRemembered) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    for (const char* ini : {"", "[Window][Options]\nPos=30,40\nSize=200,150\nCollapsed=0\n"}) {
+        SCOPED_TRACE(*ini ? "remembered" : "first use");
+        ImVec2 opened{0.0f, 0.0f};
+        bool checked = false;
+        RunMenu(mtest::ValidModule(), [&](Engine&, MainMenu& menu, IActivity*, int frame) {
+            ImGuiWindow* window = ImGui::FindWindowByName("Options");
+            if (window == nullptr) return frame < 3;
+            if (frame == 2) {
+                opened = window->Size;
+                const std::string module_header = "Module Info: " + menu.GetModule().GetInfo().module_name;
+                for (const std::string& header : {std::string("Audio"), module_header})
+                    window->StateStorage.SetInt(ImHashStr(header.c_str(), 0, window->ID), 1);
+            }
+            if (frame == 4) ImGui::SetScrollY(window, 1.0e5f);  // as far down as it goes
+            if (frame < 6) return true;
+            const std::string text = WindowText("Options");
+            EXPECT_NE(text.find("Sounds:"), std::string::npos) << "the module's last table shows: " << text;
+            EXPECT_EQ(window->Size.x, opened.x) << "sized once, when it opened";
+            if (*ini) {
+                EXPECT_EQ(opened.x, 200.0f);
+                EXPECT_EQ(opened.y, 150.0f);
+            } else {
+                EXPECT_EQ(window->ScrollMax.x, 0.0f) << "a line reaches beyond the right edge";
+            }
+            checked = true;
+            return false;
+        }, ini);
+        EXPECT_TRUE(checked);
+    }
+}
+
 TEST(MainMenu, StartsWithTheHornAndResumesItsOwnMusic) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     struct Case {

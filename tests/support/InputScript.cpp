@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -58,6 +59,20 @@ InputScript& InputScript::Until(std::function<bool()> done, int max_frames, std:
     });
 }
 
+InputScript& InputScript::UntilWithin(std::function<bool()> done, int max_frames, std::chrono::milliseconds max_time, std::string what) {
+    struct Started {
+        int frames = 0;
+        std::chrono::steady_clock::time_point at{};
+    };
+    return Add([this, done = std::move(done), started = std::make_shared<Started>(), max_frames, max_time, what = std::move(what)]() {
+        if (started->frames == 0) started->at = std::chrono::steady_clock::now();
+        if (done()) return true;
+        if (++started->frames > max_frames && std::chrono::steady_clock::now() - started->at > max_time)
+            Fail(what + " (not within " + std::to_string(max_frames) + " frames and " + std::to_string(max_time.count()) + " ms)");
+        return false;
+    });
+}
+
 InputScript& InputScript::WaitFor(std::function<bool()> done, int max_frames) {
     return Add([done = std::move(done), frames = std::make_shared<int>(0), max_frames]() { return done() || ++*frames > max_frames; });
 }
@@ -95,6 +110,26 @@ InputScript& InputScript::Press(Uint8 button) {
 
 InputScript& InputScript::Release(Uint8 button) {
     return Do([this, button] { m_input.Release(button); });
+}
+
+namespace {
+
+// Whether the GUI had an SDL mouse button down in the last frame.
+bool GuiButtonDown(Uint8 button) {
+    const int index = button == SDL_BUTTON_LEFT ? ImGuiMouseButton_Left : button == SDL_BUTTON_RIGHT ? ImGuiMouseButton_Right : ImGuiMouseButton_Middle;
+    return ImGui::GetIO().MouseDown[index];
+}
+
+constexpr std::chrono::seconds SEEN_TIME{5};
+
+}  // namespace
+
+InputScript& InputScript::PressSeen(Uint8 button) {
+    return Press(button).UntilWithin([button] { return GuiButtonDown(button); }, GUI_LATENCY + 4, SEEN_TIME, "the GUI has the button down");
+}
+
+InputScript& InputScript::ReleaseSeen(Uint8 button) {
+    return Release(button).UntilWithin([button] { return !GuiButtonDown(button); }, GUI_LATENCY + 4, SEEN_TIME, "the GUI has the button up");
 }
 
 InputScript& InputScript::Wheel(int notches) {
@@ -146,7 +181,7 @@ InputScript& InputScript::PointAtGui(Point where, std::string window, std::strin
 }
 
 InputScript& InputScript::ClickHere(Uint8 button) {
-    return Press(button).Wait(GUI_LATENCY).Release(button).Wait(GUI_LATENCY);
+    return PressSeen(button).ReleaseSeen(button);
 }
 
 InputScript& InputScript::ClickGui(Point where, std::string window, std::string what, Uint8 button, std::function<unsigned()> item) {

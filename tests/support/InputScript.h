@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <glm/vec2.hpp>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     // Lets frames pass until `done` holds, checked once per frame from now on; a failure after
     // `max_frames` frames.
     InputScript& Until(std::function<bool()> done, int max_frames, std::string what);
+    // The same for what takes time rather than frames (the world's ticks at their own pace, a button
+    // held long enough to count): a failure only once `max_frames` frames and `max_time` have both
+    // passed, so neither fast frames on an idle machine nor slow ones on a busy machine fail it early.
+    InputScript& UntilWithin(std::function<bool()> done, int max_frames, std::chrono::milliseconds max_time, std::string what);
     // Lets frames pass until `done` holds, at most `max_frames` of them; no failure either way.
     InputScript& WaitFor(std::function<bool()> done, int max_frames);
     // When reached: if `condition` holds, the actions `fill` adds are played next; otherwise none.
@@ -44,6 +49,10 @@ public:
     InputScript& Move(glm::vec2 pixel);
     InputScript& Press(Uint8 button);
     InputScript& Release(Uint8 button);
+    // The same, then frames until the GUI has the button down, or up (the game has read it a frame
+    // before): a count of frames would fall short whenever a busy X server hands the event over late.
+    InputScript& PressSeen(Uint8 button);
+    InputScript& ReleaseSeen(Uint8 button);
     InputScript& Wheel(int notches);
     InputScript& KeyDown(SDL_Scancode key);
     InputScript& KeyUp(SDL_Scancode key);
@@ -59,8 +68,8 @@ public:
     // reports the window `window` (or one of its child windows) under the pointer with a widget there
     // (the widget `item` when it is not 0).
     InputScript& PointAtGui(Point where, std::string window, std::string what, std::function<unsigned()> item = {});
-    // A click where the pointer is: a press held until the GUI has seen it, the release, and a wait
-    // until the GUI has acted on the click.
+    // A click where the pointer is: a press held until the GUI has seen it, then the release, until the
+    // GUI has seen that too (and acted on the click, in that frame).
     InputScript& ClickHere(Uint8 button = SDL_BUTTON_LEFT);
     // PointAtGui, then ClickHere.
     InputScript& ClickGui(Point where, std::string window, std::string what, Uint8 button = SDL_BUTTON_LEFT,

@@ -2,7 +2,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "Audio/Audio.h"
+#include "Engine/GuiUtils.h"
 #include "Simulation/FieldSim/Client/AgentInspector.h"
 #include "Simulation/FieldSim/Client/BattleOrders.h"
 #include "Simulation/FieldSim/Client/CameraDebug.h"
@@ -26,6 +29,16 @@ u64 FlagsOf(const FieldSimServer& server) {
     for (u64 bit = 1; bit != 0; bit <<= 1)
         if (server.TestFlags(bit)) flags |= bit;
     return flags;
+}
+
+// The room the window opens with: as wide as its widest lines, the camera's and the audio panel's; as
+// tall as the lines above the sections, every section's header and the camera's section, the one
+// opened to read the view: 3 lines of text, then a row each of run controls, "Fast forward >>>" and
+// "Exit", then the eight headers.
+glm::vec2 FirstUseContent() {
+    const glm::vec2 camera = CameraSectionSize();
+    const float height = 3.0f * ImGui::GetTextLineHeightWithSpacing() + 11.0f * ImGui::GetFrameHeightWithSpacing() + camera.y;
+    return {std::max(camera.x, Audio::DebugPanelWidth()), height};
 }
 
 }  // namespace
@@ -52,6 +65,7 @@ void DrawDivisionInspector(std::span<const ecs::entity> selected_divisions, cons
 
 DebugMenuResult DrawDebugMenu(bool& open, DebugGraphPlots& plots, const DebugMenuFrame& f) {
     DebugMenuResult result;
+    FirstUseWindowSize(FirstUseContent());
     if (ImGui::Begin(DEBUG_MENU_TITLE, &open)) {
         ImGui::Text("FPS : %f", static_cast<double>(f.fps));
         ImGui::Text("Dt  : %fms", static_cast<double>(f.dt_ms));

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "Audio/Audio.h"
 #include "Engine/Camera.h"
 #include "HeadlessGui.h"
 #include "Module/Module.h"
@@ -17,6 +18,7 @@
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
 #include "Simulation/FieldSim/Server/FieldSimServer.h"
 #include "Simulation/FieldSim/Server/SimFlags.h"
+#include "support/GuiReadback.h"
 
 namespace {
 
@@ -29,10 +31,11 @@ protected:
                               fast_forward, select_agents, select_all_divs};
     }
 
+    // The window at the top-left corner, 500 x 980 from its second frame on (it opens at its own size).
     void Draw(bool collapsed = false) {
         Frame([&] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(500, 980));
+            ImGui::SetWindowSize(DEBUG_MENU_TITLE, ImVec2(500, 980));
             ImGui::SetNextWindowCollapsed(collapsed);
             result = DrawDebugMenu(open, plots, MakeFrame());
         });
@@ -142,6 +145,54 @@ TEST_F(DebugMenuTest, FastForwardExitAndClose) {
 
     ASSERT_TRUE(ClickItem("#CLOSE", 0.0f, 9.0f));
     EXPECT_FALSE(open);
+}
+
+// The window as it opens the first time, then with its camera and audio sections opened: wide enough
+// for their lines with the camera far out on a zoomed-out view, and for "Fast forward >>>"; tall enough
+// for the camera's section beside every header. A size remembered in imgui.ini wins.
+TEST_F(DebugMenuTest, OpensWideEnoughForItsLinesUnlessASizeIsRemembered) {
+    Audio audio;
+    camera.SetViewSize({999.0f, 561.0f});
+    camera.CenterOn({-500.0f, -500.0f});
+    const auto draw = [&] {
+        Frame([&] {
+            DebugMenuFrame frame = MakeFrame();
+            frame.audio = &audio;
+            result = DrawDebugMenu(open, plots, frame);
+        });
+    };
+    for (const char* ini : {"", "[Window][Debug Menu]\nPos=30,40\nSize=200,150\nCollapsed=0\n"}) {
+        SCOPED_TRACE(*ini ? "remembered" : "first use");
+        ImGui::DestroyContext();
+        HeadlessGui::SetUp();
+        if (*ini) ImGui::LoadIniSettingsFromMemory(ini);
+        draw();
+        ImGuiWindow* window = ImGui::FindWindowByName(DEBUG_MENU_TITLE);
+        ASSERT_NE(window, nullptr);
+        for (int i = 0; i < 2; ++i) draw();
+        const ImVec2 opened = window->Size;
+        const std::string closed_text = WindowText(DEBUG_MENU_TITLE);
+        window->StateStorage.SetInt(ImHashStr("Camera", 0, window->ID), 1);
+        for (int i = 0; i < 2; ++i) draw();
+        if (*ini) {
+            EXPECT_EQ(opened.x, 200.0f);
+            EXPECT_EQ(opened.y, 150.0f);
+            EXPECT_EQ(window->Size.x, 200.0f);
+            continue;
+        }
+        EXPECT_NE(closed_text.find("Fast forward >>>"), std::string::npos) << closed_text;
+        ASSERT_NE(WindowText(DEBUG_MENU_TITLE).find("size px"), std::string::npos) << "the camera's section is open";
+        EXPECT_EQ(window->ScrollMax.x, 0.0f) << "a camera line reaches beyond the right edge";
+        EXPECT_EQ(window->ScrollMax.y, 0.0f) << "the camera's section reaches below the bottom edge";
+        window->StateStorage.SetInt(ImHashStr(AUDIO_HEADER, 0, window->ID), 1);
+        draw();
+        ImGui::SetScrollY(window, 1.0e5f);  // the audio panel: at the bottom, as far as the window scrolls
+        for (int i = 0; i < 2; ++i) draw();
+        ASSERT_NE(WindowText(DEBUG_MENU_TITLE).find("Listener position"), std::string::npos) << "the audio panel is open";
+        EXPECT_EQ(window->ScrollMax.x, 0.0f) << "an audio line reaches beyond the right edge";
+        EXPECT_EQ(window->Size.x, opened.x) << "sized once, when it opened";
+        EXPECT_LT(opened.x, ImGui::GetIO().DisplaySize.x * 0.5f) << "no wider than its lines need";
+    }
 }
 
 TEST_F(DebugMenuTest, FrameTimesAreSampledOnlyWhileTheWindowIsOpen) {

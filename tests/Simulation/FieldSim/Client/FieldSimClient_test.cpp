@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -411,8 +412,16 @@ TEST(FieldSimClientPlayerInput, DebugMenuPausesStepsAndFastForwards) {
     u64 tick = 0;
     PlayBattle([&](FieldSimClient& client, InputScript& script) {
         const FieldSimServer& server = client.GetServer();
-        script.ClickLabel("Deployment stage", "Done")
+        // On this small window the debug menu, opened with room for its lines, covers "Done": F12 puts it
+        // away for the click and brings it back.
+        script.Tap(SDL_SCANCODE_F12)
+            .Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu")
+            .Wait(1)
+            .ClickLabel("Deployment stage", "Done")
             .Do([&] { EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT)); })
+            .Tap(SDL_SCANCODE_F12)
+            .Until([&client] { return client.IsDebugMenuShown(); }, 4, "F12 shows the debug menu")
+            .Wait(1)
             .ClickLabel("Debug Menu", "Pause")
             .Do([&] {
                 EXPECT_TRUE(server.TestFlags(SIM_PAUSED));
@@ -468,17 +477,21 @@ std::vector<std::pair<u64, Command>> Queued(const FieldSimServer& server, ecs::e
 }
 
 // A press of `button` at `from`, dragged to `to` and held until the screen counts the drag, then let go;
-// `after` (when given) is checked every frame from the release until it holds.
+// `after` (when given) is checked every frame from the release until it holds. Both points must show
+// the field when the pointer gets there.
 void Drag(InputScript& script, const FieldSimClient& client, Uint8 button, glm::vec2 from, glm::vec2 to,
           std::function<bool()> after = nullptr) {
-    script.Move(from)
+    const auto at = [](glm::vec2 p) { return [p]() -> std::optional<glm::vec2> { return p; }; };
+    script.MoveOnField(at(from), "the start of the drag")
         .Wait(InputScript::GUI_LATENCY)
         .Press(button)
         .Wait(InputScript::GUI_LATENCY)
-        .Move(to)
+        .MoveOnField(at(to), "the end of the drag")
         .Wait(InputScript::GUI_LATENCY);
+    // The screen counts a right drag once the button has been held a tenth of a second.
     if (button == SDL_BUTTON_RIGHT)
-        script.Until([&client] { return client.GetOrders().GetArrow().IsRunning(); }, 30, "the drawn front shows its preview");
+        script.UntilWithin([&client] { return client.GetOrders().GetArrow().IsRunning(); }, 30, std::chrono::seconds(5),
+                           "the drawn front shows its preview");
     script.Release(button);
     if (after) script.Until(std::move(after), 60, "the frames after the release");
     else script.Wait(InputScript::GUI_LATENCY);
@@ -507,13 +520,10 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
         const Division& d = reg.get<Division>(mine);
         const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
         const glm::vec2 c = d.GetCenterOfMass();
-        const auto pixel = [&client](glm::vec2 world) {
-            const std::optional<glm::vec2> p = UncoveredFieldPixel(client, world);
-            EXPECT_TRUE(p.has_value()) << "a window covers (" << world.x << ", " << world.y << ")";
-            return p.value_or(glm::vec2(-1.0f));
-        };
-        // The debug menu hides part of the field: F12 puts it away.
-        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu");
+        // Where the field shows a world point; the drags check that no window covers it once there.
+        const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
+        // The debug menu hides part of the field: F12 puts it away, gone from the next frame drawn.
+        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu").Wait(1);
         // A left-button box from one corner of the player's division to the other.
         auto selected_at = std::make_shared<std::optional<u64>>();  // the tick when the selection was seen
         Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)), [&, selected_at] {
@@ -557,7 +567,8 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
             EXPECT_GE(*exec_tick, server.GetTick() + 14);
             EXPECT_LE(*exec_tick, server.GetTick() + 15);
         });
-        script.Until([&server, exec_tick] { return server.GetTick() > *exec_tick; }, 200, "the re-form's tick comes").Do([&] {
+        script.UntilWithin([&server, exec_tick] { return server.GetTick() > *exec_tick; }, 200, std::chrono::seconds(10), "the re-form's tick comes")
+            .Do([&] {
             EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty());
             ExpectFront(reg.get<Division>(mine), expected);
         });

@@ -111,6 +111,10 @@ public:
     // made smaller keeps no more obstacles than it may have), and previews of the four sheets. True when
     // a setting changed this frame.
     bool DrawEditor();
+    // The room the open section takes in a window: wide enough for its widest label beside a field of
+    // the GUI's default width, tall enough for every setting and every preview laid out in that width.
+    // A window that holds the editor opens this large, so nothing of it is cut off.
+    glm::vec2 EditorContentSize() const;
 
 private:
     std::shared_ptr<SpriteSheet> m_tiles_sheet;
@@ -138,3 +142,5 @@ i32 TileVariant(float noise, u32 variants);
 
 // Every frame of the sheet as a GUI image at twice the cell size, wrapped to the window's width.
 void DrawSheetPreview(const SpriteSheet& sheet);
+// The height DrawSheetPreview takes in a window whose content is `content_width` wide.
+float SheetPreviewHeight(const SpriteSheet& sheet, float content_width);
