@@ -9,6 +9,7 @@
 #include "Renderer/SpriteRenderer.h"
 #include "Renderer/SpriteSheet.h"
 #include "Simulation/FieldSim/Server/Map/MapInstances.h"
+#include "Simulation/FieldSim/Server/Map/MapOverview.h"
 
 namespace {
 
@@ -78,13 +79,21 @@ TileRect FieldMap::GetVisibleTileRect(float x, float y, float w, float h)
 
 void FieldMap::Draw(const Module&, const Camera& camera, SpriteRenderer& renderer)
 {
+    const glm::vec3 position = camera.GetPosition();
+    const glm::vec2 view = camera.GetViewSize();
+    const TileRect rect = GetVisibleTileRect(position.x, position.y, view.x, view.y);
+    if (HasTiles() && PixelsPerTile(camera.GetViewport(), view) < DETAIL_PIXELS_PER_TILE) {
+        if (!m_overview) {
+            m_overview = std::make_unique<MapOverview>();
+            m_overview->Build(*this);
+        }
+        m_overview->Draw(camera, rect, renderer);
+        return;
+    }
     if (!m_batch) {
         m_batch = SpriteInstanceBatch::Create();
         m_built = false;
     }
-    const glm::vec3 position = camera.GetPosition();
-    const glm::vec2 view = camera.GetViewSize();
-    const TileRect rect = GetVisibleTileRect(position.x, position.y, view.x, view.y);
     if (!m_built || rect != m_visible) {
         m_visible = rect;
         m_built = true;
