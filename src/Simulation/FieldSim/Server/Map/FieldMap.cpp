@@ -87,7 +87,7 @@ void FieldMap::Draw(const Module&, const Camera& camera, SpriteRenderer& rendere
             m_overview = std::make_unique<MapOverview>();
             m_overview->Build(*this);
         }
-        m_overview->Draw(camera, rect, renderer);
+        m_overview->Draw(camera, rect);
         return;
     }
     if (!m_batch) {

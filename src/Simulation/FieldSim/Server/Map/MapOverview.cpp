@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "Engine/Camera.h"
 #include "Renderer/FillInstances.h"
-#include "Renderer/InstanceBuffers.h"
-#include "Renderer/SpriteRenderer.h"
 #include "Renderer/SpriteSheet.h"
 #include "Renderer/TexturePixels.h"
 #include "Simulation/FieldSim/Server/Map/MapInstances.h"
@@ -69,7 +69,7 @@ MapSheetImages ReadMapSheets(const FieldMap& map)
                           ReadSheet(map.GetObjectDecorationsSheet()), ReadSheet(map.GetObstaclesSheet())};
 }
 
-MapOverview::MapOverview() : m_batches(SpriteBatchList::Create()) {}
+MapOverview::MapOverview() = default;
 
 MapOverview::~MapOverview()
 {
@@ -107,29 +107,41 @@ void MapOverview::SetLevel(i32 level)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void MapOverview::Draw(const Camera& camera, TileRect rect, SpriteRenderer& renderer)
+void MapOverview::Draw(const Camera& camera, TileRect rect)
 {
     SetLevel(OverviewLevel(PixelsPerTile(camera.GetViewport(), camera.GetViewSize())));
     const ChunkRange chunks = ChunksInView(m_size, rect);
     if (!m_filled || chunks != m_drawn) {
         m_drawn = chunks;
         m_filled = true;
+        m_quad_textures.clear();
         constexpr float C = static_cast<float>(OVERVIEW_CHUNK_TILES);
-        i32 cx = chunks.cx0;
-        i32 cy = chunks.cy0;
-        FillSpriteBatchList(*m_batches, static_cast<u64>(chunks.Count()), [&](SpriteDraw& draw) {
-            if (cx >= chunks.cx1) {
-                cx = chunks.cx0;
-                ++cy;
-            }
-            if (cy >= chunks.cy1 || chunks.Count() == 0) return false;
-            // The chunk's quad spans exactly its tiles, so neighbouring chunks meet on shared edges.
-            draw.instance = SpriteInstance{{static_cast<float>(cx) * C, static_cast<float>(cy) * C, MAP_TILE_DEPTH},
-                                           {C * 0.5f, C * 0.5f}, {C, C}, 0.0f, MAP_SPRITE_COLOR, 0, 0};
-            draw.texture = SpriteTexture{GetChunkTexture(cx, cy), 1, 1, OVERVIEW_CHUNK_TILES, OVERVIEW_CHUNK_TILES};
-            ++cx;
-            return true;
+        FillInstances(m_quads, static_cast<u64>(chunks.Count()), [&](std::span<SpriteInstance> out) {
+            u64 k = 0;
+            for (i32 cy = chunks.cy0; cy < chunks.cy1; ++cy)
+                for (i32 cx = chunks.cx0; cx < chunks.cx1 && k < out.size(); ++cx) {
+                    // The chunk's quad spans exactly its tiles, so neighbouring chunks meet on shared edges.
+                    out[k++] = SpriteInstance{{static_cast<float>(cx) * C, static_cast<float>(cy) * C, MAP_TILE_DEPTH},
+                                              {C * 0.5f, C * 0.5f}, {C, C}, 0.0f, MAP_SPRITE_COLOR, 0, 0};
+                    m_quad_textures.push_back(GetChunkTexture(cx, cy));
+                }
+            return k;
         });
     }
-    renderer.Draw(camera.GetViewProjection(), *m_batches, 0.0f, 0);
+    const u32 program = m_program.Get();
+    glUseProgram(program);
+    glEnable(GL_DEPTH_TEST);
+    glUniformMatrix4fv(glGetUniformLocation(program, "VP"), 1, GL_FALSE, glm::value_ptr(camera.GetViewProjection()));
+    glUniform1i(glGetUniformLocation(program, "overview"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    m_quads.Bind();
+    const u32 count = std::min<u32>(m_quads.GetCount(), static_cast<u32>(m_quad_textures.size()));
+    for (u32 i = 0; i < count; ++i) {
+        glBindTexture(GL_TEXTURE_2D, m_quad_textures[i]);
+        glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, 1, i);
+    }
+    m_quads.Unbind();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
 }
