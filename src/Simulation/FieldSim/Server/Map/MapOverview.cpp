@@ -134,6 +134,9 @@ void MapOverview::Draw(const Camera& camera, TileRect rect)
     glUniformMatrix4fv(glGetUniformLocation(program, "VP"), 1, GL_FALSE, glm::value_ptr(camera.GetViewProjection()));
     glUniform1i(glGetUniformLocation(program, "overview"), 0);
     glActiveTexture(GL_TEXTURE0);
+    // The field lies behind everything drawn before or after it, so its depth is never needed: not
+    // writing it spares the rasteriser a store for every pixel of the field.
+    glDepthMask(GL_FALSE);
     m_quads.Bind();
     const u32 count = std::min<u32>(m_quads.GetCount(), static_cast<u32>(m_quad_textures.size()));
     for (u32 i = 0; i < count; ++i) {
@@ -141,6 +144,7 @@ void MapOverview::Draw(const Camera& camera, TileRect rect)
         glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, 1, i);
     }
     m_quads.Unbind();
+    glDepthMask(GL_TRUE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(0);
