@@ -5,7 +5,8 @@
 //
 // Close up (a tile covers two pixels or more) the map draws itself as one instanced batch holding all
 // four sheets: the tiles in view and the objects that may show in it, rebuilt only when the rectangle
-// of visible tiles changes. From further out it draws its overview instead (MapOverview.h): a texel per
+// of visible tiles changes. The tiles, one sheet covering the screen, are drawn by the renderer of
+// sprites of one sheet, the objects by the sprite renderer; the picture is that of one draw. From further out it draws its overview instead (MapOverview.h): a texel per
 // tile, baked once per map at the first such draw. The records and the overview's image come from
 // plain functions (MapInstances.h, MapOverviewImage.h), so they are testable without a GL context.
 //
@@ -24,6 +25,7 @@
 class Camera;
 class MapOverview;
 class Module;
+class SheetSpriteRenderer;
 class SpriteInstanceBatch;
 class SpriteRenderer;
 class SpriteSheet;
@@ -120,7 +122,9 @@ private:
     std::shared_ptr<SpriteSheet> m_obstacles_sheet;
     std::unique_ptr<SpriteInstanceBatch> m_batch;
     std::unique_ptr<MapOverview> m_overview;
+    std::unique_ptr<SheetSpriteRenderer> m_sheet_renderer;
     TileRect m_visible;
+    u32 m_tile_records = 0;  // the batch's leading records that are tiles
     // Whether the batch holds a build at all: a view whose rectangle is {0, 0, 0, 0} (left of and
     // above the map) must still get the objects drawn once.
     bool m_built = false;

@@ -50,10 +50,15 @@ bool ObjectMayShow(glm::vec2 position, TileRect rect)
            position.y >= static_cast<float>(rect.y0) - REACH && position.y <= static_cast<float>(rect.y1) + REACH;
 }
 
-u64 CountMapInstances(const FieldMap& map, TileRect rect)
+u64 CountMapTiles(const FieldMap& map, TileRect rect)
 {
     const TileRect r = OnMap(map, rect);
-    u64 count = static_cast<u64>(r.x1 - r.x0) * static_cast<u64>(r.y1 - r.y0);
+    return static_cast<u64>(r.x1 - r.x0) * static_cast<u64>(r.y1 - r.y0);
+}
+
+u64 CountMapInstances(const FieldMap& map, TileRect rect)
+{
+    u64 count = CountMapTiles(map, rect);
     for (const std::vector<MapObject>* list : {&map.GetDecorationTiles(), &map.GetObstacles(), &map.GetDecorationObjects()})
         for (const MapObject& o : *list) count += ObjectMayShow(o.position, rect) ? 1u : 0u;
     return count;

@@ -40,6 +40,9 @@ MapSlots AddMapTextures(SpriteInstanceBatch& batch, const FieldMap& map);
 // sending the whole map's objects through the renderer when only a corner of the field is in view.
 bool ObjectMayShow(glm::vec2 position, TileRect rect);
 
+// The number of tile records WriteMapInstances writes first for rect: the tiles of rect on the map.
+u64 CountMapTiles(const FieldMap& map, TileRect rect);
+
 // The number of records WriteMapInstances produces for rect: the tiles of rect that lie on the map,
 // plus the objects that may show in it. Counted in 64 bits, so a view zoomed far out neither overflows
 // nor asks for room it will not fill.

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include "Engine/Camera.h"
 #include "Renderer/FillInstances.h"
+#include "Renderer/SheetSpriteRenderer.h"
 #include "Renderer/SpriteSheet.h"
 #include "Renderer/TexturePixels.h"
 #include "Simulation/FieldSim/Server/Map/MapInstances.h"
@@ -107,7 +106,7 @@ void MapOverview::SetLevel(i32 level)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void MapOverview::Draw(const Camera& camera, TileRect rect)
+void MapOverview::Draw(const Camera& camera, TileRect rect, SheetSpriteRenderer& renderer)
 {
     SetLevel(OverviewLevel(PixelsPerTile(camera.GetViewport(), camera.GetViewSize())));
     const ChunkRange chunks = ChunksInView(m_size, rect);
@@ -128,24 +127,14 @@ void MapOverview::Draw(const Camera& camera, TileRect rect)
             return k;
         });
     }
-    const u32 program = m_program.Get();
-    glUseProgram(program);
-    glEnable(GL_DEPTH_TEST);
-    glUniformMatrix4fv(glGetUniformLocation(program, "VP"), 1, GL_FALSE, glm::value_ptr(camera.GetViewProjection()));
-    glUniform1i(glGetUniformLocation(program, "overview"), 0);
-    glActiveTexture(GL_TEXTURE0);
     // The field lies behind everything drawn before or after it, so its depth is never needed: not
     // writing it spares the rasteriser a store for every pixel of the field.
     glDepthMask(GL_FALSE);
-    m_quads.Bind();
+    const glm::mat4 vp = camera.GetViewProjection();
     const u32 count = std::min<u32>(m_quads.GetCount(), static_cast<u32>(m_quad_textures.size()));
     for (u32 i = 0; i < count; ++i) {
-        glBindTexture(GL_TEXTURE_2D, m_quad_textures[i]);
-        glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, 1, i);
+        const SpriteTexture chunk{m_quad_textures[i], 1, 1, OVERVIEW_CHUNK_TILES, OVERVIEW_CHUNK_TILES};
+        renderer.Draw(vp, m_quads, chunk, i, 1);
     }
-    m_quads.Unbind();
     glDepthMask(GL_TRUE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(0);
 }

@@ -6,9 +6,8 @@
 //
 // The overview is baked once per map, at its first draw from afar: the sheets are read back from the
 // GPU, averaged and laid out, and the chunks uploaded with their coarser levels, so that a view zoomed
-// out further still shows each pixel's average rather than one tile picked out of many. The chunks are
-// drawn with a program of their own ("shaders/v2/MapOverviewVertex.glsl", "...Fragment.glsl"), which
-// reads the sprite instance layout but samples one texture per draw.
+// out further still shows each pixel's average rather than one tile picked out of many. Each chunk is a
+// sprite of a one-frame sheet, drawn by the renderer of sprites of one sheet.
 //
 // Main thread, GL context current; nothing is created before the first Build.
 #include <glm/vec2.hpp>
@@ -18,11 +17,11 @@
 
 #include "Engine/Types.h"
 #include "Renderer/InstanceBuffers.h"
-#include "Renderer/Shader.h"
 #include "Simulation/FieldSim/Server/Map/FieldMap.h"
 #include "Simulation/FieldSim/Server/Map/MapOverviewImage.h"
 
 class Camera;
+class SheetSpriteRenderer;
 
 // Below this many pixels per tile the map is drawn from its overview; from it on, tile by tile.
 inline constexpr float DETAIL_PIXELS_PER_TILE = 2.0f;
@@ -46,7 +45,7 @@ public:
     void Build(const FieldMap& map);
     // Draws the chunks holding tiles of rect, at the level for the camera's scale. The quads lie at the
     // tiles' depth, behind everything else.
-    void Draw(const Camera& camera, TileRect rect);
+    void Draw(const Camera& camera, TileRect rect, SheetSpriteRenderer& renderer);
 
     // The chunks of the last draw, and the level they were drawn at (-1 before the first draw).
     ChunkRange GetDrawnChunks() const { return m_drawn; }
@@ -62,7 +61,6 @@ private:
     MapSize m_size;
     ChunkRange m_chunks;
     std::vector<u32> m_textures;  // chunk (cx, cy) at cx + cy × chunk columns
-    ShaderProgram m_program{"shaders/v2/MapOverviewVertex.glsl", "shaders/v2/MapOverviewFragment.glsl"};
     SpriteInstanceBatch m_quads;
     std::vector<u32> m_quad_textures;  // the texture of each record of m_quads
     ChunkRange m_drawn;
