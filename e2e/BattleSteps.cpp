@@ -14,6 +14,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -501,7 +502,8 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
         });
     });
 
-    player.AddStep("\"Unpause\"; a drawn front re-forms the army 15 ticks later", 200, [&, shared](Scenario::Frame&, InputScript& script) {
+    // Frames are not counted here: the re-forms' wait below is bounded by time.
+    player.AddStep("\"Unpause\"; a drawn front re-forms the army 15 ticks later", 1 << 30, [&, shared](Scenario::Frame&, InputScript& script) {
         script.Tap(SDL_SCANCODE_F12)
             .Until([&] { return B(player).IsDebugMenuShown(); }, 3, "F12 shows the debug menu")
             .Wait(1)
@@ -539,9 +541,18 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
             run.Check(Sorted(ids) == state.mine, "the drawn front queues one re-form per selected division");
             run.Check(s.exec_tick >= server.GetTick() + 14 && s.exec_tick <= server.GetTick() + 15, "the re-forms are stamped 15 ticks ahead");
         });
-        // Nothing to look at while the orders wait for their tick: a small window draws fast.
+        // Nothing to look at while the orders wait for their tick: a small window draws fast. So fast that
+        // no count of frames stands for the half second the ticks take: the wait is for the tick, up to a
+        // time that only a stuck battle reaches.
         player.Resize(script, FAST_WIDTH, FAST_HEIGHT);
-        script.Until([&] { return B(player).GetServer().GetTick() > s.exec_tick; }, 120, "the re-forms' tick comes").Do([&] {
+        auto waiting_since = std::make_shared<std::chrono::steady_clock::time_point>();
+        script.Do([waiting_since] { *waiting_since = std::chrono::steady_clock::now(); })
+            .WaitFor([&, waiting_since] {
+                return B(player).GetServer().GetTick() > s.exec_tick ||
+                       std::chrono::steady_clock::now() - *waiting_since > std::chrono::seconds(20);
+            }, 1 << 30)
+            .Do([&] { run.Check(B(player).GetServer().GetTick() > s.exec_tick, "the re-forms' tick comes"); });
+        script.Do([&] {
             const FieldSimClient& battle = B(player);
             const ecs::registry& reg = battle.GetServer().GetRegistry();
             const std::vector<SimCommandEntry> queue = battle.GetServer().GetCommandQueue();
