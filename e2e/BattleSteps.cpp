@@ -517,7 +517,8 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
         });
     });
 
-    player.AddStep("\"Unpause\"; a drawn front re-forms the army 15 ticks later", 200, [&, shared](Scenario::Frame&, InputScript& script) {
+    // Frames are not counted here: the re-forms' wait below is bounded by time.
+    player.AddStep("\"Unpause\"; a drawn front re-forms the army 15 ticks later", 1 << 30, [&, shared](Scenario::Frame&, InputScript& script) {
         script.Tap(SDL_SCANCODE_F12)
             .Until([&] { return B(player).IsDebugMenuShown(); }, 3, "F12 shows the debug menu")
             .Wait(1)
@@ -555,9 +556,10 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
             run.Check(Sorted(ids) == state.mine, "the drawn front queues one re-form per selected division");
             run.Check(s.exec_tick >= server.GetTick() + 14 && s.exec_tick <= server.GetTick() + 15, "the re-forms are stamped 15 ticks ahead");
         });
-        // Nothing to look at while the orders wait for their tick: a small window draws fast.
+        // Nothing to look at while the orders wait for their tick: a small window draws fast, so fast that
+        // no count of frames stands for the half second the ticks take. The world ticks at its own pace
+        // here, not once a frame: the wait is for the tick, up to a time only a stuck battle reaches.
         player.Resize(script, FAST_WIDTH, FAST_HEIGHT);
-        // The world ticks at its own pace here, not once a frame.
         script.UntilWithin([&] { return B(player).GetServer().GetTick() > s.exec_tick; }, 120, std::chrono::seconds(10),
                            "the re-forms' tick comes").Do([&] {
             const FieldSimClient& battle = B(player);

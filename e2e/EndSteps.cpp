@@ -3,7 +3,6 @@
 // debug menu's "Exit" instead, and the results' "Exit" is reached through a battle without armies.
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,9 +22,6 @@ namespace {
 
 // While some of the player's army stands idle, it is sent at the enemy once in this many ticks.
 constexpr u64 ORDER_ROUND_TICKS = 1500;
-// Fast forward runs a tick in every frame; a whole battle gets more ticks per frame than that, for at
-// most this long: the game as it would run on a machine that renders much faster than this one.
-constexpr double EXTRA_TICKS_MS = 50.0;
 
 // Where the two sides stand: living divisions and their mean centre, per team.
 void LogSides(const FieldSimClient& battle, const Engine& engine) {
@@ -79,14 +75,6 @@ void AddBattleEndSteps(Scenario& run, Player& player, RunState& state) {
             AddAttackRound(*ff->round, player, run, false, {FAST_WIDTH, FAST_HEIGHT}, ff->rounds);
             ff->round->Step();
             return false;
-        }
-        // More ticks in this frame, until the time is up, the battle is decided or orders are due.
-        const auto start = std::chrono::steady_clock::now();
-        while (!battle->IsBattleOver() &&
-               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() < EXTRA_TICKS_MS) {
-            const u64 now = server.GetTick();
-            if (now >= state.done_tick + state.battle_ticks || (now >= ff->next_round_tick && AnyIdle(server, 0))) break;
-            battle->Update();
         }
         return false;
     });

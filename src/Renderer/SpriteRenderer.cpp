@@ -10,14 +10,21 @@ SpriteRenderer::SpriteRenderer(const char* vertex_path, const char* fragment_pat
 
 void SpriteRenderer::Draw(const glm::mat4& vp, const SpriteInstanceBatch& batch, float dt, u32 tick) {
     Begin(vp, dt, tick);
-    DrawBatch(batch);
+    DrawBatch(batch, 0, batch.GetCount());
+    End();
+}
+
+void SpriteRenderer::Draw(const glm::mat4& vp, const SpriteInstanceBatch& batch, u32 first, u32 count, float dt,
+                          u32 tick) {
+    Begin(vp, dt, tick);
+    DrawBatch(batch, first, count);
     End();
 }
 
 void SpriteRenderer::Draw(const glm::mat4& vp, const SpriteBatchList& batches, float dt, u32 tick) {
     Begin(vp, dt, tick);
     const auto& list = batches.GetBatches();
-    for (u64 i = 0; i < batches.GetUsed() && i < list.size(); ++i) DrawBatch(list[i]);
+    for (u64 i = 0; i < batches.GetUsed() && i < list.size(); ++i) DrawBatch(list[i], 0, list[i].GetCount());
     End();
 }
 
@@ -30,7 +37,7 @@ void SpriteRenderer::Begin(const glm::mat4& vp, float dt, u32 tick) {
     glUniform1ui(glGetUniformLocation(program, "tick"), tick);
 }
 
-void SpriteRenderer::DrawBatch(const SpriteInstanceBatch& batch) {
+void SpriteRenderer::DrawBatch(const SpriteInstanceBatch& batch, u32 first, u32 count) {
     const u32 program = m_program.Get();
     const auto& textures = batch.GetTextures();
     for (u32 i = 0; i < batch.GetTextureCount(); ++i) {
@@ -43,7 +50,11 @@ void SpriteRenderer::DrawBatch(const SpriteInstanceBatch& batch) {
     glUniform4iv(glGetUniformLocation(program, "infos"), SpriteInstanceBatch::MAX_TEXTURES + 1,
                  glm::value_ptr(batch.GetInfos()[0]));
     batch.Bind();
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch.GetCount()));
+    if (first == 0) {
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+    } else {
+        glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count), first);
+    }
     batch.Unbind();
 }
 

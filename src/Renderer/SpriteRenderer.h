@@ -17,12 +17,14 @@ public:
     SpriteRenderer& operator=(SpriteRenderer&&) noexcept = default;
 
     void Draw(const glm::mat4& vp, const SpriteInstanceBatch& batch, float dt, u32 tick);
+    // Draws records [first, first + count) of the batch only.
+    void Draw(const glm::mat4& vp, const SpriteInstanceBatch& batch, u32 first, u32 count, float dt, u32 tick);
     // Draws the list's first `used` batches in order.
     void Draw(const glm::mat4& vp, const SpriteBatchList& batches, float dt, u32 tick);
 
 private:
     void Begin(const glm::mat4& vp, float dt, u32 tick);
-    void DrawBatch(const SpriteInstanceBatch& batch);
+    void DrawBatch(const SpriteInstanceBatch& batch, u32 first, u32 count);
     void End();
 
     ShaderProgram m_program;

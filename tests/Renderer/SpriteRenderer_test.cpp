@@ -132,6 +132,30 @@ TEST_F(SpriteRendererTest, EveryBatchOfAListDrawsWithItsOwnTextures) {
     }
 }
 
+// A part of a batch: only its records, with the batch's textures.
+TEST_F(SpriteRendererTest, APartOfABatchDrawsOnlyItsRecords) {
+    const auto quarters = QuarterSheet();
+    std::vector<SpriteDraw> draws;
+    for (int i = 0; i < 4; ++i) {
+        auto s = Sprite({40.0f + 50.0f * i, 60, 0}, {20, 20});
+        s.frame = i == 2 ? 1 : 3;
+        draws.push_back({s, SpriteTexture::Of(*quarters)});
+    }
+    size_t next = 0;
+    SpriteInstanceBatch batch;
+    FillSpriteBatch(batch, draws.size(), [&](SpriteDraw& d) {
+        if (next == draws.size()) return false;
+        d = draws[next++];
+        return true;
+    });
+    m_renderer.Draw(rtest::PixelCamera(), batch, 1, 2, 0.0f, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(40, 60), BLACK));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(90, 60), YELLOW));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(140, 60), GREEN));
+    EXPECT_TRUE(rtest::ColorNear(ReadPixel(190, 60), BLACK));
+}
+
 TEST_F(SpriteRendererTest, AnEmptyBatchDrawsNothing) {
     SpriteInstanceBatch batch;
     m_renderer.Draw(rtest::PixelCamera(), batch, 0.0f, 0);

@@ -1,14 +1,17 @@
 #include "Simulation/FieldSim/Server/Map/FieldMap.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "Engine/Assert.h"
 #include "Engine/Camera.h"
 #include "Renderer/FillInstances.h"
 #include "Renderer/InstanceBuffers.h"
+#include "Renderer/SheetSpriteRenderer.h"
 #include "Renderer/SpriteRenderer.h"
 #include "Renderer/SpriteSheet.h"
 #include "Simulation/FieldSim/Server/Map/MapInstances.h"
+#include "Simulation/FieldSim/Server/Map/MapOverview.h"
 
 namespace {
 
@@ -78,13 +81,24 @@ TileRect FieldMap::GetVisibleTileRect(float x, float y, float w, float h)
 
 void FieldMap::Draw(const Module&, const Camera& camera, SpriteRenderer& renderer)
 {
+    const glm::vec3 position = camera.GetPosition();
+    const glm::vec2 view = camera.GetViewSize();
+    const TileRect rect = GetVisibleTileRect(position.x, position.y, view.x, view.y);
+    if (!m_sheet_renderer)
+        m_sheet_renderer = std::make_unique<SheetSpriteRenderer>("shaders/v2/SheetSpriteVertex.glsl",
+                                                                 "shaders/v2/SheetSpriteFragment.glsl");
+    if (HasTiles() && PixelsPerTile(camera.GetViewport(), view) < DETAIL_PIXELS_PER_TILE) {
+        if (!m_overview) {
+            m_overview = std::make_unique<MapOverview>();
+            m_overview->Build(*this);
+        }
+        m_overview->Draw(camera, rect, *m_sheet_renderer);
+        return;
+    }
     if (!m_batch) {
         m_batch = SpriteInstanceBatch::Create();
         m_built = false;
     }
-    const glm::vec3 position = camera.GetPosition();
-    const glm::vec2 view = camera.GetViewSize();
-    const TileRect rect = GetVisibleTileRect(position.x, position.y, view.x, view.y);
     if (!m_built || rect != m_visible) {
         m_visible = rect;
         m_built = true;
@@ -92,6 +106,12 @@ void FieldMap::Draw(const Module&, const Camera& camera, SpriteRenderer& rendere
         const MapSlots slots = AddMapTextures(*m_batch, *this);
         FillInstances(*m_batch, CountMapInstances(*this, rect),
                       [&](std::span<SpriteInstance> out) { return WriteMapInstances(*this, rect, slots, out); });
+        m_tile_records = static_cast<u32>(std::min<u64>(CountMapTiles(*this, rect), m_batch->GetCount()));
     }
-    renderer.Draw(camera.GetViewProjection(), *m_batch, 0.0f, 0);
+    const glm::mat4 vp = camera.GetViewProjection();
+    const u32 count = m_batch->GetCount();
+    const SpriteTexture tiles = m_tiles_sheet ? SpriteTexture::Of(*m_tiles_sheet) : SpriteTexture{};
+    const u32 tile_records = tiles.texture != 0 ? std::min(m_tile_records, count) : 0;
+    m_sheet_renderer->Draw(vp, *m_batch, tiles, 0, tile_records);
+    renderer.Draw(vp, *m_batch, tile_records, count - tile_records, 0.0f, 0);
 }

@@ -3,9 +3,12 @@
 // sheet, plus three lists of scattered objects (flat decoration tiles, standing decoration objects and
 // obstacles). Obstacles are also indexed in a KdTree for the obstacle avoidance.
 //
-// The map draws itself as one instanced batch holding all four sheets. Only tiles are culled to the
-// view; the batch is rebuilt only when the rectangle of visible tiles changes. The records themselves
-// come from plain functions (MapInstances.h), so they are testable without a GL context.
+// Close up (a tile covers two pixels or more) the map draws itself as one instanced batch holding all
+// four sheets: the tiles in view and the objects that may show in it, rebuilt only when the rectangle
+// of visible tiles changes. The tiles, one sheet covering the screen, are drawn by the renderer of
+// sprites of one sheet, the objects by the sprite renderer; the picture is that of one draw. From further out it draws its overview instead (MapOverview.h): a texel per
+// tile, baked once per map at the first such draw. The records and the overview's image come from
+// plain functions (MapInstances.h, MapOverviewImage.h), so they are testable without a GL context.
 //
 // Built once by MapProceduralBuilder::Build and never changed afterwards, except by being replaced
 // wholesale (move assignment). Main thread only, except that worker threads of a tick read the
@@ -20,7 +23,9 @@
 #include "Simulation/FieldSim/Server/Map/MapObject.h"
 
 class Camera;
+class MapOverview;
 class Module;
+class SheetSpriteRenderer;
 class SpriteInstanceBatch;
 class SpriteRenderer;
 class SpriteSheet;
@@ -90,14 +95,17 @@ public:
     // overflowing the conversion.
     static TileRect GetVisibleTileRect(float x, float y, float w, float h);
 
-    // Draws the map as the camera sees it. The batch is created by the first call and rebuilt whenever
-    // the visible tile rectangle differs from the one it was built for. The module is where the sheets
-    // came from; everything needed is already held here.
+    // Draws the map as the camera sees it. Close up, the batch is created by the first such call and
+    // rebuilt whenever the visible tile rectangle differs from the one it was built for; from afar, the
+    // overview is baked by the first such call and its chunks in view drawn. The module is where the
+    // sheets came from; everything needed is already held here.
     void Draw(const Module& module, const Camera& camera, SpriteRenderer& renderer);
 
-    // The rectangle the batch was last built for, and the batch (null before the first Draw).
+    // The rectangle the batch was last built for, and the batch (null before the first close Draw).
     TileRect GetVisibleRect() const { return m_visible; }
     const SpriteInstanceBatch* GetBatch() const { return m_batch.get(); }
+    // The overview (null before the first Draw from afar).
+    const MapOverview* GetOverview() const { return m_overview.get(); }
 
 private:
     glm::vec2 m_origin{0.0f};
@@ -113,7 +121,10 @@ private:
     std::shared_ptr<SpriteSheet> m_object_decorations_sheet;
     std::shared_ptr<SpriteSheet> m_obstacles_sheet;
     std::unique_ptr<SpriteInstanceBatch> m_batch;
+    std::unique_ptr<MapOverview> m_overview;
+    std::unique_ptr<SheetSpriteRenderer> m_sheet_renderer;
     TileRect m_visible;
+    u32 m_tile_records = 0;  // the batch's leading records that are tiles
     // Whether the batch holds a build at all: a view whose rectangle is {0, 0, 0, 0} (left of and
     // above the map) must still get the objects drawn once.
     bool m_built = false;

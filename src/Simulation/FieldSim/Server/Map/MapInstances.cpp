@@ -43,11 +43,25 @@ MapSlots AddMapTextures(SpriteInstanceBatch& batch, const FieldMap& map)
     return slots;
 }
 
-u64 CountMapInstances(const FieldMap& map, TileRect rect)
+bool ObjectMayShow(glm::vec2 position, TileRect rect)
+{
+    constexpr float REACH = 2.0f;
+    return position.x >= static_cast<float>(rect.x0) - REACH && position.x <= static_cast<float>(rect.x1) + REACH &&
+           position.y >= static_cast<float>(rect.y0) - REACH && position.y <= static_cast<float>(rect.y1) + REACH;
+}
+
+u64 CountMapTiles(const FieldMap& map, TileRect rect)
 {
     const TileRect r = OnMap(map, rect);
-    const u64 tiles = static_cast<u64>(r.x1 - r.x0) * static_cast<u64>(r.y1 - r.y0);
-    return tiles + map.GetDecorationTiles().size() + map.GetObstacles().size() + map.GetDecorationObjects().size();
+    return static_cast<u64>(r.x1 - r.x0) * static_cast<u64>(r.y1 - r.y0);
+}
+
+u64 CountMapInstances(const FieldMap& map, TileRect rect)
+{
+    u64 count = CountMapTiles(map, rect);
+    for (const std::vector<MapObject>* list : {&map.GetDecorationTiles(), &map.GetObstacles(), &map.GetDecorationObjects()})
+        for (const MapObject& o : *list) count += ObjectMayShow(o.position, rect) ? 1u : 0u;
+    return count;
 }
 
 u64 WriteMapInstances(const FieldMap& map, TileRect rect, MapSlots slots, std::span<SpriteInstance> out)
@@ -66,17 +80,19 @@ u64 WriteMapInstances(const FieldMap& map, TileRect rect, MapSlots slots, std::s
         }
     }
     for (const MapObject& o : map.GetDecorationTiles()) {
+        if (!ObjectMayShow(o.position, rect)) continue;
         if (k == room) return k;
         out[k++] = Record({o.position.x, o.position.y, MAP_DECORATION_TILE_DEPTH}, {0.0f, 0.0f}, {1.0f, 1.0f},
                           o.variant, slots.tile_decorations);
     }
-    // Trees and rocks stand two units tall with their foot near the point.
     for (const MapObject& o : map.GetObstacles()) {
+        if (!ObjectMayShow(o.position, rect)) continue;
         if (k == room) return k;
-        out[k++] = Record({o.position.x, o.position.y, o.position.y}, {0.0f, -0.4f}, {1.0f, 2.0f}, o.variant,
+        out[k++] = Record({o.position.x, o.position.y, o.position.y}, OBSTACLE_OFFSET, OBSTACLE_SIZE, o.variant,
                           slots.obstacles);
     }
     for (const MapObject& o : map.GetDecorationObjects()) {
+        if (!ObjectMayShow(o.position, rect)) continue;
         if (k == room) return k;
         out[k++] = Record({o.position.x, o.position.y, o.position.y}, {0.0f, 0.0f}, {1.0f, 1.0f}, o.variant,
                           slots.object_decorations);

@@ -13,6 +13,7 @@
 #include "Renderer/RenderTestSupport.h"
 #include "Renderer/SpriteRenderer.h"
 #include "Renderer/SpriteSheet.h"
+#include "Simulation/FieldSim/Server/Map/MapOverview.h"
 #include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
 #include "support/GLContext.h"
 #include "support/PixelColors.h"
@@ -209,17 +210,19 @@ TEST_F(FieldMapDrawTest, PanningWithinATileKeepsTheInstanceBuffer)
 TEST_F(FieldMapDrawTest, ViewsOffTheMapWriteOnlyWhatExists)
 {
     FieldMap map = Checkerboard({{{1.5f, 1.5f}, 0}}, {}, {{{4.5f, 4.5f}, 0}, {{8.5f, 2.5f}, 0}});
-    // Left of and above the map: the rectangle is {0, 0, 0, 0}, the objects are still drawn.
+    // Left of and above the map: the rectangle is {0, 0, 0, 0}; only the object near the corner may
+    // reach into the view.
     map.Draw(m_module, View({-30, -30}), m_renderer);
-    EXPECT_EQ(map.GetBatch()->GetCount(), 3u);
-    // Reaching past the far edges: only tiles on the map.
+    EXPECT_EQ(map.GetBatch()->GetCount(), 1u);
+    // Reaching past the far edges: only tiles on the map, and the obstacle at (4.5, 4.5).
     map.Draw(m_module, View({6.5f, 7.5f}), m_renderer);
     EXPECT_EQ(map.GetVisibleRect(), (TileRect{5, 15, 6, 16}));
-    EXPECT_EQ(map.GetBatch()->GetCount(), 5u * 4u + 3u);
-    // Zoomed out without limit: the whole map, once.
+    EXPECT_EQ(map.GetBatch()->GetCount(), 5u * 4u + 1u);
+    // Zoomed out without limit: the whole map as one chunk of its overview; the tile batch stays.
     map.Draw(m_module, View({-1e9f, -1e9f}, 3e9f), m_renderer);
-    EXPECT_EQ(map.GetBatch()->GetCount(), 100u + 3u);
-    EXPECT_EQ(map.GetBatch()->GetCapacity(), 103u * sizeof(SpriteInstance));
+    ASSERT_NE(map.GetOverview(), nullptr);
+    EXPECT_EQ(map.GetOverview()->GetDrawnChunks(), (ChunkRange{0, 1, 0, 1}));
+    EXPECT_EQ(map.GetBatch()->GetCount(), 5u * 4u + 1u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -20,7 +20,9 @@ FieldMap SmallMap()
 
 constexpr MapSlots SLOTS{1, 2, 3, 4};
 
-TEST(MapInstances, CountCoversTheTilesOnTheMapAndEveryObject)
+// Tiles are counted where the rectangle lies on the map; objects where their sprite may reach into it
+// (no sprite reaches further than 1.4 units from its point, and the rectangle holds a spare tile).
+TEST(MapInstances, CountCoversTheTilesOnTheMapAndTheObjectsThatMayShow)
 {
     const FieldMap map = SmallMap();
     struct Case {
@@ -29,12 +31,13 @@ TEST(MapInstances, CountCoversTheTilesOnTheMapAndEveryObject)
         u64 expected;
     };
     const Case cases[] = {
-        {"inside", {1, 3, 1, 4}, 2 * 3 + 6},
+        {"inside", {1, 3, 1, 4}, 2 * 3 + 4},               // all but (7.9, 0.2) and (6.5, 1.25)
         {"whole map", {0, 8, 0, 6}, 48 + 6},
-        {"past the far edges", {5, 20, 4, 10}, 3 * 2 + 6},
-        {"left of and above the map", {0, 0, 0, 0}, 6},
-        {"beyond the right edge", {10, 20, 0, 6}, 6},
-        {"negative corner", {-4, 2, -4, 1}, 2 * 1 + 6},
+        {"past the far edges", {5, 20, 4, 10}, 3 * 2 + 1}, // the decoration object at (3, 4)
+        {"left of and above the map", {0, 0, 0, 0}, 0},
+        {"beyond the right edge", {10, 20, 0, 6}, 0},       // (7.9, 0.2) is 2.1 tiles away
+        {"just in reach of the right edge", {9, 20, 0, 6}, 1},
+        {"negative corner", {-4, 2, -4, 1}, 2 * 1 + 2},     // (1.5, 2.5) and (2, 3)
         {"zoomed out without limit", FieldMap::GetVisibleTileRect(-1e12f, -1e12f, 3e12f, 3e12f), 48 + 6},
         {"largest rectangle", {0, 0x7FFFFFFF, 0, 0x7FFFFFFF}, 48 + 6},
     };
@@ -44,11 +47,11 @@ TEST(MapInstances, CountCoversTheTilesOnTheMapAndEveryObject)
 TEST(MapInstances, RecordsInDrawOrderWithTheirDepths)
 {
     const FieldMap map = SmallMap();
-    const TileRect rect{6, 9, 4, 9}; // reaches past the right and bottom edges: tiles (6..7, 4..5)
-    const u64 n = CountMapInstances(map, rect);
-    ASSERT_EQ(n, 4u + 6u);
-    std::vector<SpriteInstance> out(n + 3);
-    ASSERT_EQ(WriteMapInstances(map, rect, SLOTS, out), n);
+    // Reaches past the right and bottom edges: tiles (6..7, 4..5), and no object is in reach.
+    const TileRect rect{6, 9, 4, 9};
+    ASSERT_EQ(CountMapInstances(map, rect), 4u);
+    std::vector<SpriteInstance> out(4 + 3);
+    ASSERT_EQ(WriteMapInstances(map, rect, SLOTS, out), 4u);
 
     const glm::ivec2 tiles[] = {{6, 4}, {7, 4}, {6, 5}, {7, 5}};
     for (size_t i = 0; i < 4; ++i) {
@@ -76,8 +79,14 @@ TEST(MapInstances, RecordsInDrawOrderWithTheirDepths)
         {{0.5f, 5.5f, 5.5f}, {0, -0.4f}, {1, 2}, 4, SLOTS.obstacles},
         {{3.0f, 4.0f, 4.0f}, {0, 0}, {1, 1}, 5, SLOTS.object_decorations},
     };
+    // The whole map: every object, after the 48 tiles, each list in its order.
+    const TileRect objects_rect{0, 8, 0, 6};
+    const u64 n = CountMapInstances(map, objects_rect);
+    ASSERT_EQ(n, 48u + 6u);
+    out.assign(n, SpriteInstance{});
+    ASSERT_EQ(WriteMapInstances(map, objects_rect, SLOTS, out), n);
     for (size_t i = 0; i < 6; ++i) {
-        const SpriteInstance& r = out[4 + i];
+        const SpriteInstance& r = out[48 + i];
         EXPECT_EQ(r.position, objects[i].position) << i;
         EXPECT_EQ(r.offset, objects[i].offset) << i;
         EXPECT_EQ(r.size, objects[i].size) << i;
@@ -90,8 +99,9 @@ TEST(MapInstances, RecordsInDrawOrderWithTheirDepths)
 TEST(MapInstances, WritingStopsWhenTheRoomRunsOut)
 {
     const FieldMap map = SmallMap();
-    const TileRect rect{0, 2, 0, 1};
-    for (u64 room : {0u, 1u, 2u, 3u, 5u, 7u}) {
+    const TileRect rect{0, 8, 0, 1}; // 8 tiles, then 2 decoration tiles and 2 obstacles in reach
+    ASSERT_EQ(CountMapInstances(map, rect), 12u);
+    for (u64 room : {0u, 1u, 7u, 8u, 9u, 10u, 11u}) {
         std::vector<SpriteInstance> out(room + 1);
         out.back().frame = -77; // guard
         EXPECT_EQ(WriteMapInstances(map, rect, SLOTS, std::span<SpriteInstance>(out.data(), room)), room);

@@ -1,0 +1,127 @@
+// What the battle map's overview costs once per map, in the frame that first draws the field from
+// afar (the deployment screen's first frame, at the "1v1" opening view): reading the four sheets back,
+// baking one texel per tile of the shipped 1000 × 1000 forest with its objects, and uploading the
+// chunks with their coarser levels. BM_MapOverviewImage is the bake alone, on the CPU.
+//
+// Needs a display for its hidden window (run under `xvfb-run -a env LIBGL_ALWAYS_SOFTWARE=1`); runs
+// from the source tree. The window and context are its own and go at the end; the context that was
+// current before is made current again.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <glad/gl.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "Engine/Log.h"
+#include "Simulation/FieldSim/Headless/HeadlessBattle.h"
+#include "Simulation/FieldSim/Server/Map/MapOverview.h"
+#include "Simulation/FieldSim/Server/Map/MapOverviewImage.h"
+#include "Simulation/FieldSim/Server/Map/MapProceduralBuilder.h"
+
+namespace {
+
+// A hidden window with its own context, current while it lives.
+class OverviewContext {
+public:
+    OverviewContext() : m_previous_window(SDL_GL_GetCurrentWindow()), m_previous(SDL_GL_GetCurrentContext()) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            m_error = std::string("no video: ") + SDL_GetError();
+            return;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+            m_error = "no display for OpenGL";
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 4);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        m_window = SDL_CreateWindow("overview bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (m_window == nullptr) {
+            m_error = std::string("no window: ") + SDL_GetError();
+            return;
+        }
+        m_context = SDL_GL_CreateContext(m_window);
+        if (m_context == nullptr) {
+            m_error = std::string("no OpenGL 4.4 context: ") + SDL_GetError();
+        } else if (gladLoadGL(reinterpret_cast<GLADloadfunc>(SDL_GL_GetProcAddress)) == 0) {
+            m_error = "no OpenGL entry points";
+        }
+    }
+    ~OverviewContext() {
+        if (m_context != nullptr) {
+            glFinish();
+            SDL_GL_DeleteContext(m_context);
+        }
+        if (m_window != nullptr) SDL_DestroyWindow(m_window);
+        if (m_previous != nullptr) SDL_GL_MakeCurrent(m_previous_window, m_previous);
+    }
+    OverviewContext(const OverviewContext&) = delete;
+    OverviewContext& operator=(const OverviewContext&) = delete;
+
+    const std::string& Error() const { return m_error; }
+
+private:
+    SDL_Window* m_previous_window;
+    SDL_GLContext m_previous;
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    std::string m_error;
+};
+
+// The shipped forest, built from the module loaded with the context current (real GPU sheets).
+std::optional<FieldMap> ForestMap(HeadlessBattle& battle, std::string& error) {
+    namespace fs = std::filesystem;
+    if (!fs::exists(HeadlessBattle::MODULE_DIR)) fs::current_path(QM_SOURCE_DIR);
+    LogCapture quiet;
+    if (auto failed = battle.LoadModule()) {
+        error = "module: " + *failed;
+        return std::nullopt;
+    }
+    return battle.GetModule().GetProceduralMaps().at(HeadlessBattle::MAP_KEY).Build();
+}
+
+void BM_MapOverviewBuild(benchmark::State& state) {
+    OverviewContext context;
+    if (!context.Error().empty()) {
+        state.SkipWithError(context.Error().c_str());
+        return;
+    }
+    HeadlessBattle battle;
+    std::string error;
+    std::optional<FieldMap> map = ForestMap(battle, error);
+    if (!map) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        MapOverview overview;
+        overview.Build(*map);
+        glFinish();
+    }
+}
+
+void BM_MapOverviewImage(benchmark::State& state) {
+    OverviewContext context;
+    if (!context.Error().empty()) {
+        state.SkipWithError(context.Error().c_str());
+        return;
+    }
+    HeadlessBattle battle;
+    std::string error;
+    std::optional<FieldMap> map = ForestMap(battle, error);
+    if (!map) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const MapSheetImages sheets = ReadMapSheets(*map);
+    for (auto _ : state) benchmark::DoNotOptimize(BakeOverview(*map, sheets));
+}
+
+}  // namespace
+
+BENCHMARK(BM_MapOverviewBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MapOverviewImage)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,0 +1,34 @@
+#version 440 core
+// Instanced sprites that all show frames of one sheet (the sprite instance layout; the slot is not
+// read). The same placement and texture coordinates as SpriteVertex.glsl, to the bit: the battle map's
+// tiles are drawn with either, and the pictures must not differ.
+layout(location = 0) in vec3 a_corner;
+layout(location = 1) in vec3 a_position;  // z is the depth, larger in front
+layout(location = 2) in vec2 a_offset;
+layout(location = 3) in vec2 a_size;
+layout(location = 4) in float a_rotation;
+layout(location = 5) in vec4 a_color;
+layout(location = 6) in float a_frame;  // integer bits, not a float value
+
+uniform mat4 VP;
+uniform ivec4 info;  // the sheet's columns, rows, width, height (pixels)
+
+out vec2 v_uv;
+out vec4 v_color;
+
+void main() {
+    vec2 local = a_corner.xy * a_size;
+    float c = cos(a_rotation);
+    float s = sin(a_rotation);
+    vec2 rotated = vec2(local.x * c - local.y * s, local.x * s + local.y * c);
+    gl_Position = VP * vec4(a_position.xy + a_offset + rotated, a_position.z, 1.0);
+
+    int frame = max(floatBitsToInt(a_frame), 0);
+    int cols = max(info.x, 1);
+    int rows = max(info.y, 1);
+    vec2 size = vec2(max(info.z, 1), max(info.w, 1));
+    vec2 cell = vec2(max(info.z / cols, 1), max(info.w / rows, 1));
+    vec2 cell_origin = vec2(frame % cols, frame / cols) * cell;
+    v_uv = (cell_origin + (a_corner.xy + 0.5) * cell) / size;
+    v_color = a_color;
+}
