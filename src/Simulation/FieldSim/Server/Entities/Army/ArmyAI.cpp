@@ -1,5 +1,9 @@
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 
+#include <cmath>
+#include <vector>
+
+#include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/KdTree.h"
@@ -57,23 +61,57 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
         if (!IsFree(division.GetAI().GetStatus())) continue;
         if (!TakeAttackTry(d, ctx.tick)) continue;
 
-        const glm::vec2 centre = division.GetCenterOfMass();
-        ecs::entity best = ecs::null;
-        float best_distance_sq = 0.0f;
-        ctx.divisions_tree.QueryRadius(centre, ATTACK_RADIUS, [&](const KdTree::node& n) {
+        ecs::entity target = NearestEnemyDivision(ctx, d, division);
+        if (target == ecs::null) target = DivisionOfNearestEnemySoldier(ctx, division);
+        if (target != ecs::null) ctx.cmds.Push(SimCommandDivisionAttack{d, target});
+    }
+}
+
+ecs::entity ArmyAI::NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division)
+{
+    const glm::vec2 centre = division.GetCenterOfMass();
+    ecs::entity best = ecs::null;
+    float best_distance_sq = 0.0f;
+    ctx.divisions_tree.QueryRadius(centre, ATTACK_RADIUS, [&](const KdTree::node& n) {
+        const ecs::entity other = static_cast<ecs::entity>(n.id);
+        if (other == self) return;
+        const float dx = n.x - centre.x;
+        const float dy = n.y - centre.y;
+        const float distance_sq = dx * dx + dy * dy;
+        if (!(distance_sq < ATTACK_RADIUS * ATTACK_RADIUS)) return;
+        const Division* enemy = ctx.reg.try_get<Division>(other);
+        if (enemy == nullptr || enemy->IsDead() || enemy->GetTeam() == division.GetTeam()) return;
+        if (best == ecs::null || distance_sq < best_distance_sq) {
+            best = other;
+            best_distance_sq = distance_sq;
+        }
+    });
+    return best;
+}
+
+ecs::entity ArmyAI::DivisionOfNearestEnemySoldier(SimContext& ctx, const Division& division)
+{
+    // Each soldier asks the agents tree only within the nearest distance found so far, so once an
+    // enemy stands close the remaining queries are small.
+    float reach = ATTACK_RADIUS;
+    ecs::entity best = ecs::null;
+    const std::vector<ecs::entity>& agents = division.GetAgents();
+    for (i32 i = 0; i < division.GetAliveCount(); ++i) {
+        const ecs::entity agent = agents[static_cast<std::size_t>(i)];
+        if (ctx.reg.get<component::Health>(agent).IsDead()) continue; // the counters lag a few ticks
+        const auto& p = ctx.reg.get<component::position>(agent);
+        const glm::vec2 at(p.x, p.y);
+        ctx.agents_tree.QueryRadius(at, reach, [&](const KdTree::node& n) {
             const ecs::entity other = static_cast<ecs::entity>(n.id);
-            if (other == d) return;
-            const float dx = n.x - centre.x;
-            const float dy = n.y - centre.y;
-            const float distance_sq = dx * dx + dy * dy;
-            if (!(distance_sq < ATTACK_RADIUS * ATTACK_RADIUS)) return;
-            const Division* enemy = ctx.reg.try_get<Division>(other);
-            if (enemy == nullptr || enemy->IsDead() || enemy->GetTeam() == division.GetTeam()) return;
-            if (best == ecs::null || distance_sq < best_distance_sq) {
-                best = other;
-                best_distance_sq = distance_sq;
+            const auto& team = ctx.reg.get<component::Team>(other);
+            if (team.team == division.GetTeam() || ecs::is_null(team.division)) return;
+            if (ctx.reg.get<component::Health>(other).IsDead()) return;
+            const float distance = std::sqrt((n.x - at.x) * (n.x - at.x) + (n.y - at.y) * (n.y - at.y));
+            if (distance < reach) {
+                reach = distance;
+                best = team.division;
             }
         });
-        if (best != ecs::null) ctx.cmds.Push(SimCommandDivisionAttack{d, best});
     }
+    return best;
 }

@@ -5,15 +5,17 @@
 // army when no division stands within ATTACK_RADIUS of that centre); the free divisions follow,
 // those busy with an enemy keep fighting. A busy division never holds the plan back, so one long
 // fight or volley cannot leave the rest of the army standing idle beside the enemy. In every other
-// tick it sends each free division against the nearest enemy division within ATTACK_RADIUS, trying
-// each division at most once per ATTACK_INTERVAL ticks. It acts only through orders on the command
-// queue.
+// tick it sends each free division against the nearest enemy division whose centre lies within
+// ATTACK_RADIUS of its own or, when there is none, against the division of the enemy soldier nearest
+// to any of its soldiers within ATTACK_RADIUS, trying each division at most once per ATTACK_INTERVAL
+// ticks. It acts only through orders on the command queue.
 #include <unordered_map>
 
 #include "ECS/Entity.h"
 #include "Engine/Types.h"
 
 class Army;
+class Division;
 struct SimContext;
 
 class ArmyAI {
@@ -40,6 +42,15 @@ public:
 private:
     void Plan(SimContext& ctx, ecs::entity army_entity, Army& army);
     void OrderLocalAttacks(SimContext& ctx, const Army& army);
+    // The living enemy division whose centre of mass lies nearest to the division's, strictly within
+    // ATTACK_RADIUS (the first reported on a tie); null when none.
+    static ecs::entity NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division);
+    // The division of the living enemy soldier nearest to one of the division's living soldiers,
+    // strictly within ATTACK_RADIUS; null when none. A division's centre says little about where its
+    // soldiers stand: a column 20 deep, or two divisions meeting flank to flank, has enemies within
+    // reach of its soldiers while every enemy centre lies beyond ATTACK_RADIUS, and it stood idle
+    // there until the next plan, a thousand ticks on.
+    static ecs::entity DivisionOfNearestEnemySoldier(SimContext& ctx, const Division& division);
 
     std::unordered_map<ecs::entity, u64> m_last_attack_order; // division -> tick of its last attack try
     u64 m_last_plan_tick = 0;                                 // 0 = never planned
