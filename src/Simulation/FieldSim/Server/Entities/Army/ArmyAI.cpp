@@ -62,7 +62,13 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
         if (!TakeAttackTry(d, ctx.tick)) continue;
 
         ecs::entity target = NearestEnemyDivision(ctx, d, division);
-        if (target == ecs::null) target = DivisionOfNearestEnemySoldier(ctx, division);
+        // Only a division standing idle looks at the soldiers: one on the march keeps to the army's
+        // plan unless an enemy centre comes within reach. Turned on every enemy soldier near its way,
+        // the army's divisions spent themselves on the remnants in their path, and in the "1v1" on a
+        // field of 400 the archers of both sides were left shooting at each other from afar: 4 of 9
+        // battles undecided after 20,000 ticks, against none of 12 (at most 15,770) without.
+        if (target == ecs::null && division.GetAI().GetStatus() == DivisionStatus::IDLE)
+            target = DivisionOfNearestEnemySoldier(ctx, division);
         if (target != ecs::null) ctx.cmds.Push(SimCommandDivisionAttack{d, target});
     }
 }

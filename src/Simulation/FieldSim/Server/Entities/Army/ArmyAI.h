@@ -6,9 +6,9 @@
 // those busy with an enemy keep fighting. A busy division never holds the plan back, so one long
 // fight or volley cannot leave the rest of the army standing idle beside the enemy. In every other
 // tick it sends each free division against the nearest enemy division whose centre lies within
-// ATTACK_RADIUS of its own or, when there is none, against the division of the enemy soldier nearest
-// to any of its soldiers within ATTACK_RADIUS, trying each division at most once per ATTACK_INTERVAL
-// ticks. It acts only through orders on the command queue.
+// ATTACK_RADIUS of its own or, when there is none and the division stands idle, against the division
+// of the enemy soldier nearest to any of its soldiers within ATTACK_RADIUS, trying each division at
+// most once per ATTACK_INTERVAL ticks. It acts only through orders on the command queue.
 #include <unordered_map>
 
 #include "ECS/Entity.h"

@@ -326,10 +326,10 @@ TEST_F(ArmyAITest, SendsEachIdleDivisionAgainstTheNearestEnemyWithin20)
 }
 
 // A division's centre says little about where its soldiers stand: two columns 20 deep, front to
-// front, have their centres more than 20 apart while their first ranks nearly touch. A free division
+// front, have their centres more than 20 apart while their first ranks nearly touch. An idle division
 // with no enemy centre within 20 goes for the division of the enemy soldier nearest to any of its
 // own soldiers, when that soldier stands within 20 of one of them.
-TEST_F(ArmyAITest, SendsAFreeDivisionAgainstTheDivisionOfTheNearestEnemySoldierWithin20)
+TEST_F(ArmyAITest, SendsAnIdleDivisionAgainstTheDivisionOfTheNearestEnemySoldierWithin20)
 {
     // Our column: 10 soldiers 2 apart from y = 0 towards +y (centre about 10 deep). Enemy columns
     // stand in front of it, ranks towards -y, or beside it, ranks towards +y.
@@ -347,7 +347,7 @@ TEST_F(ArmyAITest, SendsAFreeDivisionAgainstTheDivisionOfTheNearestEnemySoldierW
     };
     const std::vector<Case> cases = {
         {"front to front, 8 apart", DivisionInfantryAI::S_IDLE{}, {{{0, -8}, 1, true}}, 0},
-        {"on the march", DivisionInfantryAI::S_MOVING{}, {{{0, -8}, 1, true}}, 0},
+        {"on the march it keeps to the plan", DivisionInfantryAI::S_MOVING{}, {{{0, -4}, 1, true}}, -1},
         {"front to front, 21 apart", DivisionInfantryAI::S_IDLE{}, {{{0, -21}, 1, true}}, -1},
         {"the division of the nearer soldier", DivisionInfantryAI::S_IDLE{}, {{{0, -14}, 1, true}, {{6, 22}, 1, false}}, 1},
         {"friends are no target", DivisionInfantryAI::S_IDLE{}, {{{0, -4}, 0, true}, {{0, -14}, 1, true}}, 1},
