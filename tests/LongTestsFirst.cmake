@@ -12,6 +12,7 @@ set(long_tests
   MeleeDeterminism.SameStateAfter600TicksOnOneAndEightThreads
   OrderedArchers.ShootDownAPassiveDivisionAheadInAnyFormationAndBattleSize
   OrderedArchers.ShootAtADivisionScatteredIntoRemnants
+  ArmyTurn.NoDivisionIsSentAcrossAnothersWayAndTheArmyFormsAgain
   ArmyBattleThreads.MeleeBattleIsBitIdenticalOnOneAndEightThreads
   ModuleFuzzTest.DamagedDocumentsNeverCrashTheLoad
   VanillaBattle.TwoArmiesFightUntilOneIsDeadWithoutAnErrorLine

@@ -25,7 +25,7 @@ OrderPreview BuildOrderPreview(const Segment& arrow, std::span<const PreviewDivi
     items.reserve(divisions.size());
     i64 rings = 0;
     for (const PreviewDivision& d : divisions) {
-        items.push_back({d.formation.GetMaxWidth(), d.center_of_mass});
+        items.push_back({d.formation.GetMaxWidth(), d.center_of_mass, d.formation.GetSegment().Direction()});
         rings += d.formation.GetSize();
     }
     const std::vector<Segment> fronts = PackSegments(arrow, items);

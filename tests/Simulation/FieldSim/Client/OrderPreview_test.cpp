@@ -30,7 +30,8 @@ TEST(OrderPreview, FormationsOnTheSharedArrowForTheLivingSoldiers) {
     ASSERT_EQ(p.formations.size(), 2u);
     // The same pieces the order itself would get.
     std::vector<PackItem> items;
-    for (const PreviewDivision& d : divisions) items.push_back({d.formation.GetMaxWidth(), d.center_of_mass});
+    for (const PreviewDivision& d : divisions)
+        items.push_back({d.formation.GetMaxWidth(), d.center_of_mass, d.formation.GetSegment().Direction()});
     const std::vector<Segment> pieces = PackSegments(arrow, items);
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(p.formations[i].GetSegment().a, pieces[i].a) << i;
     EXPECT_EQ(p.formations[0].GetSize(), 6);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <oneapi/tbb/global_control.h>
 
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentTestWorld.h"

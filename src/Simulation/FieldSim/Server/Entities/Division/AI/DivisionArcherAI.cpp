@@ -48,12 +48,26 @@ std::vector<glm::vec2> LivingPlaces(const ecs::registry& reg, const Division& di
 
 } // namespace
 
-bool DivisionArcherAI::HalfWithinReach(const ecs::registry& reg, const Division& own, const Division& target,
-                                       float range)
+std::size_t DivisionArcherAI::ShootersNeeded(const Division& own, std::size_t shooters, float range)
+{
+    const Formation& formation = own.GetFormation();
+    const glm::vec2 middle = formation.GetSegment().Midpoint();
+    std::size_t within_range = 0, near_middle = 0;
+    for (const glm::vec2 slot : formation.GetSlotPositions()) {
+        const float d = Distance(slot, middle);
+        if (d <= range) ++within_range;
+        if (d <= range * NEAR_FRONT_SHARE) ++near_middle;
+    }
+    const std::size_t half = (shooters + 1) / 2;
+    return within_range >= half ? half : std::max<std::size_t>(near_middle, 1);
+}
+
+bool DivisionArcherAI::EnoughWithinReach(const ecs::registry& reg, const Division& own, const Division& target,
+                                         float range)
 {
     const std::vector<glm::vec2> shooters = LivingPlaces(reg, own);
     const std::vector<glm::vec2> targets = LivingPlaces(reg, target);
-    const auto needed = (shooters.size() + 1) / 2;
+    const auto needed = ShootersNeeded(own, shooters.size(), range);
     std::size_t within = 0;
     for (std::size_t i = 0; i < shooters.size() && within < needed; ++i) {
         if (shooters.size() - i < needed - within) return false; // too few left to look at
@@ -68,12 +82,14 @@ bool DivisionArcherAI::HalfWithinReach(const ecs::registry& reg, const Division&
     return within >= needed;
 }
 
-float DivisionArcherAI::MiddleSoldierDistance(const ecs::registry& reg, const Division& own, glm::vec2 aim)
+float DivisionArcherAI::NeededSoldierDistance(const ecs::registry& reg, const Division& own, glm::vec2 aim,
+                                              float range)
 {
     std::vector<float> distances;
     for (const glm::vec2 p : LivingPlaces(reg, own)) distances.push_back(Distance(p, aim));
     if (distances.empty()) return 0.0f;
-    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>((distances.size() - 1) / 2);
+    const std::size_t needed = ShootersNeeded(own, distances.size(), range);
+    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(needed - 1);
     std::nth_element(distances.begin(), middle, distances.end());
     return *middle;
 }
@@ -152,7 +168,7 @@ glm::vec2 DivisionArcherAI::AimPoint(const ecs::registry& reg, const Division& o
 bool DivisionArcherAI::InRange(const ecs::registry& reg, const Division& own, const Division& target) const
 {
     return m_range >= Distance(own.GetFormation().GetSegment().Midpoint(), AimPoint(reg, own, target)) &&
-           HalfWithinReach(reg, own, target, m_range);
+           EnoughWithinReach(reg, own, target, m_range);
 }
 
 Event DivisionArcherAI::NextEvent(SimContext& ctx, ecs::entity self) const
@@ -191,9 +207,9 @@ struct ArcherStep {
     }
 
     // Formed facing the target: shoot from here when it is in range, else close in on the line from
-    // the own centre to the target's nearest soldier until the middle soldier stands at 70% of the
-    // range from him: the front stops that much short, less the depth the middle soldier stands
-    // behind it, and never beyond him (the go-to comes back as ENGAGE_CMD).
+    // the own centre to the target's nearest soldier until the last of the soldiers needed in reach
+    // (ShootersNeeded) stands at 70% of the range from him: the front stops that much short, less
+    // how far that soldier stands behind it, and never beyond him (the go-to comes back as ENGAGE_CMD).
     void ApproachOrEngage() const
     {
         const Division& own_division = ctx.reg.get<Division>(self);
@@ -207,7 +223,7 @@ struct ArcherStep {
             return;
         }
         const float front = Distance(own_division.GetFormation().GetSegment().Midpoint(), target);
-        const float middle = DivisionArcherAI::MiddleSoldierDistance(ctx.reg, own_division, target);
+        const float middle = DivisionArcherAI::NeededSoldierDistance(ctx.reg, own_division, target, ai.m_range);
         const float depth = std::max(0.0f, middle - front);
         const float stop = std::max(0.0f, ai.m_range * DivisionArcherAI::APPROACH_SHARE - depth);
         const glm::vec2 goal = target - (target - own) / distance * stop;
@@ -249,6 +265,11 @@ struct ArcherStep {
         case Event::DEAD_TARGET:
         case Event::GOTO_CMD:
         case Event::REFORM_CMD: ClearTarget(); break;
+        // A new attack order before the front has finished turning (the player re-targets, or the
+        // army's order crosses the division's own): it has turned the front toward the new target,
+        // which the order already made the one in use. Dropped as unhandled, it left a warning in
+        // ordinary battles.
+        case Event::ATTACK_CMD: break;
         default: Unhandled(line, e);
         }
     }

@@ -11,11 +11,14 @@
 // 0.6 of the range would otherwise never count its front ranks, standing well within range, as close
 // enough, and would turn and approach the same spot for ever. The front's range is measured to the
 // target's nearest living soldier (AimPoint), and the approach closes on that soldier, for the same
-// reason on the target's side.
+// reason on the target's side. A line too wide for half its soldiers ever to reach one compact target
+// needs fewer (ShootersNeeded).
 //
 // Like the infantry machine it acts only by pushing division orders and learns of executed orders
 // through OnCommand. Ratios are count / alive in single precision (1 when nobody is alive), compared
 // with float constants.
+#include <cstddef>
+
 #include "ECS/Entity.h"
 #include "Engine/Types.h"
 #include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionStatus.h"
@@ -56,6 +59,10 @@ public:
     static constexpr float ALL_IDLE_RATIO = 1.0f;
     // How far short of the target's centre an approach stops, as a share of the range.
     static constexpr float APPROACH_SHARE = 0.7f;
+    // Slots this near the front's midpoint, as a share of the range, bound the soldiers needed in
+    // reach: a target at about half the range straight ahead has them all within 70% of it, so an
+    // approach that brings the last of them to 70% ends with every one in reach.
+    static constexpr float NEAR_FRONT_SHARE = 0.5f;
     // Ticks in SHOOTING before every soldier standing idle counts as the volley having stopped. Idle
     // archers look for a target only once every 60 ticks, and the counters read here can be a whole
     // round of the division system (under 32 ticks) old: earlier, idle soldiers have simply not
@@ -82,17 +89,24 @@ public:
     // the target's centre of mass: a division scattered into remnants has nobody there, and archers
     // standing within range of that empty spot but out of reach of every soldier would never shoot.
     static glm::vec2 AimPoint(const ecs::registry& reg, const Division& own, const Division& target);
-    // How far from `aim` the middle one of the own living soldiers stands: at least half of them
-    // stand that near. 0 when nobody is alive.
-    static float MiddleSoldierDistance(const ecs::registry& reg, const Division& own, glm::vec2 aim);
-    // Whether at least half the own living soldiers have a living soldier of `target` within
+    // How many of `shooters` living soldiers must reach the target for it to count as in range: half
+    // of them, unless fewer than half of the formation's slots lie within range of its front's
+    // midpoint. Then half of it could never reach one compact target (a lone survivor), wherever
+    // that stood: such a line, wider than four times its range, re-issued its attack every few dozen
+    // ticks without a volley, for ever. It needs as many as it has slots within NEAR_FRONT_SHARE of
+    // the range of that midpoint, and at least one.
+    static std::size_t ShootersNeeded(const Division& own, std::size_t shooters, float range);
+    // How far from `aim` the last of the nearest ShootersNeeded living soldiers stands (the middle one
+    // when half are needed). 0 when nobody is alive.
+    static float NeededSoldierDistance(const ecs::registry& reg, const Division& own, glm::vec2 aim, float range);
+    // Whether ShootersNeeded of the own living soldiers have a living soldier of `target` within
     // `range` (true when nobody is alive). Each soldier counts with any enemy he reaches, not only
     // the aim point: the ends of a wide line shoot at the enemies on their own side.
-    static bool HalfWithinReach(const ecs::registry& reg, const Division& own, const Division& target, float range);
-    // Whether the aim point lies within range of the own front's midpoint, and at least half the
-    // living soldiers reach the target. The front alone is not enough: the soldiers of a deep column
-    // behind its first ranks, or the survivors left at its back, stood idle out of reach for
-    // thousands of ticks while the few in front kept the division shooting.
+    static bool EnoughWithinReach(const ecs::registry& reg, const Division& own, const Division& target, float range);
+    // Whether the aim point lies within range of the own front's midpoint, and enough of the living
+    // soldiers (ShootersNeeded: half, as a rule) reach the target. The front alone is not enough: the
+    // soldiers of a deep column behind its first ranks, or the survivors left at its back, stood idle
+    // out of reach for thousands of ticks while the few in front kept the division shooting.
     bool InRange(const ecs::registry& reg, const Division& own, const Division& target) const;
 
     // What the counters of the own division (and, where the state needs it, the target) say now.

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/AI/NearestLivingSoldier.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
@@ -90,6 +91,22 @@ struct Transitions {
         return AI::S_ENGAGING{};
     }
 
+    // Stalled while turning to the target: the front has turned as far as its soldiers get; charge.
+    AI::State operator()(AI::S_FACING_TARGET, AI::E_TIMEOUT) const
+    {
+        return (*this)(AI::S_FACING_TARGET{}, AI::E_ARRIVED{});
+    }
+
+    // Stalled in the charge: its goal reached nobody, or its ranks stuck short of it. Charge the
+    // target's soldier nearest to the division, whose first rank then walks into him.
+    AI::State operator()(AI::S_ENGAGING, AI::E_TIMEOUT) const
+    {
+        const Division& target = ctx.reg.get<Division>(ai.m_target);
+        const glm::vec2 soldier = NearestLivingSoldier(ctx.reg, target, own.GetCenterOfMass());
+        ctx.cmds.Push(SimCommandDivisionGoto{self, ChargeAtSoldier(own, soldier), ai.m_target});
+        return AI::S_ENGAGING{};
+    }
+
     AI::State operator()(AI::S_ENGAGING, AI::E_ARRIVED) const { return AI::S_COMBAT{}; }
     AI::State operator()(AI::S_COMBAT, AI::E_DISENGAGED) const { return AI::S_IDLE{}; }
 
@@ -151,18 +168,39 @@ DivisionInfantryAI::Event DivisionInfantryAI::ComputeEvent(SimContext& ctx, ecs:
         return E_NOP{};
     }
     case 1:   // S_MOVING
+        return Arrived(own) ? Event{E_ARRIVED{}} : Event{E_NOP{}};
     case 2:   // S_FACING_TARGET
     case 3:   // S_ENGAGING
-        return Arrived(own) ? Event{E_ARRIVED{}} : Event{E_NOP{}};
+        if (Arrived(own)) return E_ARRIVED{};
+        return Stalled(ctx.reg, own, ctx.tick) ? Event{E_TIMEOUT{}} : Event{E_NOP{}};
     default:  // S_COMBAT
         if (alive > 0 && Ratio(own.GetInCombatCount(), alive) < DISENGAGED_RATIO) return E_DISENGAGED{};
         return E_NOP{};
     }
 }
 
+bool DivisionInfantryAI::Stalled(const ecs::registry& reg, const Division& own, u64 tick) const
+{
+    if (tick - m_still_since < STALL_TICKS || own.GetInCombatCount() > 0 || ecs::is_null(m_target)) return false;
+    const auto* target = reg.try_get<Division>(m_target);
+    if (!target || target->IsDead()) return false;
+    for (i32 i = 0; i < own.GetAliveCount(); ++i) {
+        const ecs::entity soldier = own.GetAgents()[static_cast<std::size_t>(i)];
+        if (reg.get<component::Health>(soldier).IsDead()) continue; // counters refreshed later
+        const auto& p = reg.get<component::position>(soldier);
+        const glm::vec2 enemy = NearestLivingSoldier(reg, *target, {p.x, p.y});
+        if (glm::length(enemy - glm::vec2(p.x, p.y)) <= STALL_NEAR) return true;
+    }
+    return false;
+}
+
 void DivisionInfantryAI::Step(SimContext& ctx, ecs::entity self)
 {
     const Division& own = ctx.reg.get<Division>(self);
+    if (own.GetInCombatCount() > 0 || glm::length(own.GetCenterOfMass() - m_still_at) > STILL_DISTANCE) {
+        m_still_since = ctx.tick;
+        m_still_at = own.GetCenterOfMass();
+    }
     const Event event = ComputeEvent(ctx, self, own);
     if (std::holds_alternative<E_NOP>(event)) return;
 
@@ -170,6 +208,8 @@ void DivisionInfantryAI::Step(SimContext& ctx, ecs::entity self)
     m_state = next;
     m_pending_event = E_NOP{};
     m_last_event = event;
+    m_still_since = ctx.tick;
+    m_still_at = own.GetCenterOfMass();
 }
 
 void DivisionInfantryAI::DrawImGui() const

@@ -5,6 +5,13 @@
 // when nobody stands at that centre or the division already does (ENGAGING); once they have arrived it
 // counts as fighting (COMBAT) until fewer than a tenth of them still are.
 //
+// Facing or charging, the division waits for its soldiers to stand formed or idle. Some of them may
+// never get there: pressed against friends or foes short of their slots, while the rest stand out of
+// reach of an enemy two strides away. A division that has stood still beside its target for
+// STALL_TICKS without a blow has stalled (E_TIMEOUT): facing, it charges; charging, it charges the
+// target's nearest soldier. Such divisions stood 1,000 to 1,900 ticks beside the enemy without fighting, out of the
+// army's hands (it orders only idle or moving divisions).
+//
 // Event driven: executed orders leave a pending event (OnCommand); each Step takes that event, or else
 // derives one from the division's counters (ComputeEvent), and makes one transition. The machine acts
 // only by pushing division orders onto the command queue.
@@ -13,12 +20,17 @@
 // a formation of 100 are exactly at the re-form threshold.
 #include <variant>
 
+#include <glm/vec2.hpp>
+
 #include "ECS/Entity.h"
 #include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionStatus.h"
 #include "Simulation/FieldSim/Server/SimCommand.h"
 
 class Division;
 struct SimContext;
+namespace ecs {
+class registry;
+}
 
 class DivisionInfantryAI {
 public:
@@ -33,7 +45,7 @@ public:
     struct S_COMBAT { static constexpr const char* name = "S_COMBAT"; bool operator==(const S_COMBAT&) const = default; };
     using State = std::variant<S_IDLE, S_MOVING, S_FACING_TARGET, S_ENGAGING, S_COMBAT>;
 
-    // Events. E_TIMEOUT and E_ENGAGED exist for the table's sake: nothing produces them.
+    // Events. E_ENGAGED exists for the table's sake: nothing produces it. E_TIMEOUT is a stall.
     struct E_NOP { static constexpr const char* name = "E_NOP"; bool operator==(const E_NOP&) const = default; };
     struct E_TIMEOUT { static constexpr const char* name = "E_TIMEOUT"; bool operator==(const E_TIMEOUT&) const = default; };
     struct E_REFORM { static constexpr const char* name = "E_REFORM"; bool operator==(const E_REFORM&) const = default; };
@@ -73,6 +85,14 @@ public:
     // goes for the target's nearest soldier, as at a scattered target.
     static constexpr float AMID_TARGET_DISTANCE = 5.0f;
 
+    // A division facing or charging its target has stalled once it has stood this long without a blow,
+    // its centre within STILL_DISTANCE of where it stood, a soldier of the target within STALL_NEAR
+    // of one of its own. Long enough for a front to finish turning, and for the slowest soldiers
+    // (0.8 units a second) to close a few units; short enough to keep a stall to a few hundred ticks.
+    static constexpr u64 STALL_TICKS = 300;
+    static constexpr float STILL_DISTANCE = 1.0f;
+    static constexpr float STALL_NEAR = 10.0f;
+
     // S_IDLE → IDLE, S_MOVING → MOVING, S_FACING_TARGET and S_ENGAGING → ENGAGING, S_COMBAT → IN_COMBAT.
     DivisionStatus GetStatus() const;
 
@@ -86,8 +106,11 @@ public:
     void Step(SimContext& ctx, ecs::entity self);
 
     // The pending event, else E_DEAD_TARGET when the target division has died, else what the counters of
-    // `own` say in the current state.
+    // `own` say in the current state (E_TIMEOUT for a stall, see STALL_TICKS).
     Event ComputeEvent(SimContext& ctx, ecs::entity self, const Division& own) const;
+
+    // Whether `own`, facing or charging, has stalled beside its target as of `tick` (see STALL_TICKS).
+    bool Stalled(const ecs::registry& reg, const Division& own, u64 tick) const;
 
     // "Division AI", "State     : %s", "Last event: %s", "Dead target: %s" (TRUE when there is no target).
     void DrawImGui() const;
@@ -99,4 +122,9 @@ public:
     Event m_pending_event = E_NOP{};      // left by the last executed order, not yet taken by a step
     ecs::entity m_target = ecs::null;     // the division being attacked; null when none
     Event m_last_event = E_NOP{};         // the last event that made a transition
+    // Since when, and about where, the division has stood without a blow in its current state: each
+    // step restarts the watch when a soldier fights or the centre has moved, and so does every
+    // transition.
+    u64 m_still_since = 0;
+    glm::vec2 m_still_at{0.0f, 0.0f};
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
 
@@ -52,6 +53,68 @@ std::vector<float> ShareWidths(float length, std::span<const PackItem> items) {
     return width;
 }
 
+// The divisions' centres of mass turned about their mean by the angle from the mean of their front
+// directions to `dir`, brought into (-90°, 90°]; unturned when their directions cancel out or are unknown.
+std::vector<glm::vec2> TurnedWithTheFront(std::span<const PackItem> items, glm::vec2 dir) {
+    std::vector<glm::vec2> turned;
+    turned.reserve(items.size());
+    glm::dvec2 facing(0.0), mean(0.0);
+    for (const PackItem& item : items) {
+        facing += glm::dvec2(item.front_direction);
+        mean += glm::dvec2(item.center_of_mass);
+    }
+    mean /= double(items.size());
+    double angle = std::atan2(facing.x * dir.y - facing.y * dir.x, facing.x * dir.x + facing.y * dir.y);
+    if (!(facing.x != 0.0 || facing.y != 0.0) || !std::isfinite(angle)) angle = 0.0;
+    const double half_turn = std::acos(-1.0);
+    if (angle > half_turn / 2.0) angle -= half_turn;
+    if (angle <= -half_turn / 2.0) angle += half_turn;
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (const PackItem& item : items) {
+        const glm::dvec2 d = glm::dvec2(item.center_of_mass) - mean;
+        turned.push_back(glm::vec2(mean + glm::dvec2(d.x * c - d.y * s, d.x * s + d.y * c)));
+    }
+    return turned;
+}
+
+// Whether the ways p→q and r→s cross at a point inside both: each pair of ends lies strictly on
+// either side of the other way's line. Ways that only touch, or run along one line, do not cross.
+bool WaysCross(glm::vec2 p, glm::vec2 q, glm::vec2 r, glm::vec2 s) {
+    // In double, where the products of float differences are (nearly always) exact.
+    auto side = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) {
+        const double turn = (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+        return (turn > 0.0) - (turn < 0.0);
+    };
+    return side(p, q, r) * side(p, q, s) < 0 && side(r, s, p) * side(r, s, q) < 0;
+}
+
+double WayLength(glm::vec2 from, glm::vec2 to) {
+    const double dx = double(to.x) - from.x;
+    const double dy = double(to.y) - from.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Swaps the places of two divisions whose ways cross until no two ways cross. Each swap strictly
+// shortens the total length of the ways (uncrossing two crossing segments does, and a swap is made
+// only when the sum of the two lengths, as computed, goes down), so no assignment comes back and the
+// swapping ends. Ways that cross have a shorter uncrossed pair, so none is left crossing.
+void UncrossWays(std::span<const PackItem> items, const std::vector<glm::vec2>& centres, std::vector<std::size_t>& place_of) {
+    const std::size_t n = items.size();
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const glm::vec2 pi = items[i].center_of_mass, pj = items[j].center_of_mass;
+                const glm::vec2 qi = centres[place_of[i]], qj = centres[place_of[j]];
+                if (!WaysCross(pi, qi, pj, qj)) continue;
+                if (!(WayLength(pi, qj) + WayLength(pj, qi) < WayLength(pi, qi) + WayLength(pj, qj))) continue;
+                std::swap(place_of[i], place_of[j]);
+                swapped = true;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Segment> PackSegments(const Segment& front, std::span<const PackItem> items) {
@@ -73,14 +136,27 @@ std::vector<Segment> PackSegments(const Segment& front, std::span<const PackItem
         const glm::vec2 to = a + dir * (float(k + 1) * step);
         centres[k] = (from + to) * 0.5f;
     }
+    // Least squared distance puts the divisions in the order of their projections on the front, which
+    // for a line of divisions turned by some angle is their order along their own line, unless the turn
+    // is near a quarter turn: there the projections differ only by how deep each division stands, and
+    // that order sends them through each other. So the divisions are first turned with the front, about
+    // their mean position, by the least turn that takes their own fronts onto its line (at most a
+    // quarter turn either way): a line of divisions keeps its order, or reverses it when the front
+    // turns by more than a quarter, at every angle; a front along their own keeps the plain rule.
+    const std::vector<glm::vec2> turned = TurnedWithTheFront(items, dir);
     for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t k = 0; k < n; ++k) solver.AddCost(i, DistanceCost(items[i].center_of_mass, centres[k]));
+        for (std::size_t k = 0; k < n; ++k) solver.AddCost(i, DistanceCost(turned[i], centres[k]));
     std::vector<std::pair<i32, i32>> places;
     solver.Solve(places);
+    std::vector<std::size_t> place_of(n);
+    for (const auto& [division, place] : places) place_of[std::size_t(division)] = std::size_t(place);
+    UncrossWays(items, centres, place_of);
 
+    std::vector<std::size_t> division_at(n);
+    for (std::size_t i = 0; i < n; ++i) division_at[place_of[i]] = i;
     pieces.resize(n);
     glm::vec2 start = a;
-    for (const auto& [division, place] : places) {
+    for (const std::size_t division : division_at) {
         const glm::vec2 end = start + dir * width[division];
         pieces[division] = Segment(start, end);
         start = end;

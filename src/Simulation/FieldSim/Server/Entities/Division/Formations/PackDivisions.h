@@ -5,12 +5,17 @@
 // Widths: the line is shared equally, except that no division is given more than its one-rank width
 // (Formation::GetMaxWidth); what a capped division cannot take is shared equally among the others. When
 // every division is capped, the end of the line stays empty.
-// Order: the line is cut into as many equal places as there are divisions, each division is assigned a
-// place by the least total squared distance from its centre of mass to the place's centre, and the
-// pieces are laid end to end from the line's start in place order.
+// Order: the line is cut into as many equal places as there are divisions, and each division is given
+// a place by the least total squared distance from its centre of mass, turned with the front (below),
+// to the place's centre; the pieces are laid end to end from the line's start in place order. The
+// centres are first turned about their mean by the least turn (at most a quarter either way) that
+// takes the divisions' own fronts onto the line's, so that a line of divisions keeps its order along
+// the new line whatever the angle between the two. Last, two divisions whose ways (from the centre of
+// mass to the place's centre) cross swap places, until no two ways cross: divisions never march
+// through each other.
 //
 // Pure functions of their arguments. The division-taking forms are templates so that any type with
-// GetFormation().GetMaxWidth() and GetCenterOfMass() can be packed.
+// GetFormation() (its GetMaxWidth() and GetSegment()) and GetCenterOfMass() can be packed.
 #include <glm/vec2.hpp>
 
 #include <cstddef>
@@ -24,6 +29,7 @@
 struct PackItem {
     float max_width;          // the widest front the division can fill
     glm::vec2 center_of_mass; // where it stands now
+    glm::vec2 front_direction{0.0f, 0.0f}; // the way its own front runs (unit), or (0, 0) when unknown
 };
 
 // One piece per item, in input order; empty when the front has no length or is not finite.
@@ -36,7 +42,8 @@ template <class DivisionLike>
 std::vector<Segment> PackDivisionSegments(const Segment& front, const std::vector<DivisionLike>& divisions) {
     std::vector<PackItem> items;
     items.reserve(divisions.size());
-    for (const DivisionLike& d : divisions) items.push_back({d.GetFormation().GetMaxWidth(), d.GetCenterOfMass()});
+    for (const DivisionLike& d : divisions)
+        items.push_back({d.GetFormation().GetMaxWidth(), d.GetCenterOfMass(), d.GetFormation().GetSegment().Direction()});
     return PackSegments(front, items);
 }
 

@@ -82,7 +82,7 @@ TEST(DivisionArcherAI, TransitionTable)
     const char* table[6][8] = {
         /* IDLE          */ {"w", "w", "w", "w", "M", "M", "F", "E"},
         /* MOVING        */ {"I", "I", "w", "w", "M", "M", "F", "w"},
-        /* FACING_TARGET */ {"E", "E", "w", "Mx", "Mx", "Mx", "w", "w"},
+        /* FACING_TARGET */ {"E", "E", "w", "Mx", "Mx", "Mx", "F", "w"},
         /* COMBAT_WAIT   */ {"w", "w", "w", "Mx", "Mx", "Mx", "F", "E"},
         /* ENGAGING      */ {"W+a", "S", "w", "Mx", "Mx", "Mx", "F", "w"},
         /* SHOOTING      */ {"W+a", "w", "W+a", "Mx", "Mx", "Mx", "F", "w"},
@@ -322,6 +322,35 @@ TEST(DivisionArcherAI, TheTargetIsInRangeOfTheFrontAndHalfTheSoldiers)
     }
 }
 
+// Half of a line ten wide reaches one compact target only while the line's range is above about a
+// quarter of its width: beyond that, it needs as many as it has slots within half its range of its
+// front's midpoint. A line of range 2 with one enemy soldier 1 ahead of its middle: two of its
+// soldiers reach him, as many as ever could from where the line would stand; half of it never would,
+// and the line re-issued its attack for ever.
+TEST(DivisionArcherAI, ALineTooWideForHalfToReachOneTargetNeedsFewer)
+{
+    struct Case {
+        float range;
+        std::size_t needed;
+    };
+    // Slots at x = ±0.5 … ±4.5, 0.5 behind the front: 0.71, 1.58, 2.55, 3.54 and 4.53 from its middle.
+    const Case cases[] = {{20.0f, 5}, {3.0f, 5}, {2.5f, 2}, {2.0f, 2}, {1.0f, 1}, {0.5f, 1}};
+    for (const Case& c : cases) {
+        ArcherWorld world(c.range);
+        EXPECT_EQ(ArcherAI::ShootersNeeded(world.division(), 10, c.range), c.needed) << "range " << c.range;
+    }
+
+    ArcherWorld world(2.0f);
+    world.PlaceEnemy({0.0f, -1.0f});
+    Arrange(world.w.reg, world.own, {.alive = 10, .fighting = 10, .in_formation = 10});
+    world.ai().m_state = State::SHOOTING;
+    world.ai().m_target = world.enemy;
+    SimContext ctx = world.w.Context(1000);
+    EXPECT_EQ(ArcherAI::EventName(world.ai().ComputeEvent(ctx, world.own)), std::string("Event::NOP"));
+    world.PlaceEnemy({0.5f, -1.3f}); // now only the one at (0.5, 0.5) reaches him
+    EXPECT_EQ(ArcherAI::EventName(world.ai().ComputeEvent(ctx, world.own)), std::string("Event::OUT_OF_RANGE"));
+}
+
 // A column 20 deep, one soldier every 2 units, its front 15 short of the target, range 20: the front
 // reaches the target, the middle soldier (8.5 behind it) does not. The division closes until he
 // stands at 70% of the range: its front 5.5 short of the target.
@@ -374,15 +403,18 @@ TEST(DivisionArcherAI, ShootingUntilEverySoldierStandsIdleOnceTheyHaveLooked)
     EXPECT_EQ(std::get<SimCommandDivisionAttack>(Pushed(world.w)[0]).target, world.enemy);
 }
 
-TEST(DivisionArcherAI, OrdersTheTableDoesNotHandleAreLoggedButKeepTheirTarget)
+// A go-to carrying a target while moving stays a logged pair: the state kept, the target taken. A
+// second attack order while the front still turns comes from any player who changes their mind, or
+// from the army: taken without a word, the division turning to the new target.
+TEST(DivisionArcherAI, OrdersWhileBusyKeepTheStateAndTakeTheirTarget)
 {
     struct Case {
         const char* name;
         State state;
-        const char* logged;
+        const char* logged; // nullptr: nothing logged
     };
     const Case cases[] = {
-        {"second attack while facing", State::FACING_TARGET, "Unhandled case: {State::FACING_TARGET, Event::ATTACK_CMD}\n"},
+        {"second attack while facing", State::FACING_TARGET, nullptr},
         {"go-to with a target while moving", State::MOVING, "Unhandled case: {State::MOVING, Event::ENGAGE_CMD}\n"},
     };
     for (const Case& c : cases) {
@@ -398,8 +430,12 @@ TEST(DivisionArcherAI, OrdersTheTableDoesNotHandleAreLoggedButKeepTheirTarget)
         }
         LogCapture log;
         world.Step();
-        EXPECT_TRUE(log.Contains("SERVER WARN: ")) << log.Text();
-        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains("SERVER WARN: ")) << log.Text();
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        } else {
+            EXPECT_TRUE(log.Text().empty()) << log.Text();
+        }
         EXPECT_EQ(world.ai().m_state, c.state);
         EXPECT_EQ(world.ai().m_target, other);
     }

@@ -70,15 +70,15 @@ InfantryAI::Event EventOf(std::size_t index)
 
 // Every cell, reached by leaving its event pending. Codes: the new state's initial (I, M, F, E, C);
 // "w" a warned cell (→ S_IDLE); "+r" pushes a re-form on the current front, "+g" the charge onto the
-// target; "x" forgets the target.
+// target's centre, "+s" a charge onto one of its soldiers; "x" forgets the target.
 TEST(DivisionInfantryAI, TransitionTable)
 {
     //                       TIMEOUT REFORM  ARRIVED ENGAGED DISENG  DEAD    GOTO  REFORM_CMD ATTACK_CMD
     const char* table[5][9] = {
         /* S_IDLE          */ {"w", "M+r", "w", "w", "w", "Ix", "M", "M", "F"},
         /* S_MOVING        */ {"w", "w", "I", "w", "w", "Ix", "M", "M", "F"},
-        /* S_FACING_TARGET */ {"w", "w", "E+g", "w", "w", "Mx", "M", "M", "F"},
-        /* S_ENGAGING      */ {"w", "w", "C", "w", "w", "Mx", "M", "M", "F"},
+        /* S_FACING_TARGET */ {"E+g", "w", "E+g", "w", "w", "Mx", "M", "M", "F"},
+        /* S_ENGAGING      */ {"E+s", "w", "C", "w", "w", "Mx", "M", "M", "F"},
         /* S_COMBAT        */ {"w", "w", "w", "w", "I", "Ix", "M", "M", "F"},
     };
     const std::string initials = "IMFEC";
@@ -122,6 +122,15 @@ TEST(DivisionInfantryAI, TransitionTable)
                 EXPECT_EQ(charge.id, world.own);
                 EXPECT_EQ(charge.goal, world.w.reg.get<Division>(world.enemy).GetCenterOfMass());
                 EXPECT_EQ(charge.target, world.enemy);
+            } else if (code.find("+s") != std::string::npos) {
+                ASSERT_EQ(pushed.size(), 1u);
+                const auto& charge = std::get<SimCommandDivisionGoto>(pushed[0]);
+                EXPECT_EQ(charge.id, world.own);
+                EXPECT_EQ(charge.target, world.enemy);
+                // Half a spacing beyond the soldier nearest to the division: (3.5, -29.5) of the four
+                // at x = 0.5 … 3.5 in the rank at y = -29.5, the division's centre at (5, 0.5).
+                EXPECT_NEAR(charge.goal.x, 3.5f, 1e-4f);
+                EXPECT_NEAR(charge.goal.y, -30.0f, 1e-4f);
             } else {
                 EXPECT_TRUE(pushed.empty());
             }
@@ -178,6 +187,71 @@ TEST(DivisionInfantryAI, AChargeGoesWhereItReachesTheTarget)
         EXPECT_NEAR(charge.goal.x, expected.x, 1e-4f);
         EXPECT_NEAR(charge.goal.y, expected.y, 1e-4f);
         EXPECT_EQ(charge.target, world.enemy);
+    }
+}
+
+// Facing or charging, a division that stands still beside its target without a blow for the stall
+// time has stalled: facing, it charges; charging, it charges the target's nearest soldier. Seven of
+// ten idle on their slots, three walking far off (neither 80% formed nor 80% idle); one enemy soldier
+// at a chosen distance from the nearest of them (at (0.5, 0.5)).
+TEST(DivisionInfantryAI, StallsBesideTheTargetWithoutABlow)
+{
+    constexpr u64 SINCE = 1000;
+    constexpr u64 STALL = InfantryAI::STALL_TICKS;
+    struct Case {
+        const char* name;
+        std::size_t state;
+        u64 still_for;         // ticks since the watch began
+        float enemy_distance;  // from the nearest soldier
+        i32 fighting;          // of the ten
+        float moved;           // of the centre since the watch began
+        bool stalled;
+    };
+    constexpr std::size_t FACING = 2, ENGAGING = 3;
+    const Case cases[] = {
+        {"facing, the stall time out, enemy at 10", FACING, STALL, 10.0f, 0, 0.0f, true},
+        {"charging, the stall time out, enemy at 2", ENGAGING, STALL, 2.0f, 0, 0.0f, true},
+        {"one tick short", ENGAGING, STALL - 1, 2.0f, 0, 0.0f, false},
+        {"the enemy just beyond 10", ENGAGING, STALL, 10.01f, 0, 0.0f, false},
+        {"one soldier fighting", ENGAGING, STALL, 2.0f, 1, 0.0f, false},
+        {"the centre moved on", ENGAGING, STALL, 2.0f, 0, 1.01f, false},
+        {"the centre shuffled in place", ENGAGING, STALL, 2.0f, 0, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryWorld world;
+        world.enemy = MakeDivision(world.w.reg, {.agents = 1, .team = 1, .front = {{0, -60}, {1, -60}}});
+        auto& enemy_at = world.w.reg.get<component::position>(world.w.reg.get<Division>(world.enemy).GetAgents()[0]);
+        enemy_at.x = 0.5f;
+        enemy_at.y = 0.5f - c.enemy_distance;
+        world.w.reg.get<Division>(world.enemy).UpdateStats(world.w.reg);
+        Arrange(world.w.reg, world.own,
+                {.alive = 10, .idle = 7 - c.fighting, .fighting = c.fighting, .in_formation = 7});
+
+        InfantryAI& ai = world.ai();
+        ai.m_state = StateOf(c.state);
+        ai.m_target = world.enemy;
+        ai.m_still_since = SINCE;
+        ai.m_still_at = world.division().GetCenterOfMass() + glm::vec2(c.moved, 0.0f);
+        world.Step(SINCE + c.still_for);
+
+        const std::vector<SimCommand> pushed = Pushed(world.w);
+        if (!c.stalled) {
+            EXPECT_EQ(ai.m_state.index(), c.state);
+            EXPECT_TRUE(pushed.empty());
+            continue;
+        }
+        EXPECT_TRUE(std::holds_alternative<InfantryAI::E_TIMEOUT>(ai.m_last_event));
+        EXPECT_TRUE(std::holds_alternative<InfantryAI::S_ENGAGING>(ai.m_state));
+        EXPECT_EQ(ai.m_still_since, SINCE + c.still_for) << "the watch starts again";
+        ASSERT_EQ(pushed.size(), 1u);
+        const auto& charge = std::get<SimCommandDivisionGoto>(pushed[0]);
+        EXPECT_EQ(charge.target, world.enemy);
+        // A lone soldier stands at his division's centre: facing, the charge goes onto that centre;
+        // charging again, half a spacing beyond him along the division's facing (-y).
+        const float beyond = c.state == ENGAGING ? 0.5f : 0.0f;
+        EXPECT_NEAR(charge.goal.x, 0.5f, 1e-4f);
+        EXPECT_NEAR(charge.goal.y, 0.5f - c.enemy_distance - beyond, 1e-4f);
     }
 }
 

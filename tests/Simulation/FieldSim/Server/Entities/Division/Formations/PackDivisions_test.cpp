@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -33,6 +35,15 @@ void ExpectSegmentNear(const Segment& actual, const Segment& expected) {
     EXPECT_NEAR(actual.a.y, expected.a.y, PACK_EPS);
     EXPECT_NEAR(actual.b.x, expected.b.x, PACK_EPS);
     EXPECT_NEAR(actual.b.y, expected.b.y, PACK_EPS);
+}
+
+// Whether the ways p→q and r→s cross at a point inside both.
+bool WaysCross(glm::vec2 p, glm::vec2 q, glm::vec2 r, glm::vec2 s) {
+    auto side = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) {
+        const double turn = (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+        return (turn > 0.0) - (turn < 0.0);
+    };
+    return side(p, q, r) * side(p, q, s) < 0 && side(r, s, p) * side(r, s, q) < 0;
 }
 
 struct PackCase {
@@ -102,9 +113,9 @@ TEST(PackDivisionsDeathTest, RejectsDivisionsWithoutIds) {
 }
 
 // Random fronts and divisions: the pieces must lie end to end along the front from its start, never
-// exceed a division's width or the front, fill the front when the divisions could, and stand in the
-// order that walks least.
-TEST(PackDivisionSegments, PiecesAreContiguousCappedAndLeastWalking) {
+// exceed a division's width or the front, fill the front when the divisions could, and stand in an
+// order that sends no division across another's way.
+TEST(PackDivisionSegments, PiecesAreContiguousCappedAndNeverCrossEachOthersWay) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<float> coord(-200.0f, 200.0f), sep(0.5f, 3.0f), len(0.01f, 400.0f);
     std::uniform_int_distribution<int> size(0, 120), count(1, 6);
@@ -145,27 +156,111 @@ TEST(PackDivisionSegments, PiecesAreContiguousCappedAndLeastWalking) {
             EXPECT_NEAR(total, length, PACK_EPS * std::max(1.0f, length));
         }
 
-        if (n > 6) continue;
-        // Division order[k] stands on place k; no other order may be cheaper.
+        // No division's way to its place crosses another's.
         std::vector<glm::vec2> centres(n);
         const float step = length / float(n);
         for (int k = 0; k < n; ++k) {
             const glm::vec2 from = a + dir * (float(k) * step), to = a + dir * (float(k + 1) * step);
             centres[k] = (from + to) * 0.5f;
         }
-        auto cost_of = [&](const std::vector<int>& place_of) {
-            i64 sum = 0;
-            for (int i = 0; i < n; ++i) sum += DistanceCost(divisions[i].center, centres[place_of[i]]);
-            return sum;
-        };
-        std::vector<int> chosen(n);
-        for (int k = 0; k < n; ++k) chosen[order[k]] = k;
-        std::vector<int> perm(n);
-        std::iota(perm.begin(), perm.end(), 0);
-        i64 best = std::numeric_limits<i64>::max();
-        do best = std::min(best, cost_of(perm));
-        while (std::next_permutation(perm.begin(), perm.end()));
-        EXPECT_EQ(cost_of(chosen), best);
+        for (int k = 0; k < n; ++k)
+            for (int l = k + 1; l < n; ++l)
+                EXPECT_FALSE(WaysCross(divisions[order[k]].center, centres[k], divisions[order[l]].center, centres[l]))
+                    << "divisions " << order[k] << " and " << order[l];
+    }
+}
+
+// An army's line as the battle has it: divisions side by side on a front along +x, their centres of
+// mass half their depth behind it, and the depths unequal (so the centres do not lie on one line).
+std::vector<FakeDivision> ArmyLine() {
+    const float half_depths[] = {10.8f, 10.8f, 11.5f, 11.5f, 13.0f, 9.0f, 12.0f, 11.0f, 10.8f, 10.8f};
+    std::vector<FakeDivision> line;
+    for (int i = 0; i < 10; ++i) {
+        FakeDivision d = Div(120, {4.5f * float(i) + 2.25f, half_depths[i]}, 0.9f);
+        d.formation = Formation({{4.5f * float(i), 0}, {4.5f * float(i) + 4.5f, 0}}, 120, 0.9f);
+        line.push_back(d);
+    }
+    return line;
+}
+
+glm::vec2 Turned(glm::vec2 p, glm::vec2 about, float degrees) {
+    const float r = degrees * 3.14159265f / 180.0f;
+    const glm::vec2 d = p - about;
+    return about + glm::vec2(d.x * std::cos(r) - d.y * std::sin(r), d.x * std::sin(r) + d.y * std::cos(r));
+}
+
+// The army's front (0, 0)-(45, 0) turned about the army's centre: no two ways (from a centre of mass
+// to the middle of the piece) cross, and the divisions keep their order along the new front, or reverse
+// it when it turns by more than a quarter (either on a quarter turn itself). By the least total squared
+// distance from the centres themselves, a turn near a quarter ordered them by their depth and sent
+// them through each other. Near a quarter turn two neighbours of unequal depth may trade places (their
+// ways would cross otherwise); further from it the order holds exactly.
+TEST(PackDivisionSegments, ALineTurnedByAnyAngleKeepsItsOrderWithoutCrossing) {
+    const std::vector<FakeDivision> line = ArmyLine();
+    const int n = int(line.size());
+    glm::vec2 centre(0.0f);
+    for (const FakeDivision& d : line) centre += d.center / float(n);
+    enum Order { KEPT, REVERSED, EITHER };
+    const struct Turn {
+        float degrees;
+        Order order;
+        bool exact; // every neighbour keeps its place in that order
+    } turns[] = {{0, KEPT, true},        {30, KEPT, true},     {45, KEPT, true},     {-45, KEPT, true},
+                 {80, KEPT, false},      {89.5f, KEPT, false}, {90, EITHER, false},  {-90, EITHER, false},
+                 {100, REVERSED, false}, {135, REVERSED, true}, {180, REVERSED, true}, {-135, REVERSED, true}};
+    for (const bool through_centre : {false, true}) {
+        for (const Turn& t : turns) {
+            SCOPED_TRACE(testing::Message() << t.degrees << " degrees" << (through_centre ? ", front through the centre" : ""));
+            Segment front(Turned({0, 0}, centre, t.degrees), Turned({45, 0}, centre, t.degrees));
+            if (through_centre) front = front.Translated(centre - front.Midpoint());
+            const std::vector<Segment> pieces = PackDivisionSegments(front, line);
+            ASSERT_EQ(pieces.size(), line.size());
+
+            for (int i = 0; i < n; ++i)
+                for (int j = i + 1; j < n; ++j)
+                    EXPECT_FALSE(WaysCross(line[i].center, pieces[i].Midpoint(), line[j].center, pieces[j].Midpoint()))
+                        << "divisions " << i << " and " << j;
+
+            // Places along the new front: the line's two ends stand at its two ends.
+            const glm::vec2 dir = front.Direction();
+            auto place = [&](int i) {
+                int before = 0;
+                for (int j = 0; j < n; ++j) before += glm::dot(pieces[j].a - pieces[i].a, dir) < 0.0f ? 1 : 0;
+                return before;
+            };
+            const bool kept = place(0) < n / 3 && place(n - 1) >= n - n / 3;
+            const bool reversed = place(n - 1) < n / 3 && place(0) >= n - n / 3;
+            EXPECT_TRUE(t.order == KEPT ? kept : t.order == REVERSED ? reversed : kept || reversed)
+                << "places of the first and last division: " << place(0) << ", " << place(n - 1);
+            if (!t.exact) continue;
+            for (int i = 0; i < n; ++i) EXPECT_EQ(place(i), t.order == KEPT ? i : n - 1 - i) << "division " << i;
+        }
+    }
+}
+
+// Where the least squared distance still sends two divisions across each other's way, they swap
+// places: two divisions close together, one a little behind the other, with a short front off to their
+// side (the one in front would walk to the far place across the other's way); and a column standing
+// across the middle of the front, where every order is equally cheap.
+TEST(PackDivisionSegments, DivisionsWhoseWaysWouldCrossSwapPlaces) {
+    const struct Case {
+        const char* name;
+        Segment front;
+        std::vector<FakeDivision> divisions;
+    } cases[] = {
+        {"a pair beside a short front", {{-10.5f, 0}, {-8.5f, 0}}, {Div(5, {0, 1}), Div(5, {0.1f, 2})}},
+        {"a column of four across the front's middle",
+         {{-20, 0}, {20, 0}},
+         {Div(10, {0, -30}), Div(10, {0, -10}), Div(10, {0, 10}), Div(10, {0, 30})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Segment> pieces = PackDivisionSegments(c.front, c.divisions);
+        ASSERT_EQ(pieces.size(), c.divisions.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            for (std::size_t j = i + 1; j < pieces.size(); ++j)
+                EXPECT_FALSE(WaysCross(c.divisions[i].center, pieces[i].Midpoint(), c.divisions[j].center, pieces[j].Midpoint()))
+                    << "divisions " << i << " and " << j;
     }
 }
 
