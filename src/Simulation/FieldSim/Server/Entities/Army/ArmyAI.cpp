@@ -58,6 +58,10 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
     for (const ecs::entity d : army.GetDivisions()) {
         const Division& division = ctx.reg.get<Division>(d);
         if (division.IsDead()) continue;
+        if (division.GetAI().GetStatus() == DivisionStatus::ENGAGING) {
+            RetargetIfStalled(ctx, d, division);
+            continue;
+        }
         if (!IsFree(division.GetAI().GetStatus())) continue;
         if (!TakeAttackTry(d, ctx.tick)) continue;
 
@@ -68,9 +72,26 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
         // field of 400 the archers of both sides were left shooting at each other from afar: 4 of 9
         // battles undecided after 20,000 ticks, against none of 12 (at most 15,770) without.
         if (target == ecs::null && division.GetAI().GetStatus() == DivisionStatus::IDLE)
-            target = DivisionOfNearestEnemySoldier(ctx, division);
+            target = DivisionOfNearestEnemySoldier(ctx, division, ATTACK_RADIUS);
         if (target != ecs::null) ctx.cmds.Push(SimCommandDivisionAttack{d, target});
     }
+}
+
+void ArmyAI::RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division)
+{
+    auto look = m_stall_looks.find(d);
+    if (look != m_stall_looks.end() && ctx.tick - look->second.at < STALL_LOOK_INTERVAL) return;
+    const ecs::entity enemy =
+        division.GetInCombatCount() > 0 ? ecs::null : DivisionOfNearestEnemySoldier(ctx, division, STALL_NEAR);
+    if (enemy == ecs::null) {
+        m_stall_looks.erase(d);
+        return;
+    }
+    if (look == m_stall_looks.end()) look = m_stall_looks.emplace(d, StallLook{ctx.tick, ctx.tick}).first;
+    look->second.at = ctx.tick;
+    if (ctx.tick - look->second.since < STALL_TICKS) return;
+    ctx.cmds.Push(SimCommandDivisionAttack{d, enemy});
+    m_stall_looks.erase(d);
 }
 
 ecs::entity ArmyAI::NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division)
@@ -95,11 +116,11 @@ ecs::entity ArmyAI::NearestEnemyDivision(SimContext& ctx, ecs::entity self, cons
     return best;
 }
 
-ecs::entity ArmyAI::DivisionOfNearestEnemySoldier(SimContext& ctx, const Division& division)
+ecs::entity ArmyAI::DivisionOfNearestEnemySoldier(SimContext& ctx, const Division& division, float radius)
 {
     // Each soldier asks the agents tree only within the nearest distance found so far, so once an
     // enemy stands close the remaining queries are small.
-    float reach = ATTACK_RADIUS;
+    float reach = radius;
     ecs::entity best = ecs::null;
     const std::vector<ecs::entity>& agents = division.GetAgents();
     for (i32 i = 0; i < division.GetAliveCount(); ++i) {

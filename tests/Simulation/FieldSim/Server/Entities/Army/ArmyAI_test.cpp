@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "ArmyFixtures.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/CombatTask.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
 
@@ -399,6 +400,52 @@ TEST_F(ArmyAITest, AnEnemyCentreWithin20GoesBeforeANearerSoldier)
     const std::vector<SimCommandDivisionAttack> attacks = Pushed<SimCommandDivisionAttack>();
     ASSERT_EQ(attacks.size(), 1u);
     EXPECT_EQ(attacks.back().target, near_centre);
+}
+
+// A division busy with its target (turning to it, charging) whose soldiers have stood beside an enemy
+// without a blow, at every look for 300 ticks, is sent against the division of the nearest enemy
+// soldier; one that fights, or has nobody within 10, is left to its machine.
+TEST_F(ArmyAITest, SendsADivisionStalledBesideTheEnemyAgainstTheNearestEnemySoldier)
+{
+    struct Case {
+        const char* what;
+        DivisionInfantryAI::State own_state;
+        float enemy_front; // y of the enemy column's front, its ranks towards -y
+        bool one_fights;
+        u64 ordered_at; // 0: no order by tick 1,000
+    };
+    const std::vector<Case> cases = {
+        {"charging beside the enemy", DivisionInfantryAI::S_ENGAGING{}, -4.0f, false, 301},
+        {"turning beside the enemy", DivisionInfantryAI::S_FACING_TARGET{}, -4.0f, false, 301},
+        {"one of its soldiers fights", DivisionInfantryAI::S_ENGAGING{}, -4.0f, true, 0},
+        {"nobody within 10", DivisionInfantryAI::S_ENGAGING{}, -12.0f, false, 0},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const std::size_t before = Pushed<SimCommandDivisionAttack>().size();
+        const ecs::entity own = Column({0, 0}, 0, 10);
+        AddArmy({own}, 0, Segment({-1, 0}, {1, 0}));
+        const ecs::entity enemy = Column({0, c.enemy_front}, 1, 10, true);
+        SetState(own, c.own_state);
+        if (c.one_fights) {
+            const ecs::entity soldier = world.reg.get<Division>(own).GetAgents().front();
+            const ecs::entity foe = world.reg.get<Division>(enemy).GetAgents().front();
+            world.reg.get<component::AgentAI>(soldier).m_tasks.push_back(
+                std::make_unique<AITask::MeleeCombat>(1, foe, glm::vec2(0.0f)));
+        }
+        world.reg.get<Division>(own).UpdateStats(world.reg);
+        u64 ordered = 0;
+        for (u64 t = 1; t <= 1000 && ordered == 0; ++t) {
+            Tick(t);
+            if (Pushed<SimCommandDivisionAttack>().size() > before) ordered = t;
+        }
+        EXPECT_EQ(ordered, c.ordered_at) << c.what;
+        if (ordered != 0) {
+            EXPECT_EQ(Pushed<SimCommandDivisionAttack>().back().id, own) << c.what;
+            EXPECT_EQ(Pushed<SimCommandDivisionAttack>().back().target, enemy) << c.what;
+        }
+    }
 }
 
 TEST_F(ArmyAITest, ADivisionThatFoundNoTargetWaits200Ticks)
