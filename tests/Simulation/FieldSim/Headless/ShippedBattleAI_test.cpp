@@ -4,8 +4,8 @@
 // scattered into two remnants with nobody at its centre; an army whose
 // enemy deploys behind it turns round and advances facing it; an army whose enemy is scattered into
 // remnants far apart goes after each of them; and in the "1v1", over several seeds,
-// no computer-led division stands idle beside the enemy, and with both armies under their AI the
-// battle is decided.
+// no computer-led division stands idle beside the enemy, nor keeps any state long with enemy soldiers
+// beside its own and none of them fighting, and with both armies under their AI the battle is decided.
 //
 // Each battle reseeds the rand() stand-in, which lays out the map's obstacles and picks the archers'
 // targets; the aiming errors come from the workers' own generators, so runs differ a little and the
@@ -271,7 +271,11 @@ constexpr i32 ONE_V_ONE_FIELD = 400;
 constexpr u64 DECIDED_WITHIN = 20000;
 constexpr u64 LONGEST_IDLE_BESIDE_ENEMY = 1500;
 constexpr float BESIDE = 30.0f;
-constexpr u64 WATCH_EVERY = 10; // ticks between looks at the idle divisions
+constexpr u64 WATCH_EVERY = 10; // ticks between looks at the idle and stalled divisions
+// No computer-led division keeps one state longer than this while an enemy soldier stands within
+// STALL_NEAR of one of its soldiers and none of them fights.
+constexpr u64 LONGEST_STALL = 600;
+constexpr float STALL_NEAR = 10.0f;
 
 struct OneVOneRun {
     bool player_passive = false; // the player's army gets no orders; else it is under its AI too
@@ -306,18 +310,24 @@ TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
         }
 
         IdleBesideEnemy idle(BESIDE);
+        StalledBesideEnemy stalled(STALL_NEAR);
         while (battle.Server().GetTick() < run.ticks && LivingInTeam(Reg(), 0) > 0 && LivingInTeam(Reg(), 1) > 0) {
             battle.Run(WATCH_EVERY);
             idle.Observe(Reg(), battle.Server().GetTick());
+            stalled.Observe(Reg(), battle.Server().GetTick());
         }
         const i32 player = LivingInTeam(Reg(), 0);
         const i32 computer = LivingInTeam(Reg(), 1);
-        std::printf("1v1 %s, seed %u: %d against %d after %llu ticks; longest idle beside the enemy %llu ticks\n",
+        std::printf("1v1 %s, seed %u: %d against %d after %llu ticks; longest idle beside the enemy %llu ticks, "
+                    "longest stall %llu ticks\n",
                     run.player_passive ? "player passive" : "both under their AI", run.seed, player, computer,
                     static_cast<unsigned long long>(battle.Server().GetTick()),
-                    static_cast<unsigned long long>(idle.Longest()));
+                    static_cast<unsigned long long>(idle.Longest()), static_cast<unsigned long long>(stalled.Longest()));
         EXPECT_LE(idle.Longest(), LONGEST_IDLE_BESIDE_ENEMY)
             << *battle.Server().GetDivisionBuilderID(idle.LongestDivision()) << ", until tick " << idle.LongestEnd();
+        EXPECT_LE(stalled.Longest(), LONGEST_STALL)
+            << *battle.Server().GetDivisionBuilderID(stalled.LongestDivision()) << " in " << stalled.LongestState()
+            << ", until tick " << stalled.LongestEnd();
         if (!run.player_passive && run.ticks == DECIDED_WITHIN) {
             EXPECT_TRUE(player == 0 || computer == 0) << "decided within " << DECIDED_WITHIN << " ticks";
         }

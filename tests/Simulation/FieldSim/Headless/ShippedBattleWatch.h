@@ -1,13 +1,20 @@
 #pragma once
 // What the AI scenario tests read off a headless battle of the shipped module while it runs: the
 // divisions of each army, the dead of a division, the orders the AIs give (each queued order counted
-// once, by division and kind), and how long a computer-led division has stood idle with an enemy
-// division close by. Everything is read from the registry and the command queue between ticks.
+// once, by division and kind), how long a computer-led division has stood idle with an enemy division
+// close by, and how long one has kept a state with enemy soldiers beside its own and none of them
+// fighting. Everything is read from the registry and the command queue between ticks.
 //
-// Sections: armies and divisions · orders · idle beside the enemy
+// Sections: armies and divisions · orders · idle beside the enemy · stalled beside the enemy
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -17,11 +24,19 @@
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
+#include "Simulation/FieldSim/Server/Entities/Division/AI/DivisionAI.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 
 namespace shipped {
 
 // --- Armies and divisions -------------------------------------------------------------------------
+
+inline bool LedByComputer(const ecs::registry& reg, i32 team)
+{
+    for (const ecs::entity a : reg.view<Army, ArmyAI>())
+        if (reg.get<Army>(a).GetTeam() == team) return true;
+    return false;
+}
 
 inline const Army* ArmyOfTeam(const ecs::registry& reg, i32 team)
 {
@@ -155,17 +170,133 @@ public:
     u64 LongestEnd() const { return m_longest_end; }
 
 private:
-    static bool LedByComputer(const ecs::registry& reg, i32 team)
-    {
-        for (const ecs::entity a : reg.view<Army, ArmyAI>())
-            if (reg.get<Army>(a).GetTeam() == team) return true;
-        return false;
-    }
-
     float m_near;
     std::map<ecs::entity, u64> m_since;
     u64 m_longest = 0;
     ecs::entity m_longest_division = ecs::null;
+    u64 m_longest_end = 0;
+};
+
+// --- Stalled beside the enemy --------------------------------------------------------------------
+
+// The display text of a division's state, whichever machine it runs.
+inline const char* StateOf(const Division& division)
+{
+    return std::visit(
+        [](const auto& ai) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(ai)>, DivisionInfantryAI>)
+                return DivisionInfantryAI::StateName(ai.m_state);
+            else
+                return DivisionArcherAI::StateName(ai.m_state);
+        },
+        division.GetAI().AsVariant());
+}
+
+// The living soldiers of every team, by the square cell of side `cell` they stand in, for the
+// question whether an enemy stands within `cell` of a given soldier.
+class SoldiersByCell {
+public:
+    SoldiersByCell(const ecs::registry& reg, float cell) : m_cell(cell)
+    {
+        for (const ecs::entity d : reg.view<Division>()) {
+            const Division& division = reg.get<Division>(d);
+            for (const ecs::entity a : division.GetAgents()) {
+                if (reg.get<component::Health>(a).IsDead()) continue;
+                const auto& p = reg.get<component::position>(a);
+                m_cells[Key(CellOf(p.x), CellOf(p.y))].push_back({glm::vec2(p.x, p.y), division.GetTeam()});
+            }
+        }
+    }
+
+    // Whether a living soldier of a team other than `team` stands within `cell` (inclusive) of `at`.
+    bool EnemyNear(glm::vec2 at, i32 team) const
+    {
+        const i64 cx = CellOf(at.x);
+        const i64 cy = CellOf(at.y);
+        for (i64 x = cx - 1; x <= cx + 1; ++x) {
+            for (i64 y = cy - 1; y <= cy + 1; ++y) {
+                const auto it = m_cells.find(Key(x, y));
+                if (it == m_cells.end()) continue;
+                for (const Soldier& s : it->second)
+                    if (s.team != team && glm::length(s.at - at) <= m_cell) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Soldier {
+        glm::vec2 at;
+        i32 team;
+    };
+    i64 CellOf(float v) const { return static_cast<i64>(std::floor(v / m_cell)); }
+    static i64 Key(i64 x, i64 y) { return x * 1'000'003 + y; }
+
+    float m_cell;
+    std::unordered_map<i64, std::vector<Soldier>> m_cells;
+};
+
+// For each living division of a computer-led army: the longest stretch of ticks it kept one state of
+// its machine (any state: idle, moving, facing, charging, shooting, waiting) while an enemy soldier
+// stood within `near` units of one of its soldiers and none of its soldiers fought. Sampled at each
+// Observe call; a sample that finds it fighting, no enemy near, or another state ends the stretch.
+class StalledBesideEnemy {
+public:
+    explicit StalledBesideEnemy(float near) : m_near(near) {}
+
+    void Observe(const ecs::registry& reg, u64 tick)
+    {
+        const SoldiersByCell soldiers(reg, m_near);
+        for (const ecs::entity d : reg.view<Division>()) {
+            const Division& division = reg.get<Division>(d);
+            if (!LedByComputer(reg, division.GetTeam()) || !Stalled(reg, soldiers, division)) {
+                m_since.erase(d);
+                continue;
+            }
+            const char* state = StateOf(division);
+            auto it = m_since.find(d);
+            if (it == m_since.end() || std::string(it->second.state) != state)
+                it = m_since.insert_or_assign(d, Stretch{state, tick}).first;
+            if (tick - it->second.since > m_longest) {
+                m_longest = tick - it->second.since;
+                m_longest_division = d;
+                m_longest_state = state;
+                m_longest_end = tick;
+            }
+        }
+    }
+    u64 Longest() const { return m_longest; }
+    ecs::entity LongestDivision() const { return m_longest_division; }
+    const char* LongestState() const { return m_longest_state; }
+    u64 LongestEnd() const { return m_longest_end; }
+
+private:
+    struct Stretch {
+        const char* state;
+        u64 since;
+    };
+
+    // Living, nobody fighting, and an enemy within reach of one of its soldiers.
+    bool Stalled(const ecs::registry& reg, const SoldiersByCell& soldiers, const Division& division) const
+    {
+        bool enemy_near = false;
+        bool living = false;
+        for (const ecs::entity a : division.GetAgents()) {
+            if (reg.get<component::Health>(a).IsDead()) continue;
+            living = true;
+            if (reg.get<component::AgentAI>(a).IsInCombat()) return false;
+            if (enemy_near) continue;
+            const auto& p = reg.get<component::position>(a);
+            enemy_near = soldiers.EnemyNear(glm::vec2(p.x, p.y), division.GetTeam());
+        }
+        return living && enemy_near;
+    }
+
+    float m_near;
+    std::map<ecs::entity, Stretch> m_since;
+    u64 m_longest = 0;
+    ecs::entity m_longest_division = ecs::null;
+    const char* m_longest_state = "";
     u64 m_longest_end = 0;
 };
 

@@ -1,5 +1,9 @@
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 
+#include <cmath>
+#include <vector>
+
+#include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/KdTree.h"
@@ -54,26 +58,87 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
     for (const ecs::entity d : army.GetDivisions()) {
         const Division& division = ctx.reg.get<Division>(d);
         if (division.IsDead()) continue;
+        if (division.GetAI().GetStatus() == DivisionStatus::ENGAGING) {
+            RetargetIfStalled(ctx, d, division);
+            continue;
+        }
         if (!IsFree(division.GetAI().GetStatus())) continue;
         if (!TakeAttackTry(d, ctx.tick)) continue;
 
-        const glm::vec2 centre = division.GetCenterOfMass();
-        ecs::entity best = ecs::null;
-        float best_distance_sq = 0.0f;
-        ctx.divisions_tree.QueryRadius(centre, ATTACK_RADIUS, [&](const KdTree::node& n) {
+        ecs::entity target = NearestEnemyDivision(ctx, d, division);
+        // Only a division standing idle looks at the soldiers: one on the march keeps to the army's
+        // plan unless an enemy centre comes within reach. Turned on every enemy soldier near its way,
+        // the army's divisions spent themselves on the remnants in their path, and in the "1v1" on a
+        // field of 400 the archers of both sides were left shooting at each other from afar: 4 of 9
+        // battles undecided after 20,000 ticks, against none of 12 (at most 15,770) without.
+        if (target == ecs::null && division.GetAI().GetStatus() == DivisionStatus::IDLE)
+            target = DivisionOfNearestEnemySoldier(ctx, division, ATTACK_RADIUS);
+        if (target != ecs::null) ctx.cmds.Push(SimCommandDivisionAttack{d, target});
+    }
+}
+
+void ArmyAI::RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division)
+{
+    auto look = m_stall_looks.find(d);
+    if (look != m_stall_looks.end() && ctx.tick - look->second.at < STALL_LOOK_INTERVAL) return;
+    const ecs::entity enemy =
+        division.GetInCombatCount() > 0 ? ecs::null : DivisionOfNearestEnemySoldier(ctx, division, STALL_NEAR);
+    if (enemy == ecs::null) {
+        m_stall_looks.erase(d);
+        return;
+    }
+    if (look == m_stall_looks.end()) look = m_stall_looks.emplace(d, StallLook{ctx.tick, ctx.tick}).first;
+    look->second.at = ctx.tick;
+    if (ctx.tick - look->second.since < STALL_TICKS) return;
+    ctx.cmds.Push(SimCommandDivisionAttack{d, enemy});
+    m_stall_looks.erase(d);
+}
+
+ecs::entity ArmyAI::NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division)
+{
+    const glm::vec2 centre = division.GetCenterOfMass();
+    ecs::entity best = ecs::null;
+    float best_distance_sq = 0.0f;
+    ctx.divisions_tree.QueryRadius(centre, ATTACK_RADIUS, [&](const KdTree::node& n) {
+        const ecs::entity other = static_cast<ecs::entity>(n.id);
+        if (other == self) return;
+        const float dx = n.x - centre.x;
+        const float dy = n.y - centre.y;
+        const float distance_sq = dx * dx + dy * dy;
+        if (!(distance_sq < ATTACK_RADIUS * ATTACK_RADIUS)) return;
+        const Division* enemy = ctx.reg.try_get<Division>(other);
+        if (enemy == nullptr || enemy->IsDead() || enemy->GetTeam() == division.GetTeam()) return;
+        if (best == ecs::null || distance_sq < best_distance_sq) {
+            best = other;
+            best_distance_sq = distance_sq;
+        }
+    });
+    return best;
+}
+
+ecs::entity ArmyAI::DivisionOfNearestEnemySoldier(SimContext& ctx, const Division& division, float radius)
+{
+    // Each soldier asks the agents tree only within the nearest distance found so far, so once an
+    // enemy stands close the remaining queries are small.
+    float reach = radius;
+    ecs::entity best = ecs::null;
+    const std::vector<ecs::entity>& agents = division.GetAgents();
+    for (i32 i = 0; i < division.GetAliveCount(); ++i) {
+        const ecs::entity agent = agents[static_cast<std::size_t>(i)];
+        if (ctx.reg.get<component::Health>(agent).IsDead()) continue; // the counters lag a few ticks
+        const auto& p = ctx.reg.get<component::position>(agent);
+        const glm::vec2 at(p.x, p.y);
+        ctx.agents_tree.QueryRadius(at, reach, [&](const KdTree::node& n) {
             const ecs::entity other = static_cast<ecs::entity>(n.id);
-            if (other == d) return;
-            const float dx = n.x - centre.x;
-            const float dy = n.y - centre.y;
-            const float distance_sq = dx * dx + dy * dy;
-            if (!(distance_sq < ATTACK_RADIUS * ATTACK_RADIUS)) return;
-            const Division* enemy = ctx.reg.try_get<Division>(other);
-            if (enemy == nullptr || enemy->IsDead() || enemy->GetTeam() == division.GetTeam()) return;
-            if (best == ecs::null || distance_sq < best_distance_sq) {
-                best = other;
-                best_distance_sq = distance_sq;
+            const auto& team = ctx.reg.get<component::Team>(other);
+            if (team.team == division.GetTeam() || ecs::is_null(team.division)) return;
+            if (ctx.reg.get<component::Health>(other).IsDead()) return;
+            const float distance = std::sqrt((n.x - at.x) * (n.x - at.x) + (n.y - at.y) * (n.y - at.y));
+            if (distance < reach) {
+                reach = distance;
+                best = team.division;
             }
         });
-        if (best != ecs::null) ctx.cmds.Push(SimCommandDivisionAttack{d, best});
     }
+    return best;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <variant>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "ArmyFixtures.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/CombatTask.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
 
@@ -69,12 +71,45 @@ protected:
         return e;
     }
 
-    // One battle-AI tick: every army updated, the divisions tree rebuilt, then every army AI.
-    // `before_ai` runs between the tree and the AIs.
+    // A column of `soldiers` soldiers 2 apart, one file wide, its front starting at `front`: its ranks
+    // extend towards +y, or towards -y when `ranks_down`.
+    ecs::entity Column(glm::vec2 front, i32 team, i32 soldiers, bool ranks_down = false)
+    {
+        DivisionBuilder builder = Template(sounds, soldiers, 2.0f);
+        builder.SetTeam(team);
+        const ecs::entity d = builder.Build(world.reg, sounds.audio);
+        const Segment segment = ranks_down ? Segment(front + glm::vec2(2, 0), front) : Segment(front, front + glm::vec2(2, 0));
+        world.reg.get<Division>(d).Deploy(world.reg, segment);
+        return d;
+    }
+
+    // The least distance between a living soldier of `a` and one of `b`.
+    float SoldierGap(ecs::entity a, ecs::entity b) const
+    {
+        float gap = std::numeric_limits<float>::max();
+        for (const ecs::entity x : world.reg.get<Division>(a).GetAgents()) {
+            for (const ecs::entity y : world.reg.get<Division>(b).GetAgents()) {
+                if (world.reg.get<component::Health>(x).IsDead() || world.reg.get<component::Health>(y).IsDead()) continue;
+                const auto& p = world.reg.get<component::position>(x);
+                const auto& q = world.reg.get<component::position>(y);
+                gap = std::min(gap, glm::distance(glm::vec2(p.x, p.y), glm::vec2(q.x, q.y)));
+            }
+        }
+        return gap;
+    }
+
+    float CentreGap(ecs::entity a, ecs::entity b) const
+    {
+        return glm::distance(world.reg.get<Division>(a).GetCenterOfMass(), world.reg.get<Division>(b).GetCenterOfMass());
+    }
+
+    // One battle-AI tick: every army updated, the agents and divisions trees rebuilt, then every army
+    // AI. `before_ai` runs between the trees and the AIs.
     void Tick(u64 tick, const std::function<void()>& before_ai = {})
     {
         SimContext ctx = world.Context(tick);
         for (const ecs::entity e : world.reg.view<Army>()) world.reg.get<Army>(e).Update(ctx);
+        world.CollectAndBuildTree();
         armytest::BuildDivisionsTree(world.reg, world.divisions_tree);
         if (before_ai) before_ai();
         for (const ecs::entity e : world.reg.view<Army, ArmyAI>()) world.reg.get<ArmyAI>(e).Update(ctx, e, world.reg.get<Army>(e));
@@ -288,6 +323,128 @@ TEST_F(ArmyAITest, SendsEachIdleDivisionAgainstTheNearestEnemyWithin20)
         ASSERT_EQ(attacks.size(), before + 1) << c.what;
         EXPECT_EQ(attacks.back().id, own) << c.what;
         EXPECT_EQ(attacks.back().target, others[static_cast<std::size_t>(c.target)]) << c.what;
+    }
+}
+
+// A division's centre says little about where its soldiers stand: two columns 20 deep, front to
+// front, have their centres more than 20 apart while their first ranks nearly touch. An idle division
+// with no enemy centre within 20 goes for the division of the enemy soldier nearest to any of its
+// own soldiers, when that soldier stands within 20 of one of them.
+TEST_F(ArmyAITest, SendsAnIdleDivisionAgainstTheDivisionOfTheNearestEnemySoldierWithin20)
+{
+    // Our column: 10 soldiers 2 apart from y = 0 towards +y (centre about 10 deep). Enemy columns
+    // stand in front of it, ranks towards -y, or beside it, ranks towards +y.
+    struct Placed {
+        glm::vec2 front;
+        i32 team;
+        bool ranks_down;
+        bool dies_after_the_tree = false;
+    };
+    struct Case {
+        const char* what;
+        DivisionInfantryAI::State own_state;
+        std::vector<Placed> others;
+        int target; // index into others, or -1 for no order
+    };
+    const std::vector<Case> cases = {
+        {"front to front, 8 apart", DivisionInfantryAI::S_IDLE{}, {{{0, -8}, 1, true}}, 0},
+        {"on the march it keeps to the plan", DivisionInfantryAI::S_MOVING{}, {{{0, -4}, 1, true}}, -1},
+        {"front to front, 21 apart", DivisionInfantryAI::S_IDLE{}, {{{0, -21}, 1, true}}, -1},
+        {"the division of the nearer soldier", DivisionInfantryAI::S_IDLE{}, {{{0, -14}, 1, true}, {{6, 22}, 1, false}}, 1},
+        {"friends are no target", DivisionInfantryAI::S_IDLE{}, {{{0, -4}, 0, true}, {{0, -14}, 1, true}}, 1},
+        {"the dead are no target", DivisionInfantryAI::S_IDLE{}, {{{0, -4}, 1, true, true}, {{0, -14}, 1, true}}, 1},
+        {"busy divisions get no order", DivisionInfantryAI::S_FACING_TARGET{}, {{{0, -8}, 1, true}}, -1},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const std::size_t before = Pushed<SimCommandDivisionAttack>().size();
+        const ecs::entity own = Column({0, 0}, 0, 10);
+        AddArmy({own}, 0, Segment({-1, 0}, {1, 0}));
+        std::vector<ecs::entity> others;
+        for (const Placed& p : c.others) {
+            others.push_back(Column(p.front, p.team, 10, p.ranks_down));
+            ASSERT_GT(CentreGap(own, others.back()), ArmyAI::ATTACK_RADIUS) << c.what << ": no centre within reach";
+        }
+        SetState(own, c.own_state);
+        Tick(1); // an idle army plans first (no enemy army: nothing to order)
+        Tick(2, [&] {
+            for (std::size_t i = 0; i < c.others.size(); ++i)
+                if (c.others[i].dies_after_the_tree) armytest::Wipe(world.reg, others[i]);
+        });
+        const std::vector<SimCommandDivisionAttack> attacks = Pushed<SimCommandDivisionAttack>();
+        if (c.target < 0) {
+            EXPECT_EQ(attacks.size(), before) << c.what;
+            continue;
+        }
+        ASSERT_LT(SoldierGap(own, others[static_cast<std::size_t>(c.target)]), ArmyAI::ATTACK_RADIUS) << c.what;
+        ASSERT_EQ(attacks.size(), before + 1) << c.what;
+        EXPECT_EQ(attacks.back().id, own) << c.what;
+        EXPECT_EQ(attacks.back().target, others[static_cast<std::size_t>(c.target)]) << c.what;
+    }
+}
+
+// The centre rule comes first: an enemy division whose centre lies within 20 is the target even when
+// another enemy's soldier stands nearer.
+TEST_F(ArmyAITest, AnEnemyCentreWithin20GoesBeforeANearerSoldier)
+{
+    const ecs::entity own = Column({0, 0}, 0, 10);
+    AddArmy({own}, 0, Segment({-1, 0}, {1, 0}));
+    const ecs::entity near_soldier = Column({0, -3}, 1, 10, true);
+    const ecs::entity near_centre = Division1({15, 10}, 1);
+    ASSERT_GT(CentreGap(own, near_soldier), ArmyAI::ATTACK_RADIUS);
+    ASSERT_LT(CentreGap(own, near_centre), ArmyAI::ATTACK_RADIUS);
+    ASSERT_LT(SoldierGap(own, near_soldier), SoldierGap(own, near_centre));
+    Tick(1);
+    Tick(2);
+    const std::vector<SimCommandDivisionAttack> attacks = Pushed<SimCommandDivisionAttack>();
+    ASSERT_EQ(attacks.size(), 1u);
+    EXPECT_EQ(attacks.back().target, near_centre);
+}
+
+// A division busy with its target (turning to it, charging) whose soldiers have stood beside an enemy
+// without a blow, at every look for 300 ticks, is sent against the division of the nearest enemy
+// soldier; one that fights, or has nobody within 10, is left to its machine.
+TEST_F(ArmyAITest, SendsADivisionStalledBesideTheEnemyAgainstTheNearestEnemySoldier)
+{
+    struct Case {
+        const char* what;
+        DivisionInfantryAI::State own_state;
+        float enemy_front; // y of the enemy column's front, its ranks towards -y
+        bool one_fights;
+        u64 ordered_at; // 0: no order by tick 1,000
+    };
+    const std::vector<Case> cases = {
+        {"charging beside the enemy", DivisionInfantryAI::S_ENGAGING{}, -4.0f, false, 301},
+        {"turning beside the enemy", DivisionInfantryAI::S_FACING_TARGET{}, -4.0f, false, 301},
+        {"one of its soldiers fights", DivisionInfantryAI::S_ENGAGING{}, -4.0f, true, 0},
+        {"nobody within 10", DivisionInfantryAI::S_ENGAGING{}, -12.0f, false, 0},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const std::size_t before = Pushed<SimCommandDivisionAttack>().size();
+        const ecs::entity own = Column({0, 0}, 0, 10);
+        AddArmy({own}, 0, Segment({-1, 0}, {1, 0}));
+        const ecs::entity enemy = Column({0, c.enemy_front}, 1, 10, true);
+        SetState(own, c.own_state);
+        if (c.one_fights) {
+            const ecs::entity soldier = world.reg.get<Division>(own).GetAgents().front();
+            const ecs::entity foe = world.reg.get<Division>(enemy).GetAgents().front();
+            world.reg.get<component::AgentAI>(soldier).m_tasks.push_back(
+                std::make_unique<AITask::MeleeCombat>(1, foe, glm::vec2(0.0f)));
+        }
+        world.reg.get<Division>(own).UpdateStats(world.reg);
+        u64 ordered = 0;
+        for (u64 t = 1; t <= 1000 && ordered == 0; ++t) {
+            Tick(t);
+            if (Pushed<SimCommandDivisionAttack>().size() > before) ordered = t;
+        }
+        EXPECT_EQ(ordered, c.ordered_at) << c.what;
+        if (ordered != 0) {
+            EXPECT_EQ(Pushed<SimCommandDivisionAttack>().back().id, own) << c.what;
+            EXPECT_EQ(Pushed<SimCommandDivisionAttack>().back().target, enemy) << c.what;
+        }
     }
 }
 
