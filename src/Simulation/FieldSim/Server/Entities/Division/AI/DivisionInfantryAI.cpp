@@ -204,12 +204,21 @@ void DivisionInfantryAI::Step(SimContext& ctx, ecs::entity self)
     const Event event = ComputeEvent(ctx, self, own);
     if (std::holds_alternative<E_NOP>(event)) return;
 
+    // A new target given while facing or charging does not end a stall: the army sends a division
+    // stalled beside an enemy against him, and it charges him at its next step. With the watch
+    // restarted it turned to him and stood another STALL_TICKS first, and since the army, whose own
+    // watch is as long, ordered it again just before that ran out, it never charged: a division stood
+    // 1,130 ticks turning to a target three strides away, ordered at it every 301 ticks.
+    const bool retargeted = std::holds_alternative<E_ATTACK_CMD>(event) &&
+                            (std::holds_alternative<S_FACING_TARGET>(m_state) || std::holds_alternative<S_ENGAGING>(m_state));
     const State next = std::visit(Transitions{*this, ctx, self, own}, m_state, event);
     m_state = next;
     m_pending_event = E_NOP{};
     m_last_event = event;
-    m_still_since = ctx.tick;
-    m_still_at = own.GetCenterOfMass();
+    if (!retargeted) {
+        m_still_since = ctx.tick;
+        m_still_at = own.GetCenterOfMass();
+    }
 }
 
 void DivisionInfantryAI::DrawImGui() const

@@ -122,9 +122,9 @@ public:
     Event m_pending_event = E_NOP{};      // left by the last executed order, not yet taken by a step
     ecs::entity m_target = ecs::null;     // the division being attacked; null when none
     Event m_last_event = E_NOP{};         // the last event that made a transition
-    // Since when, and about where, the division has stood without a blow in its current state: each
-    // step restarts the watch when a soldier fights or the centre has moved, and so does every
-    // transition.
+    // Since when, and about where, the division has stood without a blow: each step restarts the
+    // watch when a soldier fights or the centre has moved, and so does every transition but a new
+    // target given while it faces or charges one (see Step).
     u64 m_still_since = 0;
     glm::vec2 m_still_at{0.0f, 0.0f};
 };

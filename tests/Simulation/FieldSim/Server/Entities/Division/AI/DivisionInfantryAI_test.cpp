@@ -255,6 +255,62 @@ TEST(DivisionInfantryAI, StallsBesideTheTargetWithoutABlow)
     }
 }
 
+// A division stalled beside an enemy and sent against him (as its army does) while it faces or
+// charges another target stays stalled: it turns to him and charges at its next step, instead of
+// standing another stall time. An attack order given to an idle division, or to one that has not
+// stood its stall time, is turned to as usual. Same soldiers as above; the new target's soldier 2
+// from the nearest of them, the old target far off.
+TEST(DivisionInfantryAI, ANewTargetGivenWhileStalledIsChargedAtOnce)
+{
+    constexpr u64 SINCE = 1000;
+    constexpr u64 STALL = InfantryAI::STALL_TICKS;
+    constexpr std::size_t IDLE = 0, FACING = 2, ENGAGING = 3;
+    struct Case {
+        const char* name;
+        std::size_t state;
+        u64 still_for; // when the order arrives
+        bool charges;
+    };
+    const Case cases[] = {
+        {"facing the old target", FACING, STALL, true},
+        {"charging the old target", ENGAGING, STALL, true},
+        {"facing, short of the stall time", FACING, STALL - 10, false},
+        {"standing idle", IDLE, STALL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfantryWorld world;
+        const ecs::entity beside = MakeDivision(world.w.reg, {.agents = 1, .team = 1, .front = {{0, -60}, {1, -60}}});
+        auto& enemy_at = world.w.reg.get<component::position>(world.w.reg.get<Division>(beside).GetAgents()[0]);
+        enemy_at.x = 0.5f;
+        enemy_at.y = -1.5f;
+        world.w.reg.get<Division>(beside).UpdateStats(world.w.reg);
+        Arrange(world.w.reg, world.own, {.alive = 10, .idle = 7, .in_formation = 7});
+
+        InfantryAI& ai = world.ai();
+        ai.m_state = StateOf(c.state);
+        ai.m_target = c.state == IDLE ? ecs::null : world.enemy;
+        ai.m_still_since = SINCE;
+        ai.m_still_at = world.division().GetCenterOfMass();
+        world.Order(SimCommandDivisionAttack{world.own, beside});
+        world.Step(SINCE + c.still_for);
+        ASSERT_TRUE(std::holds_alternative<InfantryAI::S_FACING_TARGET>(ai.m_state));
+        EXPECT_EQ(ai.m_target, beside);
+        world.Step(SINCE + c.still_for + 1);
+
+        const std::vector<SimCommand> pushed = Pushed(world.w);
+        if (!c.charges) {
+            EXPECT_TRUE(std::holds_alternative<InfantryAI::S_FACING_TARGET>(ai.m_state));
+            EXPECT_TRUE(pushed.empty());
+            continue;
+        }
+        EXPECT_TRUE(std::holds_alternative<InfantryAI::E_TIMEOUT>(ai.m_last_event));
+        EXPECT_TRUE(std::holds_alternative<InfantryAI::S_ENGAGING>(ai.m_state));
+        ASSERT_EQ(pushed.size(), 1u);
+        EXPECT_EQ(std::get<SimCommandDivisionGoto>(pushed[0]).target, beside);
+    }
+}
+
 TEST(DivisionInfantryAI, NoEventChangesNothing)
 {
     InfantryWorld world;
