@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Engine/Log.h"
@@ -84,19 +85,23 @@ std::optional<FieldMap> ForestMap(HeadlessBattle& battle, std::string& error) {
     return battle.GetModule().GetProceduralMaps().at(HeadlessBattle::MAP_KEY).Build();
 }
 
-void BM_MapOverviewBuild(benchmark::State& state) {
-    OverviewContext context;
+// The forest for a row, or none when the context or the map cannot be had (the row is skipped with why).
+std::optional<FieldMap> ForestOrSkip(benchmark::State& state, const OverviewContext& context, HeadlessBattle& battle) {
     if (!context.Error().empty()) {
         state.SkipWithError(context.Error().c_str());
-        return;
+        return std::nullopt;
     }
-    HeadlessBattle battle;
     std::string error;
     std::optional<FieldMap> map = ForestMap(battle, error);
-    if (!map) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!map) state.SkipWithError(error.c_str());
+    return map;
+}
+
+void BM_MapOverviewBuild(benchmark::State& state) {
+    OverviewContext context;
+    HeadlessBattle battle;
+    const std::optional<FieldMap> map = ForestOrSkip(state, context, battle);
+    if (!map) return;
     for (auto _ : state) {
         MapOverview overview;
         overview.Build(*map);
@@ -106,17 +111,9 @@ void BM_MapOverviewBuild(benchmark::State& state) {
 
 void BM_MapOverviewImage(benchmark::State& state) {
     OverviewContext context;
-    if (!context.Error().empty()) {
-        state.SkipWithError(context.Error().c_str());
-        return;
-    }
     HeadlessBattle battle;
-    std::string error;
-    std::optional<FieldMap> map = ForestMap(battle, error);
-    if (!map) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    const std::optional<FieldMap> map = ForestOrSkip(state, context, battle);
+    if (!map) return;
     const MapSheetImages sheets = ReadMapSheets(*map);
     for (auto _ : state) benchmark::DoNotOptimize(BakeOverview(*map, sheets));
 }
