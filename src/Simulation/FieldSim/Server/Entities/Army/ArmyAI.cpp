@@ -57,8 +57,12 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
 {
     for (const ecs::entity d : army.GetDivisions()) {
         const Division& division = ctx.reg.get<Division>(d);
+        const bool engaging = !division.IsDead() && division.GetAI().GetStatus() == DivisionStatus::ENGAGING;
+        // The watch runs over unbroken busy looks only: one kept while the division fought or stood
+        // idle sent it elsewhere the moment it next turned to a target.
+        if (!engaging) m_stall_looks.erase(d);
         if (division.IsDead()) continue;
-        if (division.GetAI().GetStatus() == DivisionStatus::ENGAGING) {
+        if (engaging) {
             RetargetIfStalled(ctx, d, division);
             continue;
         }

@@ -27,7 +27,8 @@ public:
     static constexpr float ATTACK_RADIUS = 20.0f;
     // A division turning to, charging or closing in on its target that has had an enemy soldier
     // within STALL_NEAR of its soldiers and none of them fighting, at every look for STALL_TICKS (looks
-    // STALL_LOOK_INTERVAL apart), is sent against the division of the nearest such soldier.
+    // STALL_LOOK_INTERVAL apart, while it stays busy), is sent against the division of the nearest
+    // such soldier.
     static constexpr float STALL_NEAR = 10.0f;
     static constexpr u64 STALL_TICKS = 300;
     static constexpr u64 STALL_LOOK_INTERVAL = 100;

@@ -403,8 +403,9 @@ TEST_F(ArmyAITest, AnEnemyCentreWithin20GoesBeforeANearerSoldier)
 }
 
 // A division busy with its target (turning to it, charging) whose soldiers have stood beside an enemy
-// without a blow, at every look for 300 ticks, is sent against the division of the nearest enemy
-// soldier; one that fights, or has nobody within 10, is left to its machine.
+// without a blow, at every look for 300 ticks while it stayed busy, is sent against the division of
+// the nearest enemy soldier, its own target included (its machine then charges him); one that fights,
+// or has nobody within 10, is left to its machine.
 TEST_F(ArmyAITest, SendsADivisionStalledBesideTheEnemyAgainstTheNearestEnemySoldier)
 {
     struct Case {
@@ -413,12 +414,16 @@ TEST_F(ArmyAITest, SendsADivisionStalledBesideTheEnemyAgainstTheNearestEnemySold
         float enemy_front; // y of the enemy column's front, its ranks towards -y
         bool one_fights;
         u64 ordered_at; // 0: no order by tick 1,000
+        bool beside_its_target = false;
+        u64 combat_from = 0, combat_until = 0; // in S_COMBAT over [from, until), when from > 0
     };
     const std::vector<Case> cases = {
         {"charging beside the enemy", DivisionInfantryAI::S_ENGAGING{}, -4.0f, false, 301},
         {"turning beside the enemy", DivisionInfantryAI::S_FACING_TARGET{}, -4.0f, false, 301},
         {"one of its soldiers fights", DivisionInfantryAI::S_ENGAGING{}, -4.0f, true, 0},
         {"nobody within 10", DivisionInfantryAI::S_ENGAGING{}, -12.0f, false, 0},
+        {"beside its own target", DivisionInfantryAI::S_ENGAGING{}, -4.0f, false, 301, true},
+        {"the watch starts again after a fight", DivisionInfantryAI::S_FACING_TARGET{}, -4.0f, false, 700, false, 200, 400},
     };
     for (const Case& c : cases) {
         world.reg = ecs::registry();
@@ -434,9 +439,12 @@ TEST_F(ArmyAITest, SendsADivisionStalledBesideTheEnemyAgainstTheNearestEnemySold
             world.reg.get<component::AgentAI>(soldier).m_tasks.push_back(
                 std::make_unique<AITask::MeleeCombat>(1, foe, glm::vec2(0.0f)));
         }
+        if (c.beside_its_target) std::get<DivisionInfantryAI>(world.reg.get<Division>(own).GetAI().AsVariant()).m_target = enemy;
         world.reg.get<Division>(own).UpdateStats(world.reg);
         u64 ordered = 0;
         for (u64 t = 1; t <= 1000 && ordered == 0; ++t) {
+            if (c.combat_from > 0 && t == c.combat_from) SetState(own, DivisionInfantryAI::S_COMBAT{});
+            if (c.combat_from > 0 && t == c.combat_until) SetState(own, c.own_state);
             Tick(t);
             if (Pushed<SimCommandDivisionAttack>().size() > before) ordered = t;
         }

@@ -131,7 +131,7 @@ DivisionStatus DivisionInfantryAI::GetStatus() const
     }
 }
 
-void DivisionInfantryAI::OnCommand(SimContext&, ecs::entity, const SimCommand& cmd)
+void DivisionInfantryAI::OnCommand(SimContext& ctx, ecs::entity self, const SimCommand& cmd)
 {
     if (std::holds_alternative<SimCommandDivisionReform>(cmd)) {
         m_pending_event = E_REFORM_CMD{};
@@ -145,6 +145,16 @@ void DivisionInfantryAI::OnCommand(SimContext&, ecs::entity, const SimCommand& c
     } else if (const auto* attack = std::get_if<SimCommandDivisionAttack>(&cmd)) {
         m_pending_event = E_ATTACK_CMD{};
         m_target = attack->target;
+        // Turning to one target while another stands beside it without a blow: it charges the one it
+        // is sent at. Turned to him first, it stood the turn out beside him; its army, which sends it
+        // against the enemy it finds beside a stalled division, sent it again before the turn was done,
+        // and a division stood 680 ticks turning beside the enemy.
+        if (std::holds_alternative<S_FACING_TARGET>(m_state)) {
+            const Division& own = ctx.reg.get<Division>(self);
+            const auto* target = ctx.reg.try_get<Division>(m_target);
+            if (own.GetInCombatCount() == 0 && target && !target->IsDead() && Beside(ctx.reg, own, *target))
+                m_pending_event = E_TIMEOUT{};
+        }
     } else {
         Log("MOD WARN: %s: %d: Unhandled command\n", __FILE__, __LINE__);
     }
@@ -183,12 +193,16 @@ bool DivisionInfantryAI::Stalled(const ecs::registry& reg, const Division& own, 
 {
     if (tick - m_still_since < STALL_TICKS || own.GetInCombatCount() > 0 || ecs::is_null(m_target)) return false;
     const auto* target = reg.try_get<Division>(m_target);
-    if (!target || target->IsDead()) return false;
+    return target && !target->IsDead() && Beside(reg, own, *target);
+}
+
+bool DivisionInfantryAI::Beside(const ecs::registry& reg, const Division& own, const Division& target)
+{
     for (i32 i = 0; i < own.GetAliveCount(); ++i) {
         const ecs::entity soldier = own.GetAgents()[static_cast<std::size_t>(i)];
         if (reg.get<component::Health>(soldier).IsDead()) continue; // counters refreshed later
         const auto& p = reg.get<component::position>(soldier);
-        const glm::vec2 enemy = NearestLivingSoldier(reg, *target, {p.x, p.y});
+        const glm::vec2 enemy = NearestLivingSoldier(reg, target, {p.x, p.y});
         if (glm::length(enemy - glm::vec2(p.x, p.y)) <= STALL_NEAR) return true;
     }
     return false;

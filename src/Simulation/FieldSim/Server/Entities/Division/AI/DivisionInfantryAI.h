@@ -97,8 +97,10 @@ public:
     DivisionStatus GetStatus() const;
 
     // An executed order of this division: leaves its event pending (a newer order overwrites it). An
-    // attack also sets the target; a go-to carrying a target is the machine's own charge coming back and
-    // drops whatever was pending. An agent order logs "MOD WARN: %s: %d: Unhandled command\n".
+    // attack also sets the target, and leaves E_TIMEOUT (a charge) instead when it reaches a division
+    // turning to a target, none of its soldiers fighting, with the new target Beside it; a go-to
+    // carrying a target is the machine's own charge coming back and drops whatever was pending. An
+    // agent order logs "MOD WARN: %s: %d: Unhandled command\n".
     void OnCommand(SimContext& ctx, ecs::entity self, const SimCommand& cmd);
 
     // One transition on the pending or computed event; nothing happens on E_NOP. A table cell that the
@@ -111,6 +113,8 @@ public:
 
     // Whether `own`, facing or charging, has stalled beside its target as of `tick` (see STALL_TICKS).
     bool Stalled(const ecs::registry& reg, const Division& own, u64 tick) const;
+    // Whether a living soldier of `target` stands within STALL_NEAR of a living soldier of `own`.
+    static bool Beside(const ecs::registry& reg, const Division& own, const Division& target);
 
     // "Division AI", "State     : %s", "Last event: %s", "Dead target: %s" (TRUE when there is no target).
     void DrawImGui() const;

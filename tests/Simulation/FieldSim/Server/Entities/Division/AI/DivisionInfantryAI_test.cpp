@@ -255,12 +255,12 @@ TEST(DivisionInfantryAI, StallsBesideTheTargetWithoutABlow)
     }
 }
 
-// A division stalled beside an enemy and sent against him (as its army does) while it faces or
-// charges another target stays stalled: it turns to him and charges at its next step, instead of
-// standing another stall time. An attack order given to an idle division, or to one that has not
-// stood its stall time, is turned to as usual. Same soldiers as above; the new target's soldier 2
-// from the nearest of them, the old target far off.
-TEST(DivisionInfantryAI, ANewTargetGivenWhileStalledIsChargedAtOnce)
+// Sent against an enemy beside it (as its army does with a division it finds stalled there), a
+// division turning to another target charges him at once, whether or not it has stood its own stall
+// time; one charging another target turns to him, and charges at its next step when it has stood
+// that time. An order at an enemy far off, or one given to an idle division, is turned to as usual.
+// Same soldiers as above; the enemy beside them 2 from the nearest, the others far off.
+TEST(DivisionInfantryAI, ANewTargetBesideTheDivisionIsCharged)
 {
     constexpr u64 SINCE = 1000;
     constexpr u64 STALL = InfantryAI::STALL_TICKS;
@@ -269,13 +269,16 @@ TEST(DivisionInfantryAI, ANewTargetGivenWhileStalledIsChargedAtOnce)
         const char* name;
         std::size_t state;
         u64 still_for; // when the order arrives
-        bool charges;
+        bool new_target_beside;
+        int charges_at_step; // 1 or 2; 0 when it only turns
     };
     const Case cases[] = {
-        {"facing the old target", FACING, STALL, true},
-        {"charging the old target", ENGAGING, STALL, true},
-        {"facing, short of the stall time", FACING, STALL - 10, false},
-        {"standing idle", IDLE, STALL, false},
+        {"facing the old target", FACING, STALL, true, 1},
+        {"facing, short of the stall time", FACING, STALL - 10, true, 1},
+        {"facing, the new target far off", FACING, STALL, false, 0},
+        {"charging the old target", ENGAGING, STALL, true, 2},
+        {"charging, short of the stall time", ENGAGING, STALL - 10, true, 0},
+        {"standing idle", IDLE, STALL, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,6 +288,8 @@ TEST(DivisionInfantryAI, ANewTargetGivenWhileStalledIsChargedAtOnce)
         enemy_at.x = 0.5f;
         enemy_at.y = -1.5f;
         world.w.reg.get<Division>(beside).UpdateStats(world.w.reg);
+        const ecs::entity far = MakeDivision(world.w.reg, {.agents = 1, .team = 1, .front = {{0, -60}, {1, -60}}});
+        const ecs::entity target = c.new_target_beside ? beside : far;
         Arrange(world.w.reg, world.own, {.alive = 10, .idle = 7, .in_formation = 7});
 
         InfantryAI& ai = world.ai();
@@ -292,14 +297,16 @@ TEST(DivisionInfantryAI, ANewTargetGivenWhileStalledIsChargedAtOnce)
         ai.m_target = c.state == IDLE ? ecs::null : world.enemy;
         ai.m_still_since = SINCE;
         ai.m_still_at = world.division().GetCenterOfMass();
-        world.Order(SimCommandDivisionAttack{world.own, beside});
+        world.Order(SimCommandDivisionAttack{world.own, target});
         world.Step(SINCE + c.still_for);
-        ASSERT_TRUE(std::holds_alternative<InfantryAI::S_FACING_TARGET>(ai.m_state));
-        EXPECT_EQ(ai.m_target, beside);
-        world.Step(SINCE + c.still_for + 1);
+        EXPECT_EQ(ai.m_target, target);
+        if (c.charges_at_step != 1) {
+            ASSERT_TRUE(std::holds_alternative<InfantryAI::S_FACING_TARGET>(ai.m_state));
+            world.Step(SINCE + c.still_for + 1);
+        }
 
         const std::vector<SimCommand> pushed = Pushed(world.w);
-        if (!c.charges) {
+        if (c.charges_at_step == 0) {
             EXPECT_TRUE(std::holds_alternative<InfantryAI::S_FACING_TARGET>(ai.m_state));
             EXPECT_TRUE(pushed.empty());
             continue;
@@ -307,7 +314,7 @@ TEST(DivisionInfantryAI, ANewTargetGivenWhileStalledIsChargedAtOnce)
         EXPECT_TRUE(std::holds_alternative<InfantryAI::E_TIMEOUT>(ai.m_last_event));
         EXPECT_TRUE(std::holds_alternative<InfantryAI::S_ENGAGING>(ai.m_state));
         ASSERT_EQ(pushed.size(), 1u);
-        EXPECT_EQ(std::get<SimCommandDivisionGoto>(pushed[0]).target, beside);
+        EXPECT_EQ(std::get<SimCommandDivisionGoto>(pushed[0]).target, target);
     }
 }
 
