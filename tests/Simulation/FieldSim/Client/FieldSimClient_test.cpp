@@ -41,7 +41,11 @@
 namespace {
 
 constexpr const char* FOREST_MAP = "Maps/Procedural/Forest.json";
-constexpr int FRAME_CAP = 200;  // a stuck script ends the battle instead of hanging
+// A stuck script ends the battle instead of hanging, once it has had both FRAME_CAP frames and
+// CAP_TIME: the world's ticks wait for time, and a small window drawn on an idle machine runs through
+// 200 frames in a second and a half, before an order has come to its tick.
+constexpr int FRAME_CAP = 200;
+constexpr std::chrono::seconds CAP_TIME{60};
 
 // Drawn in the frame that just ended.
 bool WindowShown(const char* title) {
@@ -90,11 +94,11 @@ void RunBattle(const std::vector<std::vector<std::string>>& armies, const Script
             map.SetObstacleCnt(300);
             return new FieldSimClient(e, module, builders, map);
         },
-        [&, frame = 0](Engine& e, IActivity* top) mutable {
+        [&, frame = 0, start = std::chrono::steady_clock::now()](Engine& e, IActivity* top) mutable {
             auto* client = dynamic_cast<FieldSimClient*>(top);
             ASSERT_NE(client, nullptr);
             script(e, *client, frame);
-            if (++frame >= FRAME_CAP) {
+            if (++frame >= FRAME_CAP && std::chrono::steady_clock::now() - start >= CAP_TIME) {
                 ADD_FAILURE() << "script did not finish";
                 client->ExitBattle();
             }
