@@ -5,11 +5,6 @@ DivisionStatus DivisionAI::GetStatus() const
     return std::visit([](const auto& ai) { return ai.GetStatus(); }, AsVariant());
 }
 
-ecs::entity DivisionAI::GetTarget() const
-{
-    return std::visit([](const auto& ai) { return ai.m_target; }, AsVariant());
-}
-
 void DivisionAI::OnCommand(SimContext& ctx, ecs::entity self, const SimCommand& cmd)
 {
     std::visit([&](auto& ai) { ai.OnCommand(ctx, self, cmd); }, AsVariant());

@@ -23,8 +23,6 @@ public:
     using Base::operator=;
 
     DivisionStatus GetStatus() const;
-    // The division it attacks or shoots at; null when none.
-    ecs::entity GetTarget() const;
     // An order of this division has been executed (called by Division::OnCommand).
     void OnCommand(SimContext& ctx, ecs::entity self, const SimCommand& cmd);
     // One step of the machine (called by the division system for the divisions of its slice).

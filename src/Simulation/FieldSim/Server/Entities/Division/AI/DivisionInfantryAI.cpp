@@ -145,10 +145,10 @@ void DivisionInfantryAI::OnCommand(SimContext& ctx, ecs::entity self, const SimC
     } else if (const auto* attack = std::get_if<SimCommandDivisionAttack>(&cmd)) {
         m_pending_event = E_ATTACK_CMD{};
         m_target = attack->target;
-        // Turning to one target while another stands beside it without a blow: it charges the one it
-        // is sent at. Turned to him first, it stood the turn out beside him; its army, which sends it
-        // against the enemy it finds beside a stalled division, sent it again before the turn was done,
-        // and a division stood 680 ticks turning beside the enemy.
+        // Sent against an enemy beside it while it turns to a target and nobody of it fights: it charges
+        // him. Turned to him first, it stood out the turn beside him, and its army, which sends a
+        // division stalled beside the enemy against him, sent it again before the turn was done: a
+        // division stood 680 ticks turning beside the enemy.
         if (std::holds_alternative<S_FACING_TARGET>(m_state)) {
             const Division& own = ctx.reg.get<Division>(self);
             const auto* target = ctx.reg.try_get<Division>(m_target);
