@@ -41,6 +41,15 @@ void SaveSolidPNG(const std::string& path, int w, int h, u32 color) {
     SavePNG(path, w, h, std::vector<u32>(static_cast<size_t>(w) * h, color));
 }
 
+void FillWithDraws(SpriteInstanceBatch& batch, const std::vector<SpriteDraw>& draws) {
+    size_t next = 0;
+    FillSpriteBatch(batch, draws.size(), [&](SpriteDraw& d) {
+        if (next == draws.size()) return false;
+        d = draws[next++];
+        return true;
+    });
+}
+
 glm::mat4 PixelCamera() { return Camera({0.0f, 0.0f, 0.0f}, 256.0f, 256.0f).GetViewProjection(); }
 
 std::shared_ptr<SpriteSheet> MakeSheet(int w, int h, int columns, int rows, const std::vector<u32>& pixels) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Engine/Types.h"
+#include "Renderer/FillInstances.h"
 #include "Renderer/SpriteSheet.h"
 
 namespace rtest {
@@ -42,6 +43,9 @@ glm::mat4 PixelCamera();
 // A sheet uploaded straight from pixels (0xAABBGGRR, row 0 first), without a file.
 std::shared_ptr<SpriteSheet> MakeSheet(int w, int h, int columns, int rows, const std::vector<u32>& pixels);
 std::shared_ptr<SpriteSheet> MakeSolidSheet(u32 color, int w = 4, int h = 4);
+
+// Fills the batch with these draws, in order.
+void FillWithDraws(SpriteInstanceBatch& batch, const std::vector<SpriteDraw>& draws);
 
 // Colours match within `tolerance` per channel (blending and smoothing round).
 ::testing::AssertionResult ColorNear(u32 actual, u32 expected, int tolerance = 2);

@@ -51,13 +51,8 @@ TEST_F(SheetSpriteRendererTest, DrawsWhatTheSpriteRendererDrawsForOneSheet) {
                          0};
         draws.push_back({s, texture});
     }
-    size_t next = 0;
     SpriteInstanceBatch batch;
-    FillSpriteBatch(batch, draws.size(), [&](SpriteDraw& d) {
-        if (next == draws.size()) return false;
-        d = draws[next++];
-        return true;
-    });
+    rtest::FillWithDraws(batch, draws);
     ASSERT_EQ(batch.GetCount(), draws.size());
 
     Clear();

@@ -44,13 +44,8 @@ TEST_F(SpriteRendererTest, FrameAndSlotTravelAsIntegerBits) {
         {[] { auto s = Sprite({220, 40, 0}, {20, 20}); s.frame = 2; return s; }(), SpriteTexture::Of(*quarters)},
         {Sprite({40, 120, 0}, {20, 20}, GREEN), SpriteTexture{}},  // untextured: the colour alone
     };
-    size_t next = 0;
     SpriteInstanceBatch batch;
-    FillSpriteBatch(batch, draws.size(), [&](SpriteDraw& d) {
-        if (next == draws.size()) return false;
-        d = draws[next++];
-        return true;
-    });
+    rtest::FillWithDraws(batch, draws);
     ASSERT_EQ(batch.GetCount(), 5u);
     ASSERT_EQ(batch.GetTextureCount(), 2u);
 
@@ -75,13 +70,8 @@ TEST_F(SpriteRendererTest, OffsetColourAndDepthApply) {
         {[] { auto s = Sprite({30, 200, 0}, {10, 10}, GREEN); s.offset = {20, 0}; return s; }(),
          SpriteTexture::Of(*white)},
     };
-    size_t next = 0;
     SpriteInstanceBatch batch;
-    FillSpriteBatch(batch, draws.size(), [&](SpriteDraw& d) {
-        if (next == draws.size()) return false;
-        d = draws[next++];
-        return true;
-    });
+    rtest::FillWithDraws(batch, draws);
     m_renderer.Draw(rtest::PixelCamera(), batch, 0.0f, 0);
     EXPECT_TRUE(rtest::ColorNear(ReadPixel(110, 100), RED));
     EXPECT_TRUE(rtest::ColorNear(ReadPixel(130, 100), BLUE));
@@ -141,13 +131,8 @@ TEST_F(SpriteRendererTest, APartOfABatchDrawsOnlyItsRecords) {
         s.frame = i == 2 ? 1 : 3;
         draws.push_back({s, SpriteTexture::Of(*quarters)});
     }
-    size_t next = 0;
     SpriteInstanceBatch batch;
-    FillSpriteBatch(batch, draws.size(), [&](SpriteDraw& d) {
-        if (next == draws.size()) return false;
-        d = draws[next++];
-        return true;
-    });
+    rtest::FillWithDraws(batch, draws);
     m_renderer.Draw(rtest::PixelCamera(), batch, 1, 2, 0.0f, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(rtest::ColorNear(ReadPixel(40, 60), BLACK));
