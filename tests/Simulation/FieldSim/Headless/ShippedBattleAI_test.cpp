@@ -1,7 +1,8 @@
 // Battles of the shipped module judged the way a player judges them, run headless through the full
 // battle tick: archers ordered to attack a passive division ahead of them shoot it down, in the deep
 // column the "1v1" deploys them in and in a line, in battles of 2, 12 and 22 divisions, and a division
-// scattered into two remnants with nobody at its centre; an army whose
+// scattered into two remnants with nobody at its centre, and they shoot that division rather than
+// another in reach; an army whose
 // enemy deploys behind it turns round and advances facing it; an army whose enemy is scattered into
 // remnants far apart goes after each of them; and in the "1v1", over several seeds,
 // no computer-led division stands idle beside the enemy, nor keeps any state long with enemy soldiers
@@ -14,6 +15,7 @@
 // Sections: set-up · ordered archers · an enemy behind · a scattered enemy · the "1v1"
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <span>
@@ -76,19 +78,25 @@ struct ArcherOutcome {
 
 class OrderedArchers : public ShippedBattleAI {
 protected:
+    // Two passive armies on a field of 200: `goblins` goblin divisions above, one of archers below, and
+    // `fillers` bears in each besides.
+    void StartPassive(i32 goblins, i32 fillers = 0)
+    {
+        std::vector<ArmyBuilder> armies(2);
+        armies[0].AddDivision(GOBLINS, goblins);
+        armies[1].AddDivision(ARCHERS, 1);
+        for (ArmyBuilder& army : armies) {
+            if (fillers > 0) army.AddDivision(BEARS, fillers);
+            army.SetAI(false);
+        }
+        ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+    }
+
     void Run(const ArcherOrder& c, ArcherOutcome& outcome)
     {
         ReseedThreadRand(17);
         LogCapture quiet;
-        // Two passive armies: the goblins' above, the archers' below.
-        std::vector<ArmyBuilder> armies(2);
-        armies[0].AddDivision(GOBLINS, 1);
-        armies[1].AddDivision(ARCHERS, 1);
-        for (ArmyBuilder& army : armies) {
-            if (c.fillers > 0) army.AddDivision(BEARS, c.fillers);
-            army.SetAI(false);
-        }
-        ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+        ASSERT_NO_FATAL_FAILURE(StartPassive(1, c.fillers));
         const ecs::entity goblins = DivisionsOfTeam(Reg(), 0).front();
         const ecs::entity archers = DivisionsOfTeam(Reg(), 1).front();
         // Both at the left end of the field, clear of the fillers packed in the middle: the goblins
@@ -168,11 +176,7 @@ TEST_F(OrderedArchers, ShootAtADivisionScatteredIntoRemnants)
     constexpr float HALF_SPLIT = 40.0f;
     ReseedThreadRand(17);
     LogCapture quiet;
-    std::vector<ArmyBuilder> armies(2);
-    armies[0].AddDivision(GOBLINS, 1);
-    armies[1].AddDivision(ARCHERS, 1);
-    for (ArmyBuilder& army : armies) army.SetAI(false);
-    ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(StartPassive(1));
     const ecs::entity goblins = DivisionsOfTeam(Reg(), 0).front();
     const ecs::entity archers = DivisionsOfTeam(Reg(), 1).front();
     ASSERT_TRUE(PlaceFacingUp(goblins, {94.0f, 80.0f}, 12));
@@ -183,7 +187,11 @@ TEST_F(OrderedArchers, ShootAtADivisionScatteredIntoRemnants)
         battle.Server().PushCommand(SimCommandAgentGoTo{goblin, {p.x + side, p.y}});
     }
     battle.Run(1500);
-    ASSERT_EQ(Reg().get<Division>(goblins).GetMovingCount(), 0) << "the halves have arrived";
+    // Arrived, though not necessarily settled: a goblin pressed by his neighbours can stand a quarter
+    // of a unit off his spot, still walking, for thousands of ticks.
+    for (const ecs::entity goblin : Reg().get<Division>(goblins).GetAgents())
+        ASSERT_GT(std::abs(Reg().get<component::position>(goblin).x - centre.x), HALF_SPLIT - 10.0f)
+            << "the halves have arrived";
     const float width = static_cast<float>(ONE_V_ONE_ARCHER_FILES) * Reg().get<Division>(archers).GetFormation().GetSeparation();
     ASSERT_TRUE(PlaceFacingUp(archers, {centre.x - width * 0.5f, centre.y + 20.0f}, ONE_V_ONE_ARCHER_FILES));
 
@@ -191,6 +199,43 @@ TEST_F(OrderedArchers, ShootAtADivisionScatteredIntoRemnants)
     battle.Run(3000);
     std::printf("scattered goblins: %d of 120 killed\n", DeadIn(Reg(), goblins));
     EXPECT_GE(DeadIn(Reg(), goblins), 12);
+}
+
+// Archers in a line of 16 files ordered at goblins ahead, within reach of every one of them; more goblins
+// stand to their left, as near to the archers' left half as the ordered ones, out of every arrow's
+// way. The archers shoot the goblins they were sent against: not one of the others falls while most of
+// those still stand. Shooting at whichever enemy stood in reach, they brought down 26 to 34 of the
+// goblins they were sent against in 2,500 ticks and 14 to 24 of the others (56 to 70, and none, now).
+TEST_F(OrderedArchers, ShootTheDivisionTheyWereSentAgainstRatherThanAnotherInReach)
+{
+    ReseedThreadRand(11);
+    LogCapture quiet;
+    ASSERT_NO_FATAL_FAILURE(StartPassive(2));
+    const ecs::entity ordered = DivisionsOfTeam(Reg(), 0)[0];
+    const ecs::entity other = DivisionsOfTeam(Reg(), 0)[1];
+    const ecs::entity archers = DivisionsOfTeam(Reg(), 1).front();
+    ASSERT_TRUE(PlaceFacingUp(ordered, {60.0f, 84.0f}, 12)); // x 60 to 70.8, ranks to y 93
+    ASSERT_TRUE(PlaceFacingUp(other, {38.0f, 84.0f}, 12));   // x 38 to 48.8: 11 to the left
+    ASSERT_TRUE(PlaceFacingUp(archers, {55.0f, 106.0f}, 16)); // x 55 to 74.2, the front 13 from both
+
+    battle.Server().PushCommand(SimCommandDivisionAttack{archers, ordered});
+#if defined(__SANITIZE_THREAD__)
+    // The first volleys: every worker picks targets, too few fall to count on many.
+    constexpr u64 SHOOTING = 1000;
+    constexpr i32 MIN_KILLED = 3;
+#else
+    constexpr u64 SHOOTING = 2500;
+    constexpr i32 MIN_KILLED = 30;
+#endif
+    i32 others_fallen_while_most_stand = 0;
+    for (u64 t = 0; t < SHOOTING; t += 50) {
+        battle.Run(50);
+        if (DeadIn(Reg(), ordered) < 60) others_fallen_while_most_stand = DeadIn(Reg(), other);
+    }
+    std::printf("archers sent against goblins ahead: %d of them fell, %d of the goblins beside them\n",
+                DeadIn(Reg(), ordered), DeadIn(Reg(), other));
+    EXPECT_GE(DeadIn(Reg(), ordered), MIN_KILLED);
+    EXPECT_EQ(others_fallen_while_most_stand, 0);
 }
 
 // --- An enemy behind ------------------------------------------------------------------------------

@@ -46,20 +46,39 @@ ecs::entity FindClosestEnemy(const ecs::registry& reg, ecs::entity agent, const 
     return result;
 }
 
-ecs::entity FindRandomEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius)
+namespace {
+
+// Count, draw, then walk again to the drawn one: the same pick as indexing a list of the candidates
+// that pass, without allocating one on a worker thread.
+template <class Passes>
+ecs::entity PickRandomEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree& agents, float radius,
+                            Passes&& passes)
 {
-    // Count, draw, then walk again to the drawn one: the same pick as indexing a list of the
-    // candidates, without allocating one on a worker thread.
     u32 count = 0;
-    ForEachEnemy(reg, agent, *agents, radius, [&](const KdTree::node&, ecs::entity) { ++count; });
+    ForEachEnemy(reg, agent, agents, radius, [&](const KdTree::node&, ecs::entity e) { count += passes(e) ? 1 : 0; });
     if (count == 0) return ecs::null;
     const u32 pick = static_cast<u32>(ThreadRand()) % count;
     u32 seen = 0;
     ecs::entity result = ecs::null;
-    ForEachEnemy(reg, agent, *agents, radius, [&](const KdTree::node&, ecs::entity e) {
-        if (seen++ == pick) result = e;
+    ForEachEnemy(reg, agent, agents, radius, [&](const KdTree::node&, ecs::entity e) {
+        if (passes(e) && seen++ == pick) result = e;
     });
     return result;
+}
+
+} // namespace
+
+ecs::entity FindRandomEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius)
+{
+    return PickRandomEnemy(reg, agent, *agents, radius, [](ecs::entity) { return true; });
+}
+
+ecs::entity FindRandomEnemyOf(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius,
+                              ecs::entity division)
+{
+    return PickRandomEnemy(reg, agent, *agents, radius, [&](ecs::entity e) {
+        return reg.get<const component::Team>(e).division == division;
+    });
 }
 
 } // namespace AITask

@@ -7,6 +7,7 @@
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/CombatTask.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/EnemySearch.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/MovementTask.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Steering.h"
 
 namespace AITask {
@@ -15,6 +16,21 @@ namespace {
 constexpr float DRIFT_SQUARED = 0.3f * 0.3f; // farther than 0.3 from its place, an idle agent walks back
 constexpr i32 RETURN_CHECK_INTERVAL = 15;
 constexpr u32 SHIELD_WALL_RETURN_DELAY = 30;
+
+// The division the agent's archer division was sent against, or null. Archers sent against one
+// division shot at whichever enemy stood in range: beside another division they brought down nearly
+// as many of it as of their target, and at the end of a battle they spread their shots over scattered
+// remnants, where a shot hits a lone soldier about once in a hundred.
+ecs::entity OrderedTarget(const ecs::registry& reg, ecs::entity agent)
+{
+    const ecs::entity own = reg.get<const component::Team>(agent).division;
+    if (ecs::is_null(own)) return ecs::null;
+    const Division* division = reg.try_get<Division>(own);
+    if (division == nullptr) return ecs::null;
+    const auto* archers = std::get_if<DivisionArcherAI>(&division->GetAI().AsVariant());
+    return archers == nullptr ? ecs::null : archers->m_target;
+}
+
 } // namespace
 
 Idle::Idle(u64 start_tick, const glm::vec2& stand_pos) : TaskInterface(start_tick), m_stand_pos(stand_pos) {}
@@ -85,7 +101,10 @@ TaskResult IdleRanged::Update(ecs::registry& reg, ecs::entity agent, u64 tick, f
 
     if (tick % static_cast<u64>(m_ranged_check_interval) == 0) {
         const float bow_range = reg.get<const component::RangedWeapon>(agent).m_range;
-        const ecs::entity enemy = FindRandomEnemy(reg, agent, agents, bow_range);
+        ecs::entity enemy = ecs::null;
+        const ecs::entity ordered = OrderedTarget(reg, agent);
+        if (ordered != ecs::null) enemy = FindRandomEnemyOf(reg, agent, agents, bow_range, ordered);
+        if (enemy == ecs::null) enemy = FindRandomEnemy(reg, agent, agents, bow_range);
         if (enemy != ecs::null) return TaskResult::Push(std::make_unique<RangedCombat>(tick + 1, enemy));
     }
     return TaskResult::Continue();

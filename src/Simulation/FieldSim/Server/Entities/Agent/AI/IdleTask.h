@@ -6,7 +6,8 @@
 //   Idle            plain melee: reach 2 x melee range, MeleeCombat, AttackMove back to the place
 //   IdleShieldWall  holds the line: reach 1 x melee range, ShieldWallCombat, ShieldWallMove back
 //   IdleRanged      Idle first; then every m_ranged_check_interval ticks a random enemy within bow
-//                   range starts a RangedCombat
+//                   range starts a RangedCombat: one of the division its archer division was sent
+//                   against when any of them is in range, else any
 //
 // Built agents get an IdleRanged (ranged AI) or an IdleShieldWall base; a plain Idle is only a base class.
 #include <glm/vec2.hpp>

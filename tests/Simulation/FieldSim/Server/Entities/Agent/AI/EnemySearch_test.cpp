@@ -86,6 +86,24 @@ TEST(FindRandomEnemy, PicksEveryCandidateAndNothingElse)
     EXPECT_EQ(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 0.9f), ecs::null);
 }
 
+TEST(FindRandomEnemyOf, PicksOnlyTheSoldiersOfTheDivisionAsked)
+{
+    Scene s({{{1.0f, 0.0f}, 1},         // of the division asked
+             {{0.0f, 1.0f}, 1},         // of no division asked
+             {{0.0f, -1.5f}, 1},        // of the division asked
+             {{-0.5f, 0.0f}, 1, true},  // of the division asked, dead
+             {{2.5f, 0.0f}, 1}});       // of the division asked, beyond the radius
+    const ecs::entity asked = s.w.reg.create();
+    for (int i : {0, 2, 3, 4}) s.w.reg.get<component::Team>(s.others[static_cast<std::size_t>(i)]).division = asked;
+    std::map<int, int> picks;
+    for (int i = 0; i < 2000; ++i)
+        ++picks[s.IndexOf(AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 2.0f, asked))];
+    ASSERT_EQ(picks.size(), 2u);
+    for (int candidate : {0, 2}) EXPECT_GT(picks[candidate], 800) << candidate; // about 1000 each
+    EXPECT_EQ(AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 0.9f, asked), ecs::null)
+        << "another division's soldier alone within the radius";
+}
+
 TEST(FindRandomEnemy, ReseedingRepeatsThePicks)
 {
     Scene s({{{1.0f, 0.0f}, 1}, {{0.0f, 1.0f}, 1}, {{-1.0f, 0.0f}, 1}, {{0.0f, -1.0f}, 1}});

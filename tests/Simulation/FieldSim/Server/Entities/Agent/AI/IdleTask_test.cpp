@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/TaskKinds.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentTestWorld.h"
 #include "Simulation/FieldSim/Server/Steering.h"
 
@@ -95,6 +96,49 @@ TEST(IdleTask, SearchesOnItsRhythmAndPicksTheRightHandOver)
             EXPECT_EQ(move->m_check_interval, 15u);
             EXPECT_EQ(move->m_delay, 30u);
         }
+    }
+}
+
+// An archer of a division sent against another: it shoots a soldier of that division whenever one
+// stands within its bow's reach, though another enemy stands nearer, and any enemy otherwise.
+TEST(IdleTask, AnArcherShootsTheDivisionItsOwnWasSentAgainst)
+{
+    struct Case {
+        const char* name;
+        glm::vec2 ordered_at; // offset from the archer of the one soldier of the division sent against
+        bool ordered_dead;
+        bool expect_ordered;
+    };
+    const Case cases[] = {
+        {"the ordered division within reach, another enemy nearer", {8.0f, 0.0f}, false, true},
+        {"just inside the bow's reach", {0.0f, -9.99f}, false, true},
+        {"the ordered division beyond the bow: the nearer enemy", {12.0f, 0.0f}, false, false},
+        {"its soldier within reach fallen: the nearer enemy", {8.0f, 0.0f}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AgentTestWorld w;
+        const ecs::entity archer = w.Add(PLACE, 0, 10.0f);
+        const ecs::entity own = w.reg.create();
+        const ecs::entity ordered = w.reg.create();
+        DivisionArcherAI orders(10.0f);
+        orders.m_state = DivisionArcherAI::State::SHOOTING;
+        orders.m_target = ordered;
+        w.reg.emplace<Division>(own, std::vector<ecs::entity>{archer}, 0, 0, DivisionAI(orders),
+                                Formation(Segment(PLACE, PLACE + glm::vec2(1.0f, 0.0f)), 1, 1.0f));
+        w.reg.get<component::Team>(archer).division = own;
+        const ecs::entity nearer = w.Add(PLACE + glm::vec2(-3.0f, 0.0f), 1);
+        const ecs::entity target = w.Add(PLACE + c.ordered_at, 1);
+        w.reg.get<component::Team>(target).division = ordered;
+        w.RebuildTree();
+        if (c.ordered_dead) w.Kill(target);
+        AITask::IdleRanged idle(0, PLACE);
+
+        const AITask::TaskResult r = idle.Update(w.reg, archer, 60, AgentTestWorld::DT, &w.tree);
+
+        const auto* shot = dynamic_cast<const AITask::RangedCombat*>(r.new_task.get());
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->m_target, c.expect_ordered ? target : nearer);
     }
 }
 
