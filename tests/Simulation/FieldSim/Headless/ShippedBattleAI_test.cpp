@@ -205,7 +205,7 @@ TEST_F(OrderedArchers, ShootAtADivisionScatteredIntoRemnants)
 // stand to their left, as near to the archers' left half as the ordered ones, out of every arrow's
 // way. The archers shoot the goblins they were sent against: not one of the others falls while most of
 // those still stand. Shooting at whichever enemy stood in reach, they brought down 26 to 34 of the
-// goblins they were sent against in 2,500 ticks and 14 to 24 of the others (56 to 70, and none, now).
+// goblins they were sent against in 2,500 ticks and 14 to 24 of the others (56 to 81, and none, now).
 TEST_F(OrderedArchers, ShootTheDivisionTheyWereSentAgainstRatherThanAnotherInReach)
 {
     ReseedThreadRand(11);

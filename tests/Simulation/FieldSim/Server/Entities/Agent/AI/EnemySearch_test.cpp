@@ -89,7 +89,7 @@ TEST(FindRandomEnemy, PicksEveryCandidateAndNothingElse)
 TEST(FindRandomEnemyOf, PicksOnlyTheSoldiersOfTheDivisionAsked)
 {
     Scene s({{{1.0f, 0.0f}, 1},         // of the division asked
-             {{0.0f, 1.0f}, 1},         // of no division asked
+             {{0.0f, 0.8f}, 1},         // of no division asked
              {{0.0f, -1.5f}, 1},        // of the division asked
              {{-0.5f, 0.0f}, 1, true},  // of the division asked, dead
              {{2.5f, 0.0f}, 1}});       // of the division asked, beyond the radius
@@ -101,7 +101,7 @@ TEST(FindRandomEnemyOf, PicksOnlyTheSoldiersOfTheDivisionAsked)
     ASSERT_EQ(picks.size(), 2u);
     for (int candidate : {0, 2}) EXPECT_GT(picks[candidate], 800) << candidate; // about 1000 each
     EXPECT_EQ(AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 0.9f, asked), ecs::null)
-        << "another division's soldier alone within the radius";
+        << "within 0.9 only a fallen soldier of the division asked, and one of no division asked";
 }
 
 TEST(FindRandomEnemy, ReseedingRepeatsThePicks)
