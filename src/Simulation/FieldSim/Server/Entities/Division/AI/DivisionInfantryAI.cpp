@@ -151,9 +151,7 @@ void DivisionInfantryAI::OnCommand(SimContext& ctx, ecs::entity self, const SimC
         // division stood 680 ticks turning beside the enemy.
         if (std::holds_alternative<S_FACING_TARGET>(m_state)) {
             const Division& own = ctx.reg.get<Division>(self);
-            const auto* target = ctx.reg.try_get<Division>(m_target);
-            if (own.GetInCombatCount() == 0 && target && !target->IsDead() && Beside(ctx.reg, own, *target))
-                m_pending_event = E_TIMEOUT{};
+            if (own.GetInCombatCount() == 0 && BesideLivingTarget(ctx.reg, own)) m_pending_event = E_TIMEOUT{};
         }
     } else {
         Log("MOD WARN: %s: %d: Unhandled command\n", __FILE__, __LINE__);
@@ -191,7 +189,13 @@ DivisionInfantryAI::Event DivisionInfantryAI::ComputeEvent(SimContext& ctx, ecs:
 
 bool DivisionInfantryAI::Stalled(const ecs::registry& reg, const Division& own, u64 tick) const
 {
-    if (tick - m_still_since < STALL_TICKS || own.GetInCombatCount() > 0 || ecs::is_null(m_target)) return false;
+    if (tick - m_still_since < STALL_TICKS || own.GetInCombatCount() > 0) return false;
+    return BesideLivingTarget(reg, own);
+}
+
+bool DivisionInfantryAI::BesideLivingTarget(const ecs::registry& reg, const Division& own) const
+{
+    if (ecs::is_null(m_target)) return false;
     const auto* target = reg.try_get<Division>(m_target);
     return target && !target->IsDead() && Beside(reg, own, *target);
 }

@@ -115,6 +115,8 @@ public:
     bool Stalled(const ecs::registry& reg, const Division& own, u64 tick) const;
     // Whether a living soldier of `target` stands within STALL_NEAR of a living soldier of `own`.
     static bool Beside(const ecs::registry& reg, const Division& own, const Division& target);
+    // Whether the target is a living division standing Beside `own`.
+    bool BesideLivingTarget(const ecs::registry& reg, const Division& own) const;
 
     // "Division AI", "State     : %s", "Last event: %s", "Dead target: %s" (TRUE when there is no target).
     void DrawImGui() const;
