@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Simulation/FieldSim/Server/Entities/Division/Formations/FrontOrder.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
 
 void CheckPackInputs(std::size_t divisions, std::size_t ids) {
@@ -77,17 +78,6 @@ std::vector<glm::vec2> TurnedWithTheFront(std::span<const PackItem> items, glm::
     return turned;
 }
 
-// Whether the ways p→q and r→s cross at a point inside both: each pair of ends lies strictly on
-// either side of the other way's line. Ways that only touch, or run along one line, do not cross.
-bool WaysCross(glm::vec2 p, glm::vec2 q, glm::vec2 r, glm::vec2 s) {
-    // In double, where the products of float differences are (nearly always) exact.
-    auto side = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) {
-        const double turn = (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
-        return (turn > 0.0) - (turn < 0.0);
-    };
-    return side(p, q, r) * side(p, q, s) < 0 && side(r, s, p) * side(r, s, q) < 0;
-}
-
 double WayLength(glm::vec2 from, glm::vec2 to) {
     const double dx = double(to.x) - from.x;
     const double dy = double(to.y) - from.y;
@@ -113,6 +103,20 @@ void UncrossWays(std::span<const PackItem> items, const std::vector<glm::vec2>& 
             }
         }
     }
+}
+
+// Pieces of the divisions' widths, end to end from `a` along `dir`, the divisions taken in `division_at`
+// order; listed in the divisions' own order.
+std::vector<Segment> LaidEndToEnd(glm::vec2 a, glm::vec2 dir, const std::vector<float>& width,
+                                  const std::vector<std::size_t>& division_at) {
+    std::vector<Segment> pieces(width.size());
+    glm::vec2 start = a;
+    for (const std::size_t division : division_at) {
+        const glm::vec2 end = start + dir * width[division];
+        pieces[division] = Segment(start, end);
+        start = end;
+    }
+    return pieces;
 }
 
 }  // namespace
@@ -154,12 +158,15 @@ std::vector<Segment> PackSegments(const Segment& front, std::span<const PackItem
 
     std::vector<std::size_t> division_at(n);
     for (std::size_t i = 0; i < n; ++i) division_at[place_of[i]] = i;
-    pieces.resize(n);
-    glm::vec2 start = a;
-    for (const std::size_t division : division_at) {
-        const glm::vec2 end = start + dir * width[division];
-        pieces[division] = Segment(start, end);
-        start = end;
+    pieces = LaidEndToEnd(a, dir, width, division_at);
+
+    // Laid at their own widths the pieces' middles are not the places' centres, and a way that missed
+    // the others on the way to its place may cross one on the way to its piece.
+    std::vector<glm::vec2> from(n), to(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        from[i] = items[i].center_of_mass;
+        to[i] = pieces[i].Midpoint();
     }
+    if (AnyWaysCross(from, to)) pieces = LaidEndToEnd(a, dir, width, UncrossedOrder(a, dir, width, from, division_at));
     return pieces;
 }

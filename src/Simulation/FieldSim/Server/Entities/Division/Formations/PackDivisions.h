@@ -10,8 +10,11 @@
 // to the place's centre; the pieces are laid end to end from the line's start in place order. The
 // centres are first turned about their mean by the least turn (at most a quarter either way) that
 // takes the divisions' own fronts onto the line's, so that a line of divisions keeps its order along
-// the new line whatever the angle between the two. Last, two divisions whose ways (from the centre of
-// mass to the place's centre) cross swap places, until no two ways cross: divisions never march
+// the new line whatever the angle between the two. Then two divisions whose ways (from the centre of
+// mass to the place's centre) cross swap places, until no two ways cross. Last, the ways are looked at
+// again as the divisions will walk them, to the middles of the pieces laid at their own widths: should
+// two cross there, the divisions take an order in which none do (UncrossedOrder, FrontOrder.h), each as
+// near to where the order found so far put it as that order's rule allows. Divisions never march
 // through each other.
 //
 // Pure functions of their arguments. The division-taking forms are templates so that any type with

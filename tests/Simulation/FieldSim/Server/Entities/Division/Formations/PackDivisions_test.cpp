@@ -9,6 +9,8 @@
 #include <limits>
 #include <numeric>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/Formation.h"
@@ -24,8 +26,9 @@ struct FakeDivision {
     glm::vec2 GetCenterOfMass() const { return center; }
 };
 
-FakeDivision Div(i32 size, glm::vec2 center, float separation = 1.0f) {
-    return {Formation({{0, 0}, {1, 0}}, size, separation), center};
+// A division of `size` soldiers one `separation` apart; its front runs along `front_direction`.
+FakeDivision Div(i32 size, glm::vec2 center, float separation = 1.0f, glm::vec2 front_direction = {1, 0}) {
+    return {Formation({{0, 0}, front_direction}, size, separation), center};
 }
 
 constexpr float PACK_EPS = 1e-3f;
@@ -37,8 +40,9 @@ void ExpectSegmentNear(const Segment& actual, const Segment& expected) {
     EXPECT_NEAR(actual.b.y, expected.b.y, PACK_EPS);
 }
 
-// Whether the ways p→q and r→s cross at a point inside both.
-bool WaysCross(glm::vec2 p, glm::vec2 q, glm::vec2 r, glm::vec2 s) {
+// Whether the ways p→q and r→s cross at a point inside both (worked out here, not taken from the code
+// under test).
+bool WaysMeetInside(glm::vec2 p, glm::vec2 q, glm::vec2 r, glm::vec2 s) {
     auto side = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) {
         const double turn = (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
         return (turn > 0.0) - (turn < 0.0);
@@ -156,17 +160,11 @@ TEST(PackDivisionSegments, PiecesAreContiguousCappedAndNeverCrossEachOthersWay) 
             EXPECT_NEAR(total, length, PACK_EPS * std::max(1.0f, length));
         }
 
-        // No division's way to its place crosses another's.
-        std::vector<glm::vec2> centres(n);
-        const float step = length / float(n);
-        for (int k = 0; k < n; ++k) {
-            const glm::vec2 from = a + dir * (float(k) * step), to = a + dir * (float(k + 1) * step);
-            centres[k] = (from + to) * 0.5f;
-        }
-        for (int k = 0; k < n; ++k)
-            for (int l = k + 1; l < n; ++l)
-                EXPECT_FALSE(WaysCross(divisions[order[k]].center, centres[k], divisions[order[l]].center, centres[l]))
-                    << "divisions " << order[k] << " and " << order[l];
+        // No division's way to the middle of its piece crosses another's.
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                EXPECT_FALSE(WaysMeetInside(divisions[i].center, pieces[i].Midpoint(), divisions[j].center, pieces[j].Midpoint()))
+                    << "divisions " << i << " and " << j;
     }
 }
 
@@ -218,7 +216,7 @@ TEST(PackDivisionSegments, ALineTurnedByAnyAngleKeepsItsOrderWithoutCrossing) {
 
             for (int i = 0; i < n; ++i)
                 for (int j = i + 1; j < n; ++j)
-                    EXPECT_FALSE(WaysCross(line[i].center, pieces[i].Midpoint(), line[j].center, pieces[j].Midpoint()))
+                    EXPECT_FALSE(WaysMeetInside(line[i].center, pieces[i].Midpoint(), line[j].center, pieces[j].Midpoint()))
                         << "divisions " << i << " and " << j;
 
             // Places along the new front: the line's two ends stand at its two ends.
@@ -259,8 +257,93 @@ TEST(PackDivisionSegments, DivisionsWhoseWaysWouldCrossSwapPlaces) {
         ASSERT_EQ(pieces.size(), c.divisions.size());
         for (std::size_t i = 0; i < pieces.size(); ++i)
             for (std::size_t j = i + 1; j < pieces.size(); ++j)
-                EXPECT_FALSE(WaysCross(c.divisions[i].center, pieces[i].Midpoint(), c.divisions[j].center, pieces[j].Midpoint()))
+                EXPECT_FALSE(WaysMeetInside(c.divisions[i].center, pieces[i].Midpoint(), c.divisions[j].center, pieces[j].Midpoint()))
                     << "divisions " << i << " and " << j;
+    }
+}
+
+
+// Every pair of ways, from the centres of mass to the middles of the pieces as laid, that cross.
+std::vector<std::pair<std::size_t, std::size_t>> CrossingWays(const std::vector<FakeDivision>& divisions,
+                                                              const std::vector<Segment>& pieces) {
+    std::vector<std::pair<std::size_t, std::size_t>> crossing;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+            if (WaysMeetInside(divisions[i].center, pieces[i].Midpoint(), divisions[j].center, pieces[j].Midpoint()))
+                crossing.emplace_back(i, j);
+    return crossing;
+}
+
+std::string Listed(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+    std::string text;
+    for (const auto& [i, j] : pairs) text += " (" + std::to_string(i) + ", " + std::to_string(j) + ")";
+    return text;
+}
+
+// The pieces are laid end to end at the divisions' own widths, so their middles are not the centres of
+// equal places: an order whose ways to equal places miss each other, or a swap that uncrosses them
+// there, can still send two divisions through each other on the way to the pieces they are given. No
+// two ways, as the pieces are finally laid, may cross: on the cases where that went wrong, and over
+// random armies (2 to 10 divisions of mixed widths, in a line or scattered, facing anywhere) sent to
+// fronts 0.5 to 4 times their one-rank width, at any angle and distance.
+TEST(PackDivisionSegments, NoTwoWaysToThePiecesAsLaidCross) {
+    const struct Case {
+        const char* name;
+        Segment front;
+        std::vector<FakeDivision> divisions;
+    } cases[] = {
+        {"a line sent to a turned front 1.5 times its width that passes through it",
+         {{-52, -42}, {95, 26.5f}},
+         {Div(36, {0, 0}), Div(36, {40, 0}), Div(36, {80, 0})}},
+        {"two whose swap for equal places crosses on the pieces", {{0, 60}, {68, 60}}, {Div(6, {1, 6}), Div(2, {8, 33})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Segment> pieces = PackDivisionSegments(c.front, c.divisions);
+        ASSERT_EQ(pieces.size(), c.divisions.size());
+        EXPECT_EQ(Listed(CrossingWays(c.divisions, pieces)), "");
+    }
+
+    std::mt19937 rng(38);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> count(2, 10), size(4, 160);
+    const float two_pi = 6.2831853f;
+    int crossed = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int n = count(rng);
+        const bool in_line = trial % 2 == 0;
+        const float army_turn = two_pi * unit(rng);
+        const glm::vec2 along{std::cos(army_turn), std::sin(army_turn)};
+        std::vector<FakeDivision> divisions;
+        float total = 0.0f, next = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            const float separation = 0.5f + 1.5f * unit(rng);
+            const int soldiers = size(rng);
+            const float width = float(soldiers) * separation;
+            // In line: side by side along the army's front, a little before or behind it; else anywhere
+            // within a few times the army's breadth, facing its own way.
+            const glm::vec2 place = in_line ? along * (next + width / 2.0f) + glm::vec2(-along.y, along.x) * (8.0f * unit(rng) - 4.0f)
+                                            : glm::vec2(400.0f * unit(rng) - 200.0f, 400.0f * unit(rng) - 200.0f);
+            const float facing = two_pi * unit(rng);
+            divisions.push_back(Div(soldiers, place, separation, in_line ? along : glm::vec2(std::cos(facing), std::sin(facing))));
+            next += width + 2.0f;
+            total += width;
+        }
+        glm::vec2 middle(0.0f);
+        for (const FakeDivision& d : divisions) middle += d.center / float(n);
+        const float length = total * (0.5f + 3.5f * unit(rng));
+        const float turn = two_pi * unit(rng), bearing = two_pi * unit(rng);
+        const glm::vec2 dir{std::cos(turn), std::sin(turn)};
+        const glm::vec2 centre = middle + glm::vec2(std::cos(bearing), std::sin(bearing)) * (3.0f * total * unit(rng));
+        const Segment front(centre - dir * (length / 2.0f), centre + dir * (length / 2.0f));
+
+        const std::vector<Segment> pieces = PackDivisionSegments(front, divisions);
+        ASSERT_EQ(pieces.size(), divisions.size());
+        const auto crossing = CrossingWays(divisions, pieces);
+        if (crossing.empty()) continue;
+        ADD_FAILURE() << "trial " << trial << ", " << n << " divisions" << (in_line ? " in line" : "") << ", front "
+                      << length / total << " times their width: ways cross:" << Listed(crossing);
+        if (++crossed == 5) break;  // enough to see what goes wrong
     }
 }
 
