@@ -50,6 +50,23 @@ bool WaysMeetInside(glm::vec2 p, glm::vec2 q, glm::vec2 r, glm::vec2 s) {
     return side(p, q, r) * side(p, q, s) < 0 && side(r, s, p) * side(r, s, q) < 0;
 }
 
+// Every pair of ways, from the centres of mass to the middles of the pieces as laid, that cross.
+std::vector<std::pair<std::size_t, std::size_t>> CrossingWays(const std::vector<FakeDivision>& divisions,
+                                                              const std::vector<Segment>& pieces) {
+    std::vector<std::pair<std::size_t, std::size_t>> crossing;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+            if (WaysMeetInside(divisions[i].center, pieces[i].Midpoint(), divisions[j].center, pieces[j].Midpoint()))
+                crossing.emplace_back(i, j);
+    return crossing;
+}
+
+std::string Listed(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+    std::string text;
+    for (const auto& [i, j] : pairs) text += " (" + std::to_string(i) + ", " + std::to_string(j) + ")";
+    return text;
+}
+
 struct PackCase {
     const char* name;
     Segment front;
@@ -160,11 +177,7 @@ TEST(PackDivisionSegments, PiecesAreContiguousCappedAndNeverCrossEachOthersWay) 
             EXPECT_NEAR(total, length, PACK_EPS * std::max(1.0f, length));
         }
 
-        // No division's way to the middle of its piece crosses another's.
-        for (int i = 0; i < n; ++i)
-            for (int j = i + 1; j < n; ++j)
-                EXPECT_FALSE(WaysMeetInside(divisions[i].center, pieces[i].Midpoint(), divisions[j].center, pieces[j].Midpoint()))
-                    << "divisions " << i << " and " << j;
+        EXPECT_EQ(Listed(CrossingWays(divisions, pieces)), "") << "ways to the middles of the pieces that cross";
     }
 }
 
@@ -214,10 +227,7 @@ TEST(PackDivisionSegments, ALineTurnedByAnyAngleKeepsItsOrderWithoutCrossing) {
             const std::vector<Segment> pieces = PackDivisionSegments(front, line);
             ASSERT_EQ(pieces.size(), line.size());
 
-            for (int i = 0; i < n; ++i)
-                for (int j = i + 1; j < n; ++j)
-                    EXPECT_FALSE(WaysMeetInside(line[i].center, pieces[i].Midpoint(), line[j].center, pieces[j].Midpoint()))
-                        << "divisions " << i << " and " << j;
+            EXPECT_EQ(Listed(CrossingWays(line, pieces)), "") << "ways that cross";
 
             // Places along the new front: the line's two ends stand at its two ends.
             const glm::vec2 dir = front.Direction();
@@ -239,7 +249,10 @@ TEST(PackDivisionSegments, ALineTurnedByAnyAngleKeepsItsOrderWithoutCrossing) {
 // Where the least squared distance still sends two divisions across each other's way, they swap
 // places: two divisions close together, one a little behind the other, with a short front off to their
 // side (the one in front would walk to the far place across the other's way); and a column standing
-// across the middle of the front, where every order is equally cheap.
+// across the middle of the front, where every order is equally cheap. The pieces are laid end to end
+// at the divisions' own widths, so their middles are not the centres of equal places: an order whose
+// ways to equal places miss each other, or a swap that uncrosses them there, could still send two
+// divisions through each other on the way to their pieces (the last two cases).
 TEST(PackDivisionSegments, DivisionsWhoseWaysWouldCrossSwapPlaces) {
     const struct Case {
         const char* name;
@@ -250,48 +263,6 @@ TEST(PackDivisionSegments, DivisionsWhoseWaysWouldCrossSwapPlaces) {
         {"a column of four across the front's middle",
          {{-20, 0}, {20, 0}},
          {Div(10, {0, -30}), Div(10, {0, -10}), Div(10, {0, 10}), Div(10, {0, 30})}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<Segment> pieces = PackDivisionSegments(c.front, c.divisions);
-        ASSERT_EQ(pieces.size(), c.divisions.size());
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            for (std::size_t j = i + 1; j < pieces.size(); ++j)
-                EXPECT_FALSE(WaysMeetInside(c.divisions[i].center, pieces[i].Midpoint(), c.divisions[j].center, pieces[j].Midpoint()))
-                    << "divisions " << i << " and " << j;
-    }
-}
-
-
-// Every pair of ways, from the centres of mass to the middles of the pieces as laid, that cross.
-std::vector<std::pair<std::size_t, std::size_t>> CrossingWays(const std::vector<FakeDivision>& divisions,
-                                                              const std::vector<Segment>& pieces) {
-    std::vector<std::pair<std::size_t, std::size_t>> crossing;
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        for (std::size_t j = i + 1; j < pieces.size(); ++j)
-            if (WaysMeetInside(divisions[i].center, pieces[i].Midpoint(), divisions[j].center, pieces[j].Midpoint()))
-                crossing.emplace_back(i, j);
-    return crossing;
-}
-
-std::string Listed(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
-    std::string text;
-    for (const auto& [i, j] : pairs) text += " (" + std::to_string(i) + ", " + std::to_string(j) + ")";
-    return text;
-}
-
-// The pieces are laid end to end at the divisions' own widths, so their middles are not the centres of
-// equal places: an order whose ways to equal places miss each other, or a swap that uncrosses them
-// there, can still send two divisions through each other on the way to the pieces they are given. No
-// two ways, as the pieces are finally laid, may cross: on the cases where that went wrong, and over
-// random armies (2 to 10 divisions of mixed widths, in a line or scattered, facing anywhere) sent to
-// fronts 0.5 to 4 times their one-rank width, at any angle and distance.
-TEST(PackDivisionSegments, NoTwoWaysToThePiecesAsLaidCross) {
-    const struct Case {
-        const char* name;
-        Segment front;
-        std::vector<FakeDivision> divisions;
-    } cases[] = {
         {"a line sent to a turned front 1.5 times its width that passes through it",
          {{-52, -42}, {95, 26.5f}},
          {Div(36, {0, 0}), Div(36, {40, 0}), Div(36, {80, 0})}},
@@ -301,9 +272,14 @@ TEST(PackDivisionSegments, NoTwoWaysToThePiecesAsLaidCross) {
         SCOPED_TRACE(c.name);
         const std::vector<Segment> pieces = PackDivisionSegments(c.front, c.divisions);
         ASSERT_EQ(pieces.size(), c.divisions.size());
-        EXPECT_EQ(Listed(CrossingWays(c.divisions, pieces)), "");
+        EXPECT_EQ(Listed(CrossingWays(c.divisions, pieces)), "") << "ways that cross";
     }
+}
 
+// No two ways, to the middles of the pieces as finally laid, cross over random armies (2 to 10
+// divisions of mixed widths, in a line or scattered, facing anywhere) sent to fronts 0.5 to 4 times
+// their one-rank width, at any angle and distance.
+TEST(PackDivisionSegments, NoTwoWaysToThePiecesAsLaidCrossOnAnyFront) {
     std::mt19937 rng(38);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::uniform_int_distribution<int> count(2, 10), size(4, 160);
@@ -321,7 +297,7 @@ TEST(PackDivisionSegments, NoTwoWaysToThePiecesAsLaidCross) {
             const int soldiers = size(rng);
             const float width = float(soldiers) * separation;
             // In line: side by side along the army's front, a little before or behind it; else anywhere
-            // within a few times the army's breadth, facing its own way.
+            // in a square 400 wide, facing its own way.
             const glm::vec2 place = in_line ? along * (next + width / 2.0f) + glm::vec2(-along.y, along.x) * (8.0f * unit(rng) - 4.0f)
                                             : glm::vec2(400.0f * unit(rng) - 200.0f, 400.0f * unit(rng) - 200.0f);
             const float facing = two_pi * unit(rng);
