@@ -39,7 +39,8 @@ void BattleOrders::Update(const DragInput& left, const DragInput& right, const C
     if (event == ArrowEvent::Order) {
         OrderAlongArrow(m_arrow.GetArrow(), world, state);
     } else if (event == ArrowEvent::Click && !right.gui_wants_mouse) {
-        const std::vector<ecs::entity> enemies = HoveredEnemyDivisions(right.mouse_world, world);
+        // What was under the pointer when it was pressed: the pointer may have moved on by the release.
+        const std::vector<ecs::entity> enemies = HoveredEnemyDivisions(m_arrow.GetArrow().a, world);
         if (!enemies.empty()) {
             const ecs::entity target = AttackTarget(enemies);
             for (const ecs::entity division : AttackingDivisions(state.selected_divisions, target)) world.PushAttack(division, target);

@@ -603,4 +603,89 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
     });
 }
 
+// At a low frame rate the pointer moves on between a press and the frame that reads it. Here each press
+// and the move that follows it reach the X server within one frame hook, so the game reads them in one
+// poll, with the pointer already away from the press: the box, the front and the click start where the
+// button went down all the same.
+TEST(FieldSimClientPlayerInput, ABoxAFrontAndAClickStartWhereTheButtonWentDown) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    ecs::entity mine = ecs::null;
+    ecs::entity enemy = ecs::null;
+    Segment drawn;
+    Segment expected;
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
+        const FieldSimServer& server = client.GetServer();
+        const ecs::registry& reg = server.GetRegistry();
+        const Camera& camera = client.GetCamera();
+        mine = server.GetTeamDivisions(0).at(0);
+        enemy = server.GetTeamDivisions(1).at(0);
+        const Division& d = reg.get<Division>(mine);
+        const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
+        const glm::vec2 c = d.GetCenterOfMass();
+        const auto at = [&client](glm::vec2 world) { return [&client, world]() -> std::optional<glm::vec2> { return FieldPixel(client, world); }; };
+        const auto near = [](glm::vec2 a, glm::vec2 b) { return glm::distance(a, b) < 0.5f; };
+        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu").Wait(1);
+
+        // The box: pressed at one corner of the division, the pointer at the other by the next frame.
+        const glm::vec2 box_from = FieldPixel(client, c - glm::vec2(box_half));
+        script.MoveOnField(at(c - glm::vec2(box_half)), "the box's first corner")
+            .Wait(InputScript::GUI_LATENCY)
+            .PressMovingOn(SDL_BUTTON_LEFT, at(c + glm::vec2(box_half)), "the box's other corner")
+            .Until([&client] { return client.GetOrders().GetSelect().IsDragging(); }, 6, "the box is dragged")
+            .Do([&client, box_from, near] {
+                EXPECT_TRUE(near(client.GetOrders().GetSelect().GetBox().start, box_from))
+                    << "the box starts at (" << client.GetOrders().GetSelect().GetBox().start.x << ", "
+                    << client.GetOrders().GetSelect().GetBox().start.y << "), pressed at (" << box_from.x << ", " << box_from.y << ")";
+            })
+            .ReleaseSeen(SDL_BUTTON_LEFT)
+            .Wait(1)
+            .Do([&] { EXPECT_EQ(client.GetSelectedDivisions(), std::vector<ecs::entity>{mine}) << "the box from the press holds the division"; });
+
+        // The front: pressed at its start, the pointer at its end by the next frame. In deployment the
+        // division re-forms along it at once.
+        drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
+        script.Do([&] { expected = ExpectedFront(reg.get<Division>(mine), mine, drawn); })
+            .MoveOnField(at(drawn.a), "the front's start")
+            .Wait(InputScript::GUI_LATENCY)
+            .PressMovingOn(SDL_BUTTON_RIGHT, at(drawn.b), "the front's end")
+            .UntilWithin([&client] { return client.GetOrders().GetArrow().IsRunning(); }, 30, std::chrono::seconds(5), "the drawn front shows its preview")
+            .Do([&, near] {
+                const Segment& arrow = client.GetOrders().GetArrow().GetArrow();
+                EXPECT_TRUE(near(arrow.a, drawn.a)) << "the front starts at (" << arrow.a.x << ", " << arrow.a.y << "), pressed at ("
+                                                    << drawn.a.x << ", " << drawn.a.y << ")";
+            })
+            .ReleaseSeen(SDL_BUTTON_RIGHT)
+            .Wait(1)
+            .Do([&] { ExpectFront(reg.get<Division>(mine), expected); });
+
+        // The click: in battle, pressed on an enemy soldier and let go on open ground beside its division
+        // before the next frame. The enemy is brought into view through the minimap.
+        script.ClickLabel("Deployment stage", "Done")
+            .ClickGui([&]() -> std::optional<glm::vec2> { return MinimapPixel(client, reg.get<Division>(enemy).GetCenterOfMass()); },
+                      MINIMAP_TITLE, "the enemy on the minimap")
+            .Move(
+                [&]() -> std::optional<glm::vec2> {
+                    const ecs::entity soldier = reg.get<Division>(enemy).GetAgents().at(0);
+                    const component::position& p = reg.get<component::position>(soldier);
+                    return UncoveredFieldPixel(client, {p.x, p.y});
+                },
+                "an enemy soldier")
+            .Until([] { return TooltipText() == "Attack!"; }, 6, "the \"Attack!\" tooltip over the enemy")
+            .PressMovingOn(
+                SDL_BUTTON_RIGHT,
+                [&]() -> std::optional<glm::vec2> {
+                    const Formation& f = reg.get<Division>(enemy).GetFormation();
+                    const float clear = f.GetWidth() + f.GetDepth() + 5.0f;
+                    return FieldPixel(client, reg.get<Division>(enemy).GetCenterOfMass() + glm::vec2(0.0f, clear));
+                },
+                "open ground beside the enemy", true)
+            .Wait(InputScript::GUI_LATENCY + 1)
+            .Do([&] {
+                const auto attacks = Queued<SimCommandDivisionAttack>(server, mine);
+                ASSERT_EQ(attacks.size(), 1u) << "the click on the enemy attacks it";
+                EXPECT_EQ(attacks[0].second.target, enemy);
+            });
+    });
+}
+
 }  // namespace
