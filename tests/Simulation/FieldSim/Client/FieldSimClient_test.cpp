@@ -688,4 +688,65 @@ TEST(FieldSimClientPlayerInput, ABoxAFrontAndAClickStartWhereTheButtonWentDown) 
     });
 }
 
+// The rings under the selected soldiers, as the ring pass draws them: one at each living soldier of the
+// selection, where it stands now.
+void ExpectRingsUnderTheSoldiers(const FieldSimClient& client, ecs::entity division) {
+    const ecs::registry& reg = client.GetServer().GetRegistry();
+    const Division& d = reg.get<Division>(division);
+    const std::vector<glm::vec3>& rings = client.GetSelectedPositions();
+    ASSERT_EQ(rings.size(), static_cast<std::size_t>(d.GetAliveCount()));
+    std::size_t misplaced = 0;
+    std::string first;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const component::position& p = reg.get<component::position>(d.GetAgents()[i]);
+        if (glm::vec2(rings[i]) == glm::vec2(p.x, p.y)) continue;
+        if (misplaced++ == 0)
+            first = "ring " + std::to_string(i) + " at (" + std::to_string(rings[i].x) + ", " + std::to_string(rings[i].y) + "), its soldier at (" +
+                    std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    }
+    EXPECT_EQ(misplaced, 0u) << "of " << rings.size() << " rings; the first: " << first;
+}
+
+// Paused in deployment, a drawn front moves the selected soldiers at once, before any tick: their rings
+// go with them in the same frame.
+TEST(FieldSimClientPlayerInput, APausedReFormTakesTheRingsAlong) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    ecs::entity mine = ecs::null;
+    auto paused_at = std::make_shared<u64>(0);
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
+        const FieldSimServer& server = client.GetServer();
+        const ecs::registry& reg = server.GetRegistry();
+        const Camera& camera = client.GetCamera();
+        mine = server.GetTeamDivisions(0).at(0);
+        const Division& d = reg.get<Division>(mine);
+        const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
+        const glm::vec2 c = d.GetCenterOfMass();
+        const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
+        // Selected while the world runs: the next tick copies the selection and rings it.
+        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu").Wait(1);
+        Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)),
+             [&client] { return !client.GetSelectedPositions().empty(); });
+        script.Do([&] { ExpectRingsUnderTheSoldiers(client, mine); })
+            .Tap(SDL_SCANCODE_F12)
+            .Until([&client] { return client.IsDebugMenuShown(); }, 4, "F12 shows the debug menu")
+            .Wait(1)
+            .ClickLabel("Debug Menu", "Pause")
+            .Do([&server, paused_at] {
+                ASSERT_TRUE(server.TestFlags(SIM_PAUSED));
+                *paused_at = server.GetTick();
+            })
+            .Tap(SDL_SCANCODE_F12)
+            .Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu")
+            .Wait(1);
+        const Segment drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
+        Drag(script, client, SDL_BUTTON_RIGHT, pixel(drawn.a), pixel(drawn.b), [&reg, mine = mine, c] {
+            return glm::distance(reg.get<Division>(mine).GetCenterOfMass(), c) > 10.0f;
+        });
+        script.Do([&, paused_at] {
+            EXPECT_EQ(server.GetTick(), *paused_at) << "no tick has run";
+            ExpectRingsUnderTheSoldiers(client, mine);
+        });
+    });
+}
+
 }  // namespace
