@@ -21,6 +21,11 @@ void CenterNextWindow() {
 }
 
 void FirstUseWindowSize(glm::vec2 content) {
+    const glm::vec2 size = FirstUseWindowExtent(content);
+    ImGui::SetNextWindowSize(ImVec2(size.x, size.y), ImGuiCond_FirstUseEver);
+}
+
+glm::vec2 FirstUseWindowExtent(glm::vec2 content) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // A new window opens 60 pixels in from the display's top-left corner; it stays as far from the
@@ -34,7 +39,7 @@ void FirstUseWindowSize(glm::vec2 content) {
         height = std::ceil(content.y + style.WindowPadding.y * 2.0f + title_bar);
         height = std::max(style.WindowMinSize.y, std::min(height, display.y - 2.0f * DEFAULT_OFFSET));
     }
-    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
+    return {width, height};
 }
 
 float WidestFloatLine(std::span<const char* const> formats, float sample) {

@@ -156,6 +156,33 @@ TEST(MainMenu, OptionsOpensWideEnoughForItsSectionsUnlessASizeIsRemembered) {
     }
 }
 
+// On the game's window the two windows open side by side: the builder covers no part of "Options", and a
+// click that brings "Options" to the front covers none of the builder's buttons.
+TEST(MainMenu, OptionsAndTheArmyBuilderOpenSideBySide) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    bool checked = false;
+    RunMenu(mtest::ValidModule(), [&](Engine& e, MainMenu&, IActivity*, int frame) {
+        if (frame < 2) return true;  // the GUI sizes new windows in their first frames
+        const ImGuiWindow* options = ImGui::FindWindowByName("Options");
+        const ImGuiWindow* builder = ImGui::FindWindowByName("Army Builder");
+        if (options == nullptr || builder == nullptr) {
+            ADD_FAILURE() << "both windows are drawn";
+            return false;
+        }
+        const ImRect a = options->Rect(), b = builder->Rect();
+        EXPECT_FALSE(a.Overlaps(b)) << "Options (" << a.Min.x << ", " << a.Min.y << ") - (" << a.Max.x << ", " << a.Max.y
+                                    << ") and the Army Builder (" << b.Min.x << ", " << b.Min.y << ") - (" << b.Max.x << ", "
+                                    << b.Max.y << ") on a " << e.GetWidth() << " x " << e.GetHeight() << " window";
+        const ImRect display(ImVec2(0, 0), ImGui::GetIO().DisplaySize);
+        EXPECT_TRUE(display.Contains(a) && display.Contains(b)) << "all of both shows";
+        for (const char* button : {"Start simulation", "Add army", "Delete army"})
+            EXPECT_FALSE(FindLabel("Army Builder", button).empty()) << button << " is drawn";
+        checked = true;
+        return false;
+    });
+    EXPECT_TRUE(checked);
+}
+
 TEST(MainMenu, StartsWithTheHornAndResumesItsOwnMusic) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     struct Case {
@@ -380,7 +407,9 @@ TEST(MainMenu, AModuleThatFailsToLoadGivesNoFirstActivity) {
                                   std::filesystem::canonical(dir.Path()).string() +
                                   ": start the game from the repository root, as scripts/run.sh does\n";
         EXPECT_EQ(log.Contains(where), c.named) << text;
-        if (!c.named) EXPECT_FALSE(log.Contains("CLIENT ERROR: There is no ")) << text;
+        if (!c.named) {
+            EXPECT_FALSE(log.Contains("CLIENT ERROR: There is no ")) << text;
+        }
     }
 }
 
