@@ -461,4 +461,43 @@ TEST(MainMenuPlayerInput, OptionsButtonsStartWhatTheyName) {
     EXPECT_TRUE(script->Done() && !script->Failed());
 }
 
+// A double click on "1v1": the first click starts the battle, the second lands where "1v1" was, now on
+// the battle screen. Nothing there ends the battle: the battle goes on.
+TEST(MainMenuPlayerInput, ASecondClickWhere1v1WasLeavesTheBattleOn) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    std::unique_ptr<RealInput> input;
+    std::unique_ptr<InputScript> script;
+    const auto fail = [](const std::string& what) { ADD_FAILURE() << what; };
+    IActivity* top = nullptr;
+    RunMenu(mtest::ValidModule(), [&](Engine& e, MainMenu&, IActivity* now, int frame) {
+        top = now;
+        if (frame == 0) {
+            input = std::make_unique<RealInput>(e.GetWindow(), fail);
+            input->Focus();
+            script = std::make_unique<InputScript>(*input, fail);
+            const auto battle = [&top] { return dynamic_cast<FieldSimClient*>(top); };
+            script->Wait(2)
+                .ClickLabel("Options", "1v1")
+                .Until([battle] { return battle() != nullptr; }, 2, "\"1v1\" starts a battle")
+                .Wait(2)  // the battle's windows drawn where they open
+                .Do([&input] {
+                    const glm::vec2 p = input->Pointer();
+                    for (const char* window : {"Debug Menu", "Battle Results", "Deployment stage"})
+                        for (const GuiTextRect& r : FindLabel(window, "Exit"))
+                            EXPECT_FALSE(p.x >= r.min.x - 8 && p.x <= r.max.x + 8 && p.y >= r.min.y - 4 && p.y <= r.max.y + 4)
+                                << "\"Exit\" of \"" << window << "\" under the pointer at (" << p.x << ", " << p.y << ")";
+                })
+                .ClickHere()
+                .Wait(3)
+                .Do([battle] {
+                    ASSERT_NE(battle(), nullptr) << "the second click left the battle";
+                    battle()->ExitBattle();
+                });
+        }
+        return !script->Step() || !script->Failed();
+    });
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->Done() && !script->Failed());
+}
+
 }  // namespace

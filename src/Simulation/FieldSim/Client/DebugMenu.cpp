@@ -65,6 +65,11 @@ void DrawDivisionInspector(std::span<const ecs::entity> selected_divisions, cons
 
 DebugMenuResult DrawDebugMenu(bool& open, DebugGraphPlots& plots, const DebugMenuFrame& f) {
     DebugMenuResult result;
+    // It opens in the display's top-right corner, clear of the deployment window (top middle), the deck
+    // (bottom middle) and the minimap (bottom right), and far from the main menu's buttons: a second
+    // click of the one that started the battle must not land on "Exit".
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x - DEBUG_MENU_MARGIN, DEBUG_MENU_MARGIN), ImGuiCond_FirstUseEver, ImVec2(1.0f, 0.0f));
     FirstUseWindowSize(FirstUseContent());
     if (ImGui::Begin(DEBUG_MENU_TITLE, &open)) {
         ImGui::Text("FPS : %f", static_cast<double>(f.fps));

@@ -23,6 +23,7 @@
 #include "Engine/Log.h"
 #include "Module/Module.h"
 #include "Module/ModuleFixture.h"
+#include "Simulation/FieldSim/Client/DebugMenu.h"
 #include "Simulation/FieldSim/Client/DragArrow.h"
 #include "Simulation/FieldSim/Client/MinimapLayout.h"
 #include "Simulation/FieldSim/Client/OrderRules.h"
@@ -158,6 +159,35 @@ TEST(FieldSimClient, StartsInDeploymentWithTheDeckMusicAndAmbience) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(log.Text().find("CLIENT WARN"), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find("ENGINE INFO: Terminating\n"), std::string::npos);
+}
+
+// On the game's own window, with a deck of two rows as the "1v1" has, the windows open where none covers
+// another and all of each shows.
+TEST(FieldSimClient, TheWindowsOpenWithoutCoveringOneAnother) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    bool checked = false;
+    RunBattle({std::vector<std::string>(16, "Divisions/knight.json"), {"Divisions/orc_champion.json"}},
+              [&](Engine& e, FieldSimClient& client, int frame) {
+                  if (frame < 2) return;  // the GUI sizes new windows in their first frames
+                  checked = true;
+                  client.ExitBattle();
+                  const char* titles[] = {"Deployment stage", DEBUG_MENU_TITLE, "Division deck", MINIMAP_TITLE};
+                  std::vector<ImRect> rects;
+                  for (const char* title : titles) {
+                      const ImGuiWindow* window = ImGui::FindWindowByName(title);
+                      ASSERT_TRUE(window != nullptr && window->Active) << title;
+                      rects.push_back(window->Rect());
+                      EXPECT_TRUE(ImRect(ImVec2(0, 0), ImGui::GetIO().DisplaySize).Contains(rects.back())) << title << " shows whole";
+                  }
+                  for (std::size_t i = 0; i < rects.size(); ++i)
+                      for (std::size_t j = i + 1; j < rects.size(); ++j)
+                          EXPECT_FALSE(rects[i].Overlaps(rects[j]))
+                              << titles[i] << " (" << rects[i].Min.x << ", " << rects[i].Min.y << ") - (" << rects[i].Max.x << ", "
+                              << rects[i].Max.y << ") and " << titles[j] << " (" << rects[j].Min.x << ", " << rects[j].Min.y
+                              << ") - (" << rects[j].Max.x << ", " << rects[j].Max.y << ") on a " << e.GetWidth() << " x "
+                              << e.GetHeight() << " window";
+              });
+    EXPECT_TRUE(checked);
 }
 
 // --- Battle end -------------------------------------------------------------------------------------
