@@ -441,6 +441,51 @@ std::optional<glm::vec2> UncoveredFieldPixel(const FieldSimClient& client, glm::
     return p;
 }
 
+// F12, then frames until the debug menu is shown (or put away) and drawn so: on this small window it
+// covers part of the field and the deployment window's "Done".
+InputScript& ShowDebugMenu(InputScript& script, const FieldSimClient& client, bool shown) {
+    return script.Tap(SDL_SCANCODE_F12)
+        .Until([&client, shown] { return client.IsDebugMenuShown() == shown; }, 4, shown ? "F12 shows the debug menu" : "F12 hides the debug menu")
+        .Wait(1);
+}
+
+// The player's first division as the battle opens, and the half side of a box around all of it.
+struct BoxedDivision {
+    ecs::entity id = ecs::null;
+    glm::vec2 centre{0.0f, 0.0f};
+    float box_half = 0.0f;
+};
+
+BoxedDivision PlayersFirstDivision(const FieldSimClient& client) {
+    const FieldSimServer& server = client.GetServer();
+    const ecs::entity id = server.GetTeamDivisions(0).at(0);
+    const Division& d = server.GetRegistry().get<Division>(id);
+    return {id, d.GetCenterOfMass(), std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f};
+}
+
+// The enemy division, out of view as the battle opens, brought to the middle of the view by a click on
+// the minimap.
+InputScript& BringIntoView(InputScript& script, const FieldSimClient& client, ecs::entity enemy) {
+    return script.ClickGui(
+        [&client, enemy]() -> std::optional<glm::vec2> {
+            return MinimapPixel(client, client.GetServer().GetRegistry().get<Division>(enemy).GetCenterOfMass());
+        },
+        MINIMAP_TITLE, "the enemy on the minimap");
+}
+
+// The pointer on a soldier of the enemy division, until "Attack!" shows there.
+InputScript& PointAtEnemy(InputScript& script, const FieldSimClient& client, ecs::entity enemy) {
+    return script
+        .Move(
+            [&client, enemy]() -> std::optional<glm::vec2> {
+                const ecs::registry& reg = client.GetServer().GetRegistry();
+                const component::position& p = reg.get<component::position>(reg.get<Division>(enemy).GetAgents().at(0));
+                return UncoveredFieldPixel(client, {p.x, p.y});
+            },
+            "an enemy soldier")
+        .Until([] { return TooltipText() == "Attack!"; }, 6, "the \"Attack!\" tooltip over the enemy");
+}
+
 TEST(FieldSimClientPlayerInput, DebugMenuPausesStepsAndFastForwards) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     u64 tick = 0;
@@ -448,14 +493,10 @@ TEST(FieldSimClientPlayerInput, DebugMenuPausesStepsAndFastForwards) {
         const FieldSimServer& server = client.GetServer();
         // On this small window the debug menu, opened with room for its lines, covers "Done": F12 puts it
         // away for the click and brings it back.
-        script.Tap(SDL_SCANCODE_F12)
-            .Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu")
-            .Wait(1)
+        ShowDebugMenu(script, client, false)
             .ClickLabel("Deployment stage", "Done")
-            .Do([&] { EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT)); })
-            .Tap(SDL_SCANCODE_F12)
-            .Until([&client] { return client.IsDebugMenuShown(); }, 4, "F12 shows the debug menu")
-            .Wait(1)
+            .Do([&] { EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT)); });
+        ShowDebugMenu(script, client, true)
             .ClickLabel("Debug Menu", "Pause")
             .Do([&] {
                 EXPECT_TRUE(server.TestFlags(SIM_PAUSED));
@@ -549,15 +590,12 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
         const FieldSimServer& server = client.GetServer();
         const ecs::registry& reg = server.GetRegistry();
         const Camera& camera = client.GetCamera();
-        mine = server.GetTeamDivisions(0).at(0);
+        const auto [division, c, box_half] = PlayersFirstDivision(client);
+        mine = division;
         enemy = server.GetTeamDivisions(1).at(0);
-        const Division& d = reg.get<Division>(mine);
-        const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
-        const glm::vec2 c = d.GetCenterOfMass();
         // Where the field shows a world point; the drags check that no window covers it once there.
         const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
-        // The debug menu hides part of the field: F12 puts it away, gone from the next frame drawn.
-        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu").Wait(1);
+        ShowDebugMenu(script, client, false);
         // A left-button box from one corner of the player's division to the other.
         auto selected_at = std::make_shared<std::optional<u64>>();  // the tick when the selection was seen
         Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)), [&, selected_at] {
@@ -608,20 +646,11 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
         });
         // The enemy stands out of view: a click on the minimap brings it to the middle of the screen, and a
         // right click (no drag) on one of its soldiers, with "Attack!" under the pointer, attacks it.
-        script.ClickGui([&]() -> std::optional<glm::vec2> { return MinimapPixel(client, reg.get<Division>(enemy).GetCenterOfMass()); },
-                        MINIMAP_TITLE, "the enemy on the minimap")
-            .Do([&] {
-                EXPECT_LT(glm::distance(camera.GetCenter(), reg.get<Division>(enemy).GetCenterOfMass()), 8.0f)
-                    << "the minimap click centres the view on the enemy";
-            });
-        script.Move(
-                  [&]() -> std::optional<glm::vec2> {
-                      const ecs::entity soldier = reg.get<Division>(enemy).GetAgents().at(0);
-                      const component::position& p = reg.get<component::position>(soldier);
-                      return UncoveredFieldPixel(client, {p.x, p.y});
-                  },
-                  "an enemy soldier")
-            .Until([] { return TooltipText() == "Attack!"; }, 6, "the \"Attack!\" tooltip over the enemy")
+        BringIntoView(script, client, enemy).Do([&] {
+            EXPECT_LT(glm::distance(camera.GetCenter(), reg.get<Division>(enemy).GetCenterOfMass()), 8.0f)
+                << "the minimap click centres the view on the enemy";
+        });
+        PointAtEnemy(script, client, enemy)
             .TapButton(SDL_BUTTON_RIGHT)
             .Wait(InputScript::GUI_LATENCY + 1)
             .Do([&] {
@@ -647,14 +676,12 @@ TEST(FieldSimClientPlayerInput, ABoxAFrontAndAClickStartWhereTheButtonWentDown) 
         const FieldSimServer& server = client.GetServer();
         const ecs::registry& reg = server.GetRegistry();
         const Camera& camera = client.GetCamera();
-        mine = server.GetTeamDivisions(0).at(0);
+        const auto [division, c, box_half] = PlayersFirstDivision(client);
+        mine = division;
         enemy = server.GetTeamDivisions(1).at(0);
-        const Division& d = reg.get<Division>(mine);
-        const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
-        const glm::vec2 c = d.GetCenterOfMass();
         const auto at = [&client](glm::vec2 world) { return [&client, world]() -> std::optional<glm::vec2> { return FieldPixel(client, world); }; };
         const auto near = [](glm::vec2 a, glm::vec2 b) { return glm::distance(a, b) < 0.5f; };
-        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu").Wait(1);
+        ShowDebugMenu(script, client, false);
 
         // The box: pressed at one corner of the division, the pointer at the other by the next frame.
         const glm::vec2 box_from = FieldPixel(client, c - glm::vec2(box_half));
@@ -690,17 +717,9 @@ TEST(FieldSimClientPlayerInput, ABoxAFrontAndAClickStartWhereTheButtonWentDown) 
 
         // The click: in battle, pressed on an enemy soldier and let go on open ground beside its division
         // before the next frame. The enemy is brought into view through the minimap.
-        script.ClickLabel("Deployment stage", "Done")
-            .ClickGui([&]() -> std::optional<glm::vec2> { return MinimapPixel(client, reg.get<Division>(enemy).GetCenterOfMass()); },
-                      MINIMAP_TITLE, "the enemy on the minimap")
-            .Move(
-                [&]() -> std::optional<glm::vec2> {
-                    const ecs::entity soldier = reg.get<Division>(enemy).GetAgents().at(0);
-                    const component::position& p = reg.get<component::position>(soldier);
-                    return UncoveredFieldPixel(client, {p.x, p.y});
-                },
-                "an enemy soldier")
-            .Until([] { return TooltipText() == "Attack!"; }, 6, "the \"Attack!\" tooltip over the enemy")
+        script.ClickLabel("Deployment stage", "Done");
+        BringIntoView(script, client, enemy);
+        PointAtEnemy(script, client, enemy)
             .PressMovingOn(
                 SDL_BUTTON_RIGHT,
                 [&]() -> std::optional<glm::vec2> {
@@ -747,27 +766,21 @@ TEST(FieldSimClientPlayerInput, APausedReFormTakesTheRingsAlong) {
         const FieldSimServer& server = client.GetServer();
         const ecs::registry& reg = server.GetRegistry();
         const Camera& camera = client.GetCamera();
-        mine = server.GetTeamDivisions(0).at(0);
-        const Division& d = reg.get<Division>(mine);
-        const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
-        const glm::vec2 c = d.GetCenterOfMass();
+        const auto [division, c, box_half] = PlayersFirstDivision(client);
+        mine = division;
         const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
         // Selected while the world runs: the next tick copies the selection and rings it.
-        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu").Wait(1);
+        ShowDebugMenu(script, client, false);
         Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)),
              [&client] { return !client.GetSelectedPositions().empty(); });
-        script.Do([&] { ExpectRingsUnderTheSoldiers(client, mine); })
-            .Tap(SDL_SCANCODE_F12)
-            .Until([&client] { return client.IsDebugMenuShown(); }, 4, "F12 shows the debug menu")
-            .Wait(1)
+        script.Do([&] { ExpectRingsUnderTheSoldiers(client, mine); });
+        ShowDebugMenu(script, client, true)
             .ClickLabel("Debug Menu", "Pause")
             .Do([&server, paused_at] {
                 ASSERT_TRUE(server.TestFlags(SIM_PAUSED));
                 *paused_at = server.GetTick();
-            })
-            .Tap(SDL_SCANCODE_F12)
-            .Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu")
-            .Wait(1);
+            });
+        ShowDebugMenu(script, client, false);
         const Segment drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
         Drag(script, client, SDL_BUTTON_RIGHT, pixel(drawn.a), pixel(drawn.b), [&reg, mine = mine, c] {
             return glm::distance(reg.get<Division>(mine).GetCenterOfMass(), c) > 10.0f;
