@@ -1,5 +1,6 @@
 #include "Engine/GuiUtils.h"
 
+#include <glm/common.hpp>
 #include <imgui.h>
 
 #include <algorithm>
@@ -40,6 +41,10 @@ glm::vec2 FirstUseWindowExtent(glm::vec2 content) {
         height = std::max(style.WindowMinSize.y, std::min(height, display.y - 2.0f * DEFAULT_OFFSET));
     }
     return {width, height};
+}
+
+glm::vec2 KeptOnDisplay(glm::vec2 pos, glm::vec2 size, glm::vec2 display) {
+    return glm::max(glm::min(pos, display - size), glm::vec2(0.0f, 0.0f));
 }
 
 float WidestFloatLine(std::span<const char* const> formats, float sample) {

@@ -20,6 +20,10 @@ void FirstUseWindowSize(glm::vec2 content);
 // The size FirstUseWindowSize gives a window for `content` (a height of 0 for a content height of 0).
 glm::vec2 FirstUseWindowExtent(glm::vec2 content);
 
+// Where a window of `size` whose top-left corner is at `pos` goes to show whole on a display of this
+// size, moved as little as it can be; one larger than the display keeps its top-left corner on it.
+glm::vec2 KeptOnDisplay(glm::vec2 pos, glm::vec2 size, glm::vec2 display);
+
 // The width of the widest of these lines as the GUI prints them, every number of a line (formats of
 // floats only, at most three) at `sample`: room for those lines whatever the numbers they show.
 float WidestFloatLine(std::span<const char* const> formats, float sample);
