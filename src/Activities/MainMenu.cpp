@@ -18,6 +18,7 @@
 #include "Activities/AnimatedThumbnail.h"
 #include "Activities/BattleMapTemplate.h"
 #include "Activities/FieldSimMapGeneratorClient.h"
+#include "Activities/MenuLayout.h"
 #include "BuildInfo.h"
 #include "ECS/Entity.h"
 #include "Engine/Engine.h"
@@ -163,11 +164,20 @@ void MainMenu::Exit() {
 // Windows
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+std::string CommitLine() { return std::string("commit: ") + QM_COMMIT_ID; }
+}  // namespace
+
+float MainMenu::OptionsFirstWidth() const {
+    const float content = std::max({ImGui::CalcTextSize(CommitLine().c_str()).x, Audio::DebugPanelWidth(), m_module.InfoWidth()});
+    return FirstUseWindowExtent({content, 0.0f}).x;
+}
+
 void MainMenu::DrawOptions() {
-    // As wide as its widest content, the commit, the audio panel or the module's keys, whichever
-    // sections are open; as tall as the GUI finds it at first.
-    const std::string commit = std::string("commit: ") + QM_COMMIT_ID;
-    FirstUseWindowSize({std::max({ImGui::CalcTextSize(commit.c_str()).x, Audio::DebugPanelWidth(), m_module.InfoWidth()}), 0.0f});
+    // As tall as the GUI finds it at first.
+    const std::string commit = CommitLine();
+    ImGui::SetNextWindowPos(ImVec2(OPTIONS_FIRST_POS.x, OPTIONS_FIRST_POS.y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(OptionsFirstWidth(), 0.0f), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Options")) {
         ImGui::TextUnformatted(commit.c_str());
         if (ImGui::Button("Exit")) Exit();
@@ -187,9 +197,9 @@ void MainMenu::DrawOptions() {
 
 void MainMenu::DrawArmyBuilder() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(640, 480), ImVec2(1024, 1000));
-    ImGui::SetNextWindowSize(ImVec2(display.x * 0.75f, display.y * 0.75f), ImGuiCond_Always);
+    const MenuWindowPlace place = ArmyBuilderPlace({display.x, display.y}, OptionsFirstWidth());
+    ImGui::SetNextWindowPos(ImVec2(place.pos.x, place.pos.y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(place.size.x, place.size.y), ImGuiCond_Always);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
     if (ImGui::Begin("Army Builder", nullptr, flags)) {
         if (ImGui::Button("Start simulation")) StartBattle();

@@ -60,9 +60,13 @@ public:
     // "Exit": the engine pops the menu; with the stack empty the program ends.
     void Exit();
 
-    // The two windows, drawn by ProcessInputAndUI.
+    // The two windows, drawn by ProcessInputAndUI side by side (Activities/MenuLayout.h): Options opens
+    // in the top-left corner, the builder stands beside it.
     void DrawOptions();
     void DrawArmyBuilder();
+    // The width Options opens with: its widest content, the commit, the audio panel or the module's
+    // keys, whichever sections are open.
+    float OptionsFirstWidth() const;
     // The message of a refused start, until the player closes it.
     void DrawRefusal();
 

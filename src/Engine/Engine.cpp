@@ -189,6 +189,7 @@ bool Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
+            m_gui_presses.PlaceClicks(ImGui::GetIO());
 
             IActivity* top = m_activities.BeginFrame();
             top->Update();
@@ -236,7 +237,11 @@ void Engine::CloseWindow() {
 }
 
 void Engine::FeedGuiEvents() {
-    for (const SDL_Event& event : m_gui_events) ImGui_ImplSDL2_ProcessEvent(&event);
+    m_gui_presses.Clear();
+    for (const SDL_Event& event : m_gui_events) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        m_gui_presses.Collect(event);
+    }
     m_gui_events.clear();
 }
 

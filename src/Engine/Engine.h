@@ -11,6 +11,7 @@
 
 #include "Audio/Audio.h"
 #include "Engine/ActivityStack.h"
+#include "Engine/GuiPresses.h"
 #include "Engine/Types.h"
 
 class Engine;
@@ -46,7 +47,8 @@ public:
     void UpdateViewport();
 
     // Activities poll SDL themselves and hand every event here; the GUI sees them at the start of
-    // the next frame, before it begins (the GUI library has no input queue of its own).
+    // the next frame, before it begins (the GUI library has no input queue of its own), and reports
+    // each click where its press was (GuiPresses).
     void ForwardEvent(const SDL_Event& event) { m_gui_events.push_back(event); }
     // The window's size changed (by the user or the program): activities then call UpdateViewport.
     static bool IsResize(const SDL_Event& event) {
@@ -90,4 +92,5 @@ private:
     float m_swap_ms = 0.0f;  // ms; 0 before the first frame
     Audio m_audio;
     std::vector<SDL_Event> m_gui_events;
+    GuiPresses m_gui_presses;  // the presses among the events fed at the start of this frame
 };

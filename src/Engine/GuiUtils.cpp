@@ -1,5 +1,6 @@
 #include "Engine/GuiUtils.h"
 
+#include <glm/common.hpp>
 #include <imgui.h>
 
 #include <algorithm>
@@ -21,6 +22,11 @@ void CenterNextWindow() {
 }
 
 void FirstUseWindowSize(glm::vec2 content) {
+    const glm::vec2 size = FirstUseWindowExtent(content);
+    ImGui::SetNextWindowSize(ImVec2(size.x, size.y), ImGuiCond_FirstUseEver);
+}
+
+glm::vec2 FirstUseWindowExtent(glm::vec2 content) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // A new window opens 60 pixels in from the display's top-left corner; it stays as far from the
@@ -34,7 +40,11 @@ void FirstUseWindowSize(glm::vec2 content) {
         height = std::ceil(content.y + style.WindowPadding.y * 2.0f + title_bar);
         height = std::max(style.WindowMinSize.y, std::min(height, display.y - 2.0f * DEFAULT_OFFSET));
     }
-    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
+    return {width, height};
+}
+
+glm::vec2 KeptOnDisplay(glm::vec2 pos, glm::vec2 size, glm::vec2 display) {
+    return glm::max(glm::min(pos, display - size), glm::vec2(0.0f, 0.0f));
 }
 
 float WidestFloatLine(std::span<const char* const> formats, float sample) {

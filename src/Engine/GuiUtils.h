@@ -17,6 +17,12 @@ void CenterNextWindow();
 // height of 0 leaves the height to that first fit. The window keeps clear of the display's far edges
 // by the offset at which a new window opens, so all of it shows. A remembered layout wins.
 void FirstUseWindowSize(glm::vec2 content);
+// The size FirstUseWindowSize gives a window for `content` (a height of 0 for a content height of 0).
+glm::vec2 FirstUseWindowExtent(glm::vec2 content);
+
+// Where a window of `size` whose top-left corner is at `pos` goes to show whole on a display of this
+// size, moved as little as it can be; one larger than the display keeps its top-left corner on it.
+glm::vec2 KeptOnDisplay(glm::vec2 pos, glm::vec2 size, glm::vec2 display);
 
 // The width of the widest of these lines as the GUI prints them, every number of a line (formats of
 // floats only, at most three) at `sample`: room for those lines whatever the numbers they show.

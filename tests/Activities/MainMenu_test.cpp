@@ -156,6 +156,33 @@ TEST(MainMenu, OptionsOpensWideEnoughForItsSectionsUnlessASizeIsRemembered) {
     }
 }
 
+// On the game's window the two windows open side by side: the builder covers no part of "Options", and a
+// click that brings "Options" to the front covers none of the builder's buttons.
+TEST(MainMenu, OptionsAndTheArmyBuilderOpenSideBySide) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    bool checked = false;
+    RunMenu(mtest::ValidModule(), [&](Engine& e, MainMenu&, IActivity*, int frame) {
+        if (frame < 2) return true;  // the GUI sizes new windows in their first frames
+        const ImGuiWindow* options = ImGui::FindWindowByName("Options");
+        const ImGuiWindow* builder = ImGui::FindWindowByName("Army Builder");
+        if (options == nullptr || builder == nullptr) {
+            ADD_FAILURE() << "both windows are drawn";
+            return false;
+        }
+        const ImRect a = options->Rect(), b = builder->Rect();
+        EXPECT_FALSE(a.Overlaps(b)) << "Options (" << a.Min.x << ", " << a.Min.y << ") - (" << a.Max.x << ", " << a.Max.y
+                                    << ") and the Army Builder (" << b.Min.x << ", " << b.Min.y << ") - (" << b.Max.x << ", "
+                                    << b.Max.y << ") on a " << e.GetWidth() << " x " << e.GetHeight() << " window";
+        const ImRect display(ImVec2(0, 0), ImGui::GetIO().DisplaySize);
+        EXPECT_TRUE(display.Contains(a) && display.Contains(b)) << "all of both shows";
+        for (const char* button : {"Start simulation", "Add army", "Delete army"})
+            EXPECT_FALSE(FindLabel("Army Builder", button).empty()) << button << " is drawn";
+        checked = true;
+        return false;
+    });
+    EXPECT_TRUE(checked);
+}
+
 TEST(MainMenu, StartsWithTheHornAndResumesItsOwnMusic) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     struct Case {
@@ -380,7 +407,9 @@ TEST(MainMenu, AModuleThatFailsToLoadGivesNoFirstActivity) {
                                   std::filesystem::canonical(dir.Path()).string() +
                                   ": start the game from the repository root, as scripts/run.sh does\n";
         EXPECT_EQ(log.Contains(where), c.named) << text;
-        if (!c.named) EXPECT_FALSE(log.Contains("CLIENT ERROR: There is no ")) << text;
+        if (!c.named) {
+            EXPECT_FALSE(log.Contains("CLIENT ERROR: There is no ")) << text;
+        }
     }
 }
 
@@ -425,6 +454,45 @@ TEST(MainMenuPlayerInput, OptionsButtonsStartWhatTheyName) {
                 .Until(back_in(menu), 2, "back in the menu")
                 .ClickLabel("Options", "Exit")
                 .Until([&menu] { return (menu.m_flags & ACTIVITY_FINISHED) != 0; }, 1, "\"Exit\" ends the menu");
+        }
+        return !script->Step() || !script->Failed();
+    });
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->Done() && !script->Failed());
+}
+
+// A double click on "1v1": the first click starts the battle, the second lands where "1v1" was, now on
+// the battle screen. Nothing there ends the battle: the battle goes on.
+TEST(MainMenuPlayerInput, ASecondClickWhere1v1WasLeavesTheBattleOn) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    std::unique_ptr<RealInput> input;
+    std::unique_ptr<InputScript> script;
+    const auto fail = [](const std::string& what) { ADD_FAILURE() << what; };
+    IActivity* top = nullptr;
+    RunMenu(mtest::ValidModule(), [&](Engine& e, MainMenu&, IActivity* now, int frame) {
+        top = now;
+        if (frame == 0) {
+            input = std::make_unique<RealInput>(e.GetWindow(), fail);
+            input->Focus();
+            script = std::make_unique<InputScript>(*input, fail);
+            const auto battle = [&top] { return dynamic_cast<FieldSimClient*>(top); };
+            script->Wait(2)
+                .ClickLabel("Options", "1v1")
+                .Until([battle] { return battle() != nullptr; }, 2, "\"1v1\" starts a battle")
+                .Wait(2)  // the battle's windows drawn where they open
+                .Do([&input] {
+                    const glm::vec2 p = input->Pointer();
+                    for (const char* window : {"Debug Menu", "Battle Results", "Deployment stage"})
+                        for (const GuiTextRect& r : FindLabel(window, "Exit"))
+                            EXPECT_FALSE(p.x >= r.min.x - 8 && p.x <= r.max.x + 8 && p.y >= r.min.y - 4 && p.y <= r.max.y + 4)
+                                << "\"Exit\" of \"" << window << "\" under the pointer at (" << p.x << ", " << p.y << ")";
+                })
+                .ClickHere()
+                .Wait(3)
+                .Do([battle] {
+                    ASSERT_NE(battle(), nullptr) << "the second click left the battle";
+                    battle()->ExitBattle();
+                });
         }
         return !script->Step() || !script->Failed();
     });

@@ -139,6 +139,21 @@ struct DragScenario {
     std::vector<DragStep> steps;
 };
 
+TEST(KeptOnDisplay, AWindowShowsWholeMovedAsLittleAsItCanBe) {
+    struct Case {
+        const char* name;
+        glm::vec2 pos, size, kept;
+    };
+    const Case cases[] = {
+        {"inside: stays", {100, 50}, {300, 200}, {100, 50}},
+        {"past the right edge", {1300, 8}, {450, 300}, {190, 8}},
+        {"past the bottom", {10, 300}, {200, 200}, {10, 160}},
+        {"above and left of it", {-40, -5}, {200, 100}, {0, 0}},
+        {"taller than the display: its top on it", {100, 50}, {200, 500}, {100, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeptOnDisplay(c.pos, c.size, {640, 360}), c.kept) << c.name;
+}
+
 TEST_F(GuiTest, MouseDragTracker) {
     const DragScenario scenarios[] = {
         {"middle drag outside windows",

@@ -168,6 +168,20 @@ InputScript& InputScript::MoveOnField(Point where, std::string what) {
         what + " on the field, where no window covers it");
 }
 
+InputScript& InputScript::PressMovingOn(Uint8 button, Point to, std::string what, bool release) {
+    return Add([this, button, to = std::move(to), what = std::move(what), release]() {
+        const std::optional<glm::vec2> p = to();
+        if (!p || UnderGuiWindow(*p)) {
+            Fail("nowhere on the field to move on to: " + what);
+            return false;
+        }
+        m_input.Press(button);
+        if (!m_input.MoveTo(*p)) Fail("could not move on to " + what);
+        if (release) m_input.Release(button);
+        return true;
+    });
+}
+
 InputScript& InputScript::PointAtGui(Point where, std::string window, std::string what, std::function<unsigned()> item) {
     Move(std::move(where), what);
     return Until(

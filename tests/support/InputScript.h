@@ -63,6 +63,11 @@ public:
     // The pointer to a pixel of the battlefield: a point that a GUI window covers is a failure, since a
     // press there would go to the window.
     InputScript& MoveOnField(Point where, std::string what);
+    // A press where the pointer is, and the pointer moved on to `to` on the field (and, with `release`,
+    // the button let go there), all within this one frame: the frame waits in its hook until the X
+    // server has them, so the game reads them together at its next poll, as at a low frame rate it reads
+    // a press with the first stretch of the drag that followed it.
+    InputScript& PressMovingOn(Uint8 button, Point to, std::string what, bool release = false);
 
     // The pointer over a GUI widget as a player puts it there: over `where`, then a wait until the GUI
     // reports the window `window` (or one of its child windows) under the pointer with a widget there

@@ -14,32 +14,36 @@ std::vector<ecs::entity> BattleOrders::HoveredEnemyDivisions(glm::vec2 mouse_wor
     return OtherTeamDivisions(found, PLAYER_TEAM, [&](ecs::entity e) { return world.DivisionTeam(e); });
 }
 
-void BattleOrders::OrderAlongArrow(const Segment& arrow, OrderWorld& world, OrderState& state) {
+bool BattleOrders::OrderAlongArrow(const Segment& arrow, OrderWorld& world, OrderState& state) {
     if (state.select_agents) {
         // Refuse before reading positions: a box may hold tens of thousands of agents.
-        if (!AgentOrderAllowed(state.selected_agents.size())) return;
+        if (!AgentOrderAllowed(state.selected_agents.size())) return false;
         std::vector<glm::vec2> positions;
         positions.reserve(state.selected_agents.size());
         for (const ecs::entity agent : state.selected_agents) positions.push_back(world.AgentPosition(agent));
         if (const auto goals = PlanAgentOrder(arrow, positions))
             for (const AgentGoal& g : *goals) world.PushAgentGoTo(state.selected_agents[g.agent], g.goal);
-        return;
+        return false;
     }
     const auto fronts = world.PackDivisions(arrow, state.selected_divisions);
     if (state.instant_reform) {
-        if (!world.InstantReform(fronts)) Log(LOG_INSTANT_REFORM_FAILED);
-        return;
+        if (world.InstantReform(fronts)) return !fronts.empty();
+        Log(LOG_INSTANT_REFORM_FAILED);
+        return false;
     }
     for (const auto& [division, front] : fronts) world.PushReform(division, front);
+    return false;
 }
 
-void BattleOrders::Update(const DragInput& left, const DragInput& right, const Camera& camera, OrderWorld& world, OrderState& state) {
+bool BattleOrders::Update(const DragInput& left, const DragInput& right, const Camera& camera, OrderWorld& world, OrderState& state) {
     const ArrowLimits limits = ArrowLimitsFor(state.selected_formations);
     const ArrowEvent event = m_arrow.Update(right, limits);
+    bool reformed_at_once = false;
     if (event == ArrowEvent::Order) {
-        OrderAlongArrow(m_arrow.GetArrow(), world, state);
+        reformed_at_once = OrderAlongArrow(m_arrow.GetArrow(), world, state);
     } else if (event == ArrowEvent::Click && !right.gui_wants_mouse) {
-        const std::vector<ecs::entity> enemies = HoveredEnemyDivisions(right.mouse_world, world);
+        // What was under the pointer when it was pressed: the pointer may have moved on by the release.
+        const std::vector<ecs::entity> enemies = HoveredEnemyDivisions(m_arrow.GetArrow().a, world);
         if (!enemies.empty()) {
             const ecs::entity target = AttackTarget(enemies);
             for (const ecs::entity division : AttackingDivisions(state.selected_divisions, target)) world.PushAttack(division, target);
@@ -59,6 +63,7 @@ void BattleOrders::Update(const DragInput& left, const DragInput& right, const C
             ApplyBoxSelection(state.selected_divisions, found, state.deck, left.ctrl, state.select_all_divs);
         }
     }
+    return reformed_at_once;
 }
 
 void BattleOrders::DrawOverlays(ImDrawList* draw, const Camera& camera) const {

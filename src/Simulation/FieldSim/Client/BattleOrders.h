@@ -37,8 +37,9 @@ class BattleOrders {
 public:
     // One frame: `left` and `right` are the frame's input for the two buttons (ReadDragInput with the
     // left and right button, the camera and the frame's Escape release); `world` is a ServerOrderWorld
-    // around the battle world.
-    void Update(const DragInput& left, const DragInput& right, const Camera& camera, OrderWorld& world, OrderState& state);
+    // around the battle world. True when divisions were re-formed at once (deployment): they stand
+    // elsewhere before any tick, so what was copied of them after the last tick is out of date.
+    bool Update(const DragInput& left, const DragInput& right, const Camera& camera, OrderWorld& world, OrderState& state);
 
     // The selection box, the facing marker (on `draw`, normally the foreground list) and the "Attack!"
     // tooltip, as this frame left them.
@@ -49,7 +50,8 @@ public:
     bool ShowsAttackTooltip() const { return m_attack_tooltip; }
 
 private:
-    void OrderAlongArrow(const Segment& arrow, OrderWorld& world, OrderState& state);
+    // True when the divisions were re-formed at once.
+    bool OrderAlongArrow(const Segment& arrow, OrderWorld& world, OrderState& state);
     std::vector<ecs::entity> HoveredEnemyDivisions(glm::vec2 mouse_world, OrderWorld& world) const;
 
     DragSelect m_select;

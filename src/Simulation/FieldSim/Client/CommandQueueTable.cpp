@@ -15,7 +15,9 @@ void DrawTable(std::span<const CommandRow> queue, u64 current_tick) {
     ImGui::TableSetupColumn("id");
     ImGui::TableSetupColumn("ExecTick (TTL)");
     ImGui::TableSetupColumn("cmd");
-    ImGui::TableSetupColumn("data");
+    // The fields take the room the others leave and wrap there: a re-form's two points are wider than
+    // the window, and a fixed column would be cut at its edge.
+    ImGui::TableSetupColumn("data", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableHeadersRow();
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
         ImGui::TableNextRow();
@@ -26,7 +28,7 @@ void DrawTable(std::span<const CommandRow> queue, u64 current_tick) {
         ImGui::TableNextColumn();
         ImGui::Text("%s", it->name.c_str());
         ImGui::TableNextColumn();
-        ImGui::Text("%s", it->data.c_str());
+        ImGui::TextWrapped("%s", it->data.c_str());
     }
     ImGui::EndTable();
 }

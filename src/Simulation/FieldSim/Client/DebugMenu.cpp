@@ -65,8 +65,17 @@ void DrawDivisionInspector(std::span<const ecs::entity> selected_divisions, cons
 
 DebugMenuResult DrawDebugMenu(bool& open, DebugGraphPlots& plots, const DebugMenuFrame& f) {
     DebugMenuResult result;
+    // It opens in the display's top-right corner, clear of the deployment window (top middle), the deck
+    // (bottom middle) and the minimap (bottom right), and far from the main menu's buttons: a second
+    // click of the one that started the battle must not land on "Exit".
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x - DEBUG_MENU_MARGIN, DEBUG_MENU_MARGIN), ImGuiCond_FirstUseEver, ImVec2(1.0f, 0.0f));
     FirstUseWindowSize(FirstUseContent());
     if (ImGui::Begin(DEBUG_MENU_TITLE, &open)) {
+        // Opened near the right edge, it would be left off a window made narrower: it comes back whole.
+        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        const glm::vec2 kept = KeptOnDisplay({pos.x, pos.y}, {size.x, size.y}, {display.x, display.y});
+        if (kept != glm::vec2(pos.x, pos.y)) ImGui::SetWindowPos(ImVec2(kept.x, kept.y));
         ImGui::Text("FPS : %f", static_cast<double>(f.fps));
         ImGui::Text("Dt  : %fms", static_cast<double>(f.dt_ms));
         ImGui::Text("Tick: %lu", static_cast<unsigned long>(f.server.GetTick()));

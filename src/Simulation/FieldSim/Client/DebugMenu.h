@@ -20,6 +20,7 @@ class Camera;
 class FieldSimServer;
 
 inline constexpr const char* DEBUG_MENU_TITLE = "Debug Menu";
+inline constexpr float DEBUG_MENU_MARGIN = 8.0f;  // from the display's top and right edges, where it opens
 inline constexpr const char* CONTROL_OPTIONS_HEADER = "Control Options";
 inline constexpr const char* DIVISION_HEADER = "Division";
 inline constexpr const char* AUDIO_HEADER = "Audio";

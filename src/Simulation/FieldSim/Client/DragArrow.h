@@ -25,7 +25,7 @@ struct ArrowLimits {
 enum class ArrowEvent {
     None,
     Order,      // a long arrow released after a running drag: read GetArrow
-    Click,      // a release that is not an order
+    Click,      // a release that is not an order: it acts where it was pressed, GetArrow().a
     Cancelled,  // Escape ended a press or a drag
 };
 

@@ -7,8 +7,10 @@
 class Camera;
 
 struct DragInput {
-    glm::vec2 mouse_screen{0.0f, 0.0f};  // pixels from the window's top-left
-    glm::vec2 mouse_world{0.0f, 0.0f};   // the world point under the mouse
+    // Pixels from the window's top-left. In the frame the button goes down, where it went down: a slow
+    // frame finds the pointer already moved on, and a box, a front or a click starts at the press.
+    glm::vec2 mouse_screen{0.0f, 0.0f};
+    glm::vec2 mouse_world{0.0f, 0.0f};  // the world point under mouse_screen
     bool mouse_valid = true;             // false while the GUI knows no mouse position (pointer outside)
     bool pressed = false;                // the button went down this frame
     bool held = false;                   // the button is down (also in the frame it went down)
@@ -19,6 +21,7 @@ struct DragInput {
     float dt = 0.0f;                     // seconds since the previous frame
 };
 
-// The record for `button` (ImGuiMouseButton) from the GUI's input state of the current frame; the
-// world point comes from the camera. `escape` is the frame's Escape release (BattleKeyEdges::cancel_drag).
+// The record for `button` (ImGuiMouseButton) from the GUI's input state of the current frame (a click
+// where the GUI says it was, the engine's press point: Engine::ForwardEvent); the world point comes from
+// the camera. `escape` is the frame's Escape release (BattleKeyEdges::cancel_drag).
 DragInput ReadDragInput(int button, const Camera& camera, bool escape);

@@ -145,6 +145,9 @@ private:
 
     // Orders and camera (FieldSimClientOrders.cpp).
     void HandleOrders();
+    // What the step hooks copy of the selection and the markers, copied again at once: an instant
+    // re-form moves the soldiers without a tick, and the world may stand paused.
+    void RefreshAfterInstantReform();
     void HandleWheel(float wheel_y);
     void PanWithKeyboard();
 

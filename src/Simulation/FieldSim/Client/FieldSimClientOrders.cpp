@@ -26,8 +26,15 @@ void FieldSimClient::HandleOrders() {
     // The left button selects, the right one gives orders.
     const DragInput left = ReadDragInput(ImGuiMouseButton_Left, m_camera, m_keys.cancel_drag);
     const DragInput right = ReadDragInput(ImGuiMouseButton_Right, m_camera, m_keys.cancel_drag);
-    m_orders.Update(left, right, m_camera, world, state);
+    if (m_orders.Update(left, right, m_camera, world, state)) RefreshAfterInstantReform();
     m_orders.DrawOverlays(ImGui::GetForegroundDrawList(), m_camera);
+}
+
+void FieldSimClient::RefreshAfterInstantReform() {
+    const ecs::registry& reg = m_server.GetRegistry();
+    UpdateSelectedDivisions(reg);
+    UpdateSelectedAgents(reg);
+    UpdateDivisionMarkers(reg);
 }
 
 void FieldSimClient::HandleWheel(float wheel_y) {

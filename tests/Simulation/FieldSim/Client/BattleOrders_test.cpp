@@ -95,6 +95,7 @@ struct OrderScenario {
     const char* log_line = nullptr;
     std::vector<u32> agents_before = {};
     std::vector<u32> agents_after = {};
+    int reformed_at_once = 0;  // frames whose Update reported divisions moved at once
 };
 
 // Frames holding the right button from `from` and dragging to `to` over 0.2 s, then releasing.
@@ -147,10 +148,15 @@ TEST(BattleOrders, FrameSequences) {
          {{enemy, false, true}, {enemy}},
          {"attack 1->7", "attack 2->7"},
          {1, 2}},
-        {"a quick right drag that ends on an enemy attacks and never re-forms",
+        {"a quick right drag from an enemy attacks it, wherever it ends, and never re-forms",
+         {1, 2},
+         {{enemy, false, true}, {{0, 30}, false, true, 0.05f}, {{0, 30}}},
+         {"attack 1->7", "attack 2->7"},
+         {1, 2}},
+        {"a quick right drag from open ground that ends on an enemy attacks nothing: a click acts where it was pressed",
          {1, 2},
          {{{0, 30}, false, true}, {enemy, false, true, 0.05f}, {enemy}},
-         {"attack 1->7", "attack 2->7"},
+         {},
          {1, 2}},
         {"the target itself does not attack",
          {1, 7},
@@ -189,14 +195,19 @@ TEST(BattleOrders, FrameSequences) {
          RightDrag({0, 30}, {15, 30}),
          {},
          {}},
-        {"deployment: the fronts go to the instant re-form",
+        {"deployment: the fronts go to the instant re-form, and the screen hears the divisions moved",
          {1, 2},
          RightDrag({0, 30}, {15, 30}),
          {"instant 2"},
          {1, 2},
          false,
          false,
-         true},
+         true,
+         true,
+         nullptr,
+         {},
+         {},
+         1},
         {"deployment: a refused instant re-form is logged and nothing is pushed",
          {1, 2},
          RightDrag({0, 30}, {15, 30}),
@@ -259,6 +270,7 @@ TEST(BattleOrders, FrameSequences) {
 
         LogCapture log;
         BattleOrders orders;
+        int reformed_at_once = 0;
         bool left_was = false, right_was = false;
         for (const OrderStep& step : s.steps) {
             DragInput base;
@@ -282,9 +294,10 @@ TEST(BattleOrders, FrameSequences) {
             std::vector<Formation> formations;
             for (std::size_t i = 0; i < selection.size(); ++i) formations.emplace_back(Segment{{0, 0}, {10, 0}}, 10, 1.0f);
             OrderState state{selection, agents, deck, formations, s.select_agents, s.select_all_divs, s.instant_reform};
-            orders.Update(left, right, camera, world, state);
+            if (orders.Update(left, right, camera, world, state)) ++reformed_at_once;
         }
 
+        EXPECT_EQ(reformed_at_once, s.reformed_at_once) << s.name;
         std::vector<u32> selected_after, agents_after;
         for (const ecs::entity e : selection) selected_after.push_back(I(e));
         for (const ecs::entity e : agents) agents_after.push_back(I(e));

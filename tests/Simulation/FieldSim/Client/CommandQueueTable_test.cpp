@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "Engine/Segment.h"
 #include "HeadlessGui.h"
 #include "Simulation/FieldSim/Server/SimCommand.h"
+#include "support/GuiReadback.h"
 
 namespace {
 
@@ -111,6 +114,36 @@ TEST_F(CommandQueueDraw, OneRowPerPendingOrder) {
         ImGui::End();
     });
     EXPECT_GT(DrawListOf("Debug Menu")->VtxBuffer.Size, one);
+}
+
+// A re-form's fields are wider than the debug menu: they wrap in their column, every character drawn,
+// and drawn inside the window.
+TEST_F(CommandQueueDraw, TheFieldsOfAReFormAreReadableInANarrowWindow) {
+    const std::vector<SimCommandEntry> snapshot{
+        {115, 5, SimCommandDivisionReform{ecs::make_entity(1234, 0), Segment({-123.456f, 234.5f}, {345.25f, -456.125f})}}};
+    const auto no_spaces = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
+    };
+    for (const float width : {420.0f, 600.0f}) {
+        Frame([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(width, 400));
+            ImGui::Begin("Debug Menu");
+            ImGui::SetNextItemOpen(true);
+            DrawCommandQueue(std::span<const SimCommandEntry>(snapshot), 100);
+            ImGui::End();
+        });
+        std::string drawn;
+        float right = 0.0f;
+        for (const GuiTextLine& line : WindowTextLines("Debug Menu")) {
+            drawn += line.text;
+            for (const ImVec2& max : line.char_max) right = std::max(right, max.x);
+        }
+        const std::string data = SimCommandToString(snapshot[0].command);
+        EXPECT_NE(no_spaces(drawn).find(no_spaces(data)), std::string::npos) << width << ": " << drawn;
+        EXPECT_LE(right, ImGui::FindWindowByName("Debug Menu")->InnerClipRect.Max.x) << width;
+    }
 }
 
 }  // namespace

@@ -31,10 +31,11 @@ protected:
                               fast_forward, select_agents, select_all_divs};
     }
 
-    // The window at the top-left corner, 500 x 980 from its second frame on (it opens at its own size).
+    // The window at the top-left corner, 500 x 980 from its second frame on (it opens at its own place
+    // and size).
     void Draw(bool collapsed = false) {
         Frame([&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetWindowPos(DEBUG_MENU_TITLE, ImVec2(0, 0));
             ImGui::SetWindowSize(DEBUG_MENU_TITLE, ImVec2(500, 980));
             ImGui::SetNextWindowCollapsed(collapsed);
             result = DrawDebugMenu(open, plots, MakeFrame());

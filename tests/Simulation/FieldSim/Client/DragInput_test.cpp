@@ -59,4 +59,31 @@ TEST_F(DragInputTest, EdgesPointerAndGuiOwnershipFromTheGuiState) {
     EXPECT_EQ(in.mouse_world, glm::vec2(0, 0));
 }
 
+// The engine puts a click back where its press was (GuiPresses): in that frame the drags see the pointer
+// there, wherever it has got to; from the next frame on, where it is.
+TEST_F(DragInputTest, ThePressFrameSeesThePointerWhereItWentDown) {
+    Camera camera({100, 200, 0}, 1900, 1000);
+    camera.SetViewSize({190, 100});  // 10 pixels per world unit
+    DragInput left, right;
+    auto frame = [&](ImVec2 press) {
+        Frame([&] {
+            ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Right] = press;
+            left = ReadDragInput(ImGuiMouseButton_Left, camera, false);
+            right = ReadDragInput(ImGuiMouseButton_Right, camera, false);
+        });
+    };
+    Mouse(ImVec2(500, 300));
+    frame(ImVec2(500, 300));
+    Mouse(ImVec2(746, 580), false, true);
+    frame(ImVec2(665, 515));
+    EXPECT_TRUE(right.pressed && right.mouse_valid);
+    EXPECT_EQ(right.mouse_screen, glm::vec2(665, 515));
+    EXPECT_EQ(right.mouse_world, glm::vec2(166.5f, 251.5f));
+    EXPECT_EQ(left.mouse_screen, glm::vec2(746, 580)) << "the other button is not pressed: the pointer as it is";
+
+    frame(ImVec2(665, 515));
+    EXPECT_FALSE(right.pressed);
+    EXPECT_EQ(right.mouse_screen, glm::vec2(746, 580));
+}
+
 }  // namespace

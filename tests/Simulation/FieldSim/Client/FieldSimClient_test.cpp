@@ -23,6 +23,7 @@
 #include "Engine/Log.h"
 #include "Module/Module.h"
 #include "Module/ModuleFixture.h"
+#include "Simulation/FieldSim/Client/DebugMenu.h"
 #include "Simulation/FieldSim/Client/DragArrow.h"
 #include "Simulation/FieldSim/Client/MinimapLayout.h"
 #include "Simulation/FieldSim/Client/OrderRules.h"
@@ -158,6 +159,35 @@ TEST(FieldSimClient, StartsInDeploymentWithTheDeckMusicAndAmbience) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(log.Text().find("CLIENT WARN"), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find("ENGINE INFO: Terminating\n"), std::string::npos);
+}
+
+// On the game's own window, with a deck of two rows as the "1v1" has, the windows open where none covers
+// another and all of each shows.
+TEST(FieldSimClient, TheWindowsOpenWithoutCoveringOneAnother) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    bool checked = false;
+    RunBattle({std::vector<std::string>(16, "Divisions/knight.json"), {"Divisions/orc_champion.json"}},
+              [&](Engine& e, FieldSimClient& client, int frame) {
+                  if (frame < 2) return;  // the GUI sizes new windows in their first frames
+                  checked = true;
+                  client.ExitBattle();
+                  const char* titles[] = {"Deployment stage", DEBUG_MENU_TITLE, "Division deck", MINIMAP_TITLE};
+                  std::vector<ImRect> rects;
+                  for (const char* title : titles) {
+                      const ImGuiWindow* window = ImGui::FindWindowByName(title);
+                      ASSERT_TRUE(window != nullptr && window->Active) << title;
+                      rects.push_back(window->Rect());
+                      EXPECT_TRUE(ImRect(ImVec2(0, 0), ImGui::GetIO().DisplaySize).Contains(rects.back())) << title << " shows whole";
+                  }
+                  for (std::size_t i = 0; i < rects.size(); ++i)
+                      for (std::size_t j = i + 1; j < rects.size(); ++j)
+                          EXPECT_FALSE(rects[i].Overlaps(rects[j]))
+                              << titles[i] << " (" << rects[i].Min.x << ", " << rects[i].Min.y << ") - (" << rects[i].Max.x << ", "
+                              << rects[i].Max.y << ") and " << titles[j] << " (" << rects[j].Min.x << ", " << rects[j].Min.y
+                              << ") - (" << rects[j].Max.x << ", " << rects[j].Max.y << ") on a " << e.GetWidth() << " x "
+                              << e.GetHeight() << " window";
+              });
+    EXPECT_TRUE(checked);
 }
 
 // --- Battle end -------------------------------------------------------------------------------------
@@ -411,6 +441,51 @@ std::optional<glm::vec2> UncoveredFieldPixel(const FieldSimClient& client, glm::
     return p;
 }
 
+// F12, then frames until the debug menu is shown (or put away) and drawn so: on this small window it
+// covers part of the field and the deployment window's "Done".
+InputScript& ShowDebugMenu(InputScript& script, const FieldSimClient& client, bool shown) {
+    return script.Tap(SDL_SCANCODE_F12)
+        .Until([&client, shown] { return client.IsDebugMenuShown() == shown; }, 4, shown ? "F12 shows the debug menu" : "F12 hides the debug menu")
+        .Wait(1);
+}
+
+// The player's first division as the battle opens, and the half side of a box around all of it.
+struct BoxedDivision {
+    ecs::entity id = ecs::null;
+    glm::vec2 centre{0.0f, 0.0f};
+    float box_half = 0.0f;
+};
+
+BoxedDivision PlayersFirstDivision(const FieldSimClient& client) {
+    const FieldSimServer& server = client.GetServer();
+    const ecs::entity id = server.GetTeamDivisions(0).at(0);
+    const Division& d = server.GetRegistry().get<Division>(id);
+    return {id, d.GetCenterOfMass(), std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f};
+}
+
+// The enemy division, out of view as the battle opens, brought to the middle of the view by a click on
+// the minimap.
+InputScript& BringIntoView(InputScript& script, const FieldSimClient& client, ecs::entity enemy) {
+    return script.ClickGui(
+        [&client, enemy]() -> std::optional<glm::vec2> {
+            return MinimapPixel(client, client.GetServer().GetRegistry().get<Division>(enemy).GetCenterOfMass());
+        },
+        MINIMAP_TITLE, "the enemy on the minimap");
+}
+
+// The pointer on a soldier of the enemy division, until "Attack!" shows there.
+InputScript& PointAtEnemy(InputScript& script, const FieldSimClient& client, ecs::entity enemy) {
+    return script
+        .Move(
+            [&client, enemy]() -> std::optional<glm::vec2> {
+                const ecs::registry& reg = client.GetServer().GetRegistry();
+                const component::position& p = reg.get<component::position>(reg.get<Division>(enemy).GetAgents().at(0));
+                return UncoveredFieldPixel(client, {p.x, p.y});
+            },
+            "an enemy soldier")
+        .Until([] { return TooltipText() == "Attack!"; }, 6, "the \"Attack!\" tooltip over the enemy");
+}
+
 TEST(FieldSimClientPlayerInput, DebugMenuPausesStepsAndFastForwards) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     u64 tick = 0;
@@ -418,14 +493,10 @@ TEST(FieldSimClientPlayerInput, DebugMenuPausesStepsAndFastForwards) {
         const FieldSimServer& server = client.GetServer();
         // On this small window the debug menu, opened with room for its lines, covers "Done": F12 puts it
         // away for the click and brings it back.
-        script.Tap(SDL_SCANCODE_F12)
-            .Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu")
-            .Wait(1)
+        ShowDebugMenu(script, client, false)
             .ClickLabel("Deployment stage", "Done")
-            .Do([&] { EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT)); })
-            .Tap(SDL_SCANCODE_F12)
-            .Until([&client] { return client.IsDebugMenuShown(); }, 4, "F12 shows the debug menu")
-            .Wait(1)
+            .Do([&] { EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT)); });
+        ShowDebugMenu(script, client, true)
             .ClickLabel("Debug Menu", "Pause")
             .Do([&] {
                 EXPECT_TRUE(server.TestFlags(SIM_PAUSED));
@@ -519,15 +590,12 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
         const FieldSimServer& server = client.GetServer();
         const ecs::registry& reg = server.GetRegistry();
         const Camera& camera = client.GetCamera();
-        mine = server.GetTeamDivisions(0).at(0);
+        const auto [division, c, box_half] = PlayersFirstDivision(client);
+        mine = division;
         enemy = server.GetTeamDivisions(1).at(0);
-        const Division& d = reg.get<Division>(mine);
-        const float box_half = std::max(d.GetFormation().GetWidth(), d.GetFormation().GetDepth()) + 2.0f;
-        const glm::vec2 c = d.GetCenterOfMass();
         // Where the field shows a world point; the drags check that no window covers it once there.
         const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
-        // The debug menu hides part of the field: F12 puts it away, gone from the next frame drawn.
-        script.Tap(SDL_SCANCODE_F12).Until([&client] { return !client.IsDebugMenuShown(); }, 4, "F12 hides the debug menu").Wait(1);
+        ShowDebugMenu(script, client, false);
         // A left-button box from one corner of the player's division to the other.
         auto selected_at = std::make_shared<std::optional<u64>>();  // the tick when the selection was seen
         Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)), [&, selected_at] {
@@ -578,20 +646,11 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
         });
         // The enemy stands out of view: a click on the minimap brings it to the middle of the screen, and a
         // right click (no drag) on one of its soldiers, with "Attack!" under the pointer, attacks it.
-        script.ClickGui([&]() -> std::optional<glm::vec2> { return MinimapPixel(client, reg.get<Division>(enemy).GetCenterOfMass()); },
-                        MINIMAP_TITLE, "the enemy on the minimap")
-            .Do([&] {
-                EXPECT_LT(glm::distance(camera.GetCenter(), reg.get<Division>(enemy).GetCenterOfMass()), 8.0f)
-                    << "the minimap click centres the view on the enemy";
-            });
-        script.Move(
-                  [&]() -> std::optional<glm::vec2> {
-                      const ecs::entity soldier = reg.get<Division>(enemy).GetAgents().at(0);
-                      const component::position& p = reg.get<component::position>(soldier);
-                      return UncoveredFieldPixel(client, {p.x, p.y});
-                  },
-                  "an enemy soldier")
-            .Until([] { return TooltipText() == "Attack!"; }, 6, "the \"Attack!\" tooltip over the enemy")
+        BringIntoView(script, client, enemy).Do([&] {
+            EXPECT_LT(glm::distance(camera.GetCenter(), reg.get<Division>(enemy).GetCenterOfMass()), 8.0f)
+                << "the minimap click centres the view on the enemy";
+        });
+        PointAtEnemy(script, client, enemy)
             .TapButton(SDL_BUTTON_RIGHT)
             .Wait(InputScript::GUI_LATENCY + 1)
             .Do([&] {
@@ -600,6 +659,136 @@ TEST(FieldSimClientPlayerInput, LeftBoxSelectsRightDragReformsRightClickAttacks)
                 EXPECT_EQ(attacks[0].second.target, enemy);
                 EXPECT_TRUE(Queued<SimCommandDivisionReform>(server, mine).empty()) << "a click is never a re-form";
             });
+    });
+}
+
+// At a low frame rate the pointer moves on between a press and the frame that reads it. Here each press
+// and the move that follows it reach the X server within one frame hook, so the game reads them in one
+// poll, with the pointer already away from the press: the box, the front and the click start where the
+// button went down all the same.
+TEST(FieldSimClientPlayerInput, ABoxAFrontAndAClickStartWhereTheButtonWentDown) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    ecs::entity mine = ecs::null;
+    ecs::entity enemy = ecs::null;
+    Segment drawn;
+    Segment expected;
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
+        const FieldSimServer& server = client.GetServer();
+        const ecs::registry& reg = server.GetRegistry();
+        const Camera& camera = client.GetCamera();
+        const auto [division, c, box_half] = PlayersFirstDivision(client);
+        mine = division;
+        enemy = server.GetTeamDivisions(1).at(0);
+        const auto at = [&client](glm::vec2 world) { return [&client, world]() -> std::optional<glm::vec2> { return FieldPixel(client, world); }; };
+        const auto near = [](glm::vec2 a, glm::vec2 b) { return glm::distance(a, b) < 0.5f; };
+        ShowDebugMenu(script, client, false);
+
+        // The box: pressed at one corner of the division, the pointer at the other by the next frame.
+        const glm::vec2 box_from = FieldPixel(client, c - glm::vec2(box_half));
+        script.MoveOnField(at(c - glm::vec2(box_half)), "the box's first corner")
+            .Wait(InputScript::GUI_LATENCY)
+            .PressMovingOn(SDL_BUTTON_LEFT, at(c + glm::vec2(box_half)), "the box's other corner")
+            .Until([&client] { return client.GetOrders().GetSelect().IsDragging(); }, 6, "the box is dragged")
+            .Do([&client, box_from, near] {
+                EXPECT_TRUE(near(client.GetOrders().GetSelect().GetBox().start, box_from))
+                    << "the box starts at (" << client.GetOrders().GetSelect().GetBox().start.x << ", "
+                    << client.GetOrders().GetSelect().GetBox().start.y << "), pressed at (" << box_from.x << ", " << box_from.y << ")";
+            })
+            .ReleaseSeen(SDL_BUTTON_LEFT)
+            .Wait(1)
+            .Do([&] { EXPECT_EQ(client.GetSelectedDivisions(), std::vector<ecs::entity>{mine}) << "the box from the press holds the division"; });
+
+        // The front: pressed at its start, the pointer at its end by the next frame. In deployment the
+        // division re-forms along it at once.
+        drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
+        script.Do([&] { expected = ExpectedFront(reg.get<Division>(mine), mine, drawn); })
+            .MoveOnField(at(drawn.a), "the front's start")
+            .Wait(InputScript::GUI_LATENCY)
+            .PressMovingOn(SDL_BUTTON_RIGHT, at(drawn.b), "the front's end")
+            .UntilWithin([&client] { return client.GetOrders().GetArrow().IsRunning(); }, 30, std::chrono::seconds(5), "the drawn front shows its preview")
+            .Do([&, near] {
+                const Segment& arrow = client.GetOrders().GetArrow().GetArrow();
+                EXPECT_TRUE(near(arrow.a, drawn.a)) << "the front starts at (" << arrow.a.x << ", " << arrow.a.y << "), pressed at ("
+                                                    << drawn.a.x << ", " << drawn.a.y << ")";
+            })
+            .ReleaseSeen(SDL_BUTTON_RIGHT)
+            .Wait(1)
+            .Do([&] { ExpectFront(reg.get<Division>(mine), expected); });
+
+        // The click: in battle, pressed on an enemy soldier and let go on open ground beside its division
+        // before the next frame. The enemy is brought into view through the minimap.
+        script.ClickLabel("Deployment stage", "Done");
+        BringIntoView(script, client, enemy);
+        PointAtEnemy(script, client, enemy)
+            .PressMovingOn(
+                SDL_BUTTON_RIGHT,
+                [&]() -> std::optional<glm::vec2> {
+                    const Formation& f = reg.get<Division>(enemy).GetFormation();
+                    const float clear = f.GetWidth() + f.GetDepth() + 5.0f;
+                    return FieldPixel(client, reg.get<Division>(enemy).GetCenterOfMass() + glm::vec2(0.0f, clear));
+                },
+                "open ground beside the enemy", true)
+            .Wait(InputScript::GUI_LATENCY + 1)
+            .Do([&] {
+                const auto attacks = Queued<SimCommandDivisionAttack>(server, mine);
+                ASSERT_EQ(attacks.size(), 1u) << "the click on the enemy attacks it";
+                EXPECT_EQ(attacks[0].second.target, enemy);
+            });
+    });
+}
+
+// The rings under the selected soldiers, as the ring pass draws them: one at each living soldier of the
+// selection, where it stands now.
+void ExpectRingsUnderTheSoldiers(const FieldSimClient& client, ecs::entity division) {
+    const ecs::registry& reg = client.GetServer().GetRegistry();
+    const Division& d = reg.get<Division>(division);
+    const std::vector<glm::vec3>& rings = client.GetSelectedPositions();
+    ASSERT_EQ(rings.size(), static_cast<std::size_t>(d.GetAliveCount()));
+    std::size_t misplaced = 0;
+    std::string first;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const component::position& p = reg.get<component::position>(d.GetAgents()[i]);
+        if (glm::vec2(rings[i]) == glm::vec2(p.x, p.y)) continue;
+        if (misplaced++ == 0)
+            first = "ring " + std::to_string(i) + " at (" + std::to_string(rings[i].x) + ", " + std::to_string(rings[i].y) + "), its soldier at (" +
+                    std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    }
+    EXPECT_EQ(misplaced, 0u) << "of " << rings.size() << " rings; the first: " << first;
+}
+
+// Paused in deployment, a drawn front moves the selected soldiers at once, before any tick: their rings
+// go with them in the same frame.
+TEST(FieldSimClientPlayerInput, APausedReFormTakesTheRingsAlong) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    ecs::entity mine = ecs::null;
+    auto paused_at = std::make_shared<u64>(0);
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
+        const FieldSimServer& server = client.GetServer();
+        const ecs::registry& reg = server.GetRegistry();
+        const Camera& camera = client.GetCamera();
+        const auto [division, c, box_half] = PlayersFirstDivision(client);
+        mine = division;
+        const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
+        // Selected while the world runs: the next tick copies the selection and rings it.
+        ShowDebugMenu(script, client, false);
+        Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)),
+             [&client] { return !client.GetSelectedPositions().empty(); });
+        script.Do([&] { ExpectRingsUnderTheSoldiers(client, mine); });
+        ShowDebugMenu(script, client, true)
+            .ClickLabel("Debug Menu", "Pause")
+            .Do([&server, paused_at] {
+                ASSERT_TRUE(server.TestFlags(SIM_PAUSED));
+                *paused_at = server.GetTick();
+            });
+        ShowDebugMenu(script, client, false);
+        const Segment drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
+        Drag(script, client, SDL_BUTTON_RIGHT, pixel(drawn.a), pixel(drawn.b), [&reg, mine = mine, c] {
+            return glm::distance(reg.get<Division>(mine).GetCenterOfMass(), c) > 10.0f;
+        });
+        script.Do([&, paused_at] {
+            EXPECT_EQ(server.GetTick(), *paused_at) << "no tick has run";
+            ExpectRingsUnderTheSoldiers(client, mine);
+        });
     });
 }
 
