@@ -92,11 +92,11 @@ public:
     // order's tick waits for it. At 1,000 every layout an order makes (a scattered division onto a
     // block or a rank, a block marched, turned or both, a rank folding into a file or a column, a file
     // turned, a block into a file or a rank, soldiers bunched on a few spots or on one) plans in at
-    // most about 21 million units of work (costs built and reduced costs computed): 5 to 61 ms of
-    // processor time in the Release build on one core of the shared 8-core build machine at load
-    // average 28. At 1,500 a rank folding into a file, a file turning and a block into a rank took
-    // 97 to 101 ms there, no margin left; a cap of 1,100 would need 25 million. The cost matrix is 8
-    // bytes per agent and slot. The module loader refuses larger divisions.
+    // most about 21 million units of work (costs built and reduced costs computed): 4 to 61 ms of
+    // processor time in the Release build on one core of the shared 8-core build machine, in runs at
+    // load average 28 and 58 to 72. At 1,500 a rank folding into a file, a file turning and a block
+    // into a rank took 66 to 101 ms there, no margin left; a cap of 1,100 would need 25 million. The
+    // cost matrix is 8 bytes per agent and slot. The module loader refuses larger divisions.
     static constexpr i32 MAX_SLOT_ASSIGNMENT_SIZE = 1000;
 
     // Assigns the snapshot's agents to the slots of its formation fitted to `front`, by least total
