@@ -295,6 +295,15 @@ private:
 
 // --- Prices on the rows' minima ----------------------------------------------------------------------
 
+// Row r's least reduced cost over every column.
+i64 LeastReducedCost(Solve& s, i32 r) {
+    const i64* row = s.Row(r);
+    s.work += static_cast<u64>(s.n);
+    i64 least = INF_COST;
+    for (i32 c = 0; c < s.n; ++c) least = std::min(least, s.Reduced(row, c));
+    return least;
+}
+
 // Bidding given up: its prices, which are usually better than the ones it started from, are brought
 // back to unscaled costs and its assignment dropped.
 void StopBidding(Solve& s) {
@@ -309,14 +318,9 @@ void StopBidding(Solve& s) {
 // differ by little more than rounding (soldiers on one spot) every column becomes one of the cheapest
 // of every row, and the rows need no path at all.
 void PriceColumnsOnRowMinima(Solve& s) {
-    s.work += 2 * static_cast<u64>(s.n) * static_cast<u64>(s.n);
     std::vector<i64> least(static_cast<std::size_t>(s.n));
-    for (i32 r = 0; r < s.n; ++r) {
-        const i64* row = s.Row(r);
-        i64 h = INF_COST;
-        for (i32 c = 0; c < s.n; ++c) h = std::min(h, s.Reduced(row, c));
-        least[static_cast<std::size_t>(r)] = h;
-    }
+    for (i32 r = 0; r < s.n; ++r) least[static_cast<std::size_t>(r)] = LeastReducedCost(s, r);
+    s.work += static_cast<u64>(s.n) * static_cast<u64>(s.n);
     std::fill(s.v.begin(), s.v.end(), INF_COST);
     for (i32 r = 0; r < s.n; ++r) {
         const i64* row = s.Row(r);
@@ -365,11 +369,8 @@ std::vector<i32> PlaceRowsOnFreeCheapestColumns(Solve& s) {
 std::vector<i32> FreeRowsOffTheirCheapest(Solve& s) {
     std::vector<i32> free_rows;
     for (i32 r = 0; r < s.n; ++r) {
-        const i64* row = s.Row(r);
-        s.work += static_cast<u64>(s.n);
-        i64 cheapest = INF_COST;
-        for (i32 c = 0; c < s.n; ++c) cheapest = std::min(cheapest, s.Reduced(row, c));
-        if (s.Reduced(row, s.col_of_row[static_cast<std::size_t>(r)]) > cheapest) {
+        const i64 cheapest = LeastReducedCost(s, r);
+        if (s.Reduced(s.Row(r), s.col_of_row[static_cast<std::size_t>(r)]) > cheapest) {
             s.Unassign(r);
             free_rows.push_back(r);
         }
