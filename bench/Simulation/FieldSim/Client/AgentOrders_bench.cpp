@@ -1,12 +1,18 @@
 // An agent-mode order (PlanAgentOrder: a formation for the selected agents on the drawn front and each
 // agent matched to a slot), computed on the main thread when the player releases the arrow. Argument:
 // the selected agents, scattered over a 60 × 60 box 100 units from the front.
+//
+// BM_AgentOrderLayouts/<layout>/<agents>: the same at the cap for every layout of ReformLayouts.h, the
+// agents standing as the layout's soldiers do and the arrow drawn along its front.
 #include "Simulation/FieldSim/Client/AgentOrders.h"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 #include <vector>
+
+#include "Simulation/FieldSim/Server/Entities/Division/ReformLayouts.h"
 
 namespace {
 
@@ -21,6 +27,22 @@ void BM_AgentOrder(benchmark::State& state) {
         benchmark::DoNotOptimize(goals->data());
     }
 }
+
+void AgentOrderLayout(benchmark::State& state, const ReformLayout& layout) {
+    for (auto _ : state) {
+        const auto goals = PlanAgentOrder(layout.front, layout.positions);
+        benchmark::DoNotOptimize(goals->data());
+    }
+}
+
+const bool LAYOUTS_REGISTERED = [] {
+    constexpr int agents = static_cast<int>(AGENT_ORDER_CAP);
+    for (const ReformLayout& layout : ReformLayouts(agents)) {
+        const std::string row = "BM_AgentOrderLayouts/" + std::string(layout.name) + "/" + std::to_string(agents);
+        benchmark::RegisterBenchmark(row.c_str(), AgentOrderLayout, layout)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 

@@ -6,23 +6,19 @@
 // BM_ReformSlots/<n>: n soldiers standing in formation (40 abreast, a little out of line) re-forming
 // onto a front 300 units away, turned by a right angle.
 //
-// BM_ReformLayouts/<layout>/<n>: the plan for each kind of re-form a division makes, beside the
-// Hungarian solver (BM_ReformLayoutsHungarian) and dlib's max_cost_assignment (BM_ReformLayoutsDlib,
-// fed the negated costs) solving the same costs; the reference rows include building their matrix
-// from the snapshot, as the plan does. The plan's rows also count its work (costs built and reduced
-// costs computed, AssignmentWork), in millions: a figure that load does not change. Layouts:
-//   scattered_block   soldiers scattered over 120 × 120 onto a block 40 abreast (after a fight);
-//   block_far         a block 40 abreast onto the same block 300 units ahead (a march);
-//   block_turned      a block 40 abreast turned by a right angle about its centre (a wheel to a flank);
-//   block_far_turned  the march of BM_ReformSlots: 300 units away and turned, 25 abreast;
-//   scattered_line    soldiers scattered over 60 × 60 onto a line 150 abreast (spreading out).
+// BM_ReformLayouts/<layout>/<n>: the plan for each kind of re-form a division makes (ReformLayouts.h),
+// beside the Hungarian solver (BM_ReformLayoutsHungarian) and dlib's max_cost_assignment
+// (BM_ReformLayoutsDlib, fed the negated costs) solving the same costs; the reference rows include
+// building their matrix from the snapshot, as the plan does. The plan's rows also count its work
+// (costs built and reduced costs computed, AssignmentWork), in millions: a figure that load does not
+// change. The reference rows are registered for the first five layouts only: on the others the
+// Hungarian solver takes seconds at the cap.
 // Sections: layouts · the plan and its references · registration
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 
 #include <benchmark/benchmark.h>
 #include <dlib/optimization/max_cost_assignment.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,37 +26,11 @@
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/DistanceCost.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/HungarianSolver.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Formations/StartPrices.h"
+#include "Simulation/FieldSim/Server/Entities/Division/ReformLayouts.h"
 
 namespace {
 
 // --- Layouts --------------------------------------------------------------------------------------
-
-// A division in formation on `front`, each soldier up to `jitter` off its slot.
-DivisionSnapshot InFormation(int soldiers, const Segment& front, float jitter, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> off(-jitter, jitter);
-    DivisionSnapshot snapshot;
-    snapshot.m_formation = Formation(front, soldiers, 1.0f);
-    for (const glm::vec2 slot : snapshot.m_formation.GetSlotPositions()) {
-        snapshot.m_agents.push_back(ecs::make_entity(static_cast<u32>(snapshot.m_agents.size()), 0));
-        snapshot.m_positions.push_back(slot + glm::vec2(off(rng), off(rng)));
-    }
-    return snapshot;
-}
-
-// A division of `soldiers` scattered evenly over a side × side square at the origin, its formation
-// (which only lends the new one its size and spacing) anywhere.
-DivisionSnapshot Scattered(int soldiers, float side, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> scatter(0.0f, side);
-    DivisionSnapshot snapshot;
-    snapshot.m_formation = Formation({{0, 0}, {40, 0}}, soldiers, 1.0f);
-    for (int k = 0; k < soldiers; ++k) {
-        snapshot.m_agents.push_back(ecs::make_entity(static_cast<u32>(k), 0));
-        snapshot.m_positions.push_back({scatter(rng), scatter(rng)});
-    }
-    return snapshot;
-}
 
 struct Layout {
     const char* name;
@@ -68,23 +38,20 @@ struct Layout {
     Segment front;
 };
 
+// The layout's soldiers as a division's snapshot; its formation only lends the new one its size and
+// spacing.
 Layout MakeLayout(int kind, int soldiers) {
-    const Segment block({0, 0}, {40, 0});
-    switch (kind) {
-    case 0: return {"scattered_block", Scattered(soldiers, 120.0f, 5), {{200, 40}, {240, 40}}};
-    case 1: return {"block_far", InFormation(soldiers, block, 0.3f, 7), block.Translated({0, -300})};
-    case 2: {
-        DivisionSnapshot snapshot = InFormation(soldiers, block, 0.3f, 9);
-        // The same rectangle turned a right angle about its centre: the front becomes a side.
-        const glm::vec2 c = snapshot.m_formation.GetCenter();
-        const auto turn = [c](glm::vec2 p) { return c + glm::vec2(-(p.y - c.y), p.x - c.x); };
-        return {"block_turned", std::move(snapshot), {turn(block.a), turn(block.b)}};
+    ReformLayout layout = std::move(ReformLayouts(soldiers)[static_cast<std::size_t>(kind)]);
+    DivisionSnapshot snapshot;
+    snapshot.m_formation = Formation({{0, 0}, {40, 0}}, soldiers, 1.0f);
+    for (std::size_t k = 0; k < layout.positions.size(); ++k) {
+        snapshot.m_agents.push_back(ecs::make_entity(static_cast<u32>(k), 0));
     }
-    case 3: return {"block_far_turned", InFormation(soldiers, block, 0.3f, 11), {{300, 150}, {300, 175}}};
-    default: return {"scattered_line", Scattered(soldiers, 60.0f, 13), {{-45, 100}, {105, 100}}};
-    }
+    snapshot.m_positions = std::move(layout.positions);
+    return {layout.name, std::move(snapshot), layout.front};
 }
-constexpr int LAYOUTS = 5;
+const int LAYOUTS = static_cast<int>(ReformLayouts(1).size());
+constexpr int LAYOUTS_WITH_REFERENCES = 5;
 
 std::vector<glm::vec2> PlanSlots(const Layout& layout) {
     Formation formation = layout.snapshot.m_formation;
@@ -160,6 +127,7 @@ const bool REGISTERED = [] {
             const std::string row = std::string(MakeLayout(kind, 1).name) + "/" + std::to_string(n);
             benchmark::RegisterBenchmark(("BM_ReformLayouts/" + row).c_str(), ReformPlan, kind, n)
                 ->Unit(benchmark::kMillisecond);
+            if (kind >= LAYOUTS_WITH_REFERENCES) continue;
             benchmark::RegisterBenchmark(("BM_ReformLayoutsHungarian/" + row).c_str(), ReformHungarian, kind, n)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("BM_ReformLayoutsDlib/" + row).c_str(), ReformDlib, kind, n)

@@ -88,16 +88,16 @@ public:
     DivisionSnapshot TakeSnapshot(const ecs::registry& reg) const;
 
     // The most soldiers a division may have so that the plan of its re-form (ComputeReformSlots) ends
-    // well inside the 15 ticks (500 ms) an order waits before it executes, on one core, where the
-    // order's tick waits for it. At 1,500 every layout an order makes (a scattered division onto a
-    // block, a block marching 300 units, a block turned about its centre or turned and marched, a
-    // crowd spread onto a rank 150 wide) plans in at most about 17 million units of work (costs built
-    // and reduced costs computed): 14 to 38 ms of processor time, 36 to 96 ms of wall time, in the
-    // Release build on one core of the shared 8-core build machine at load average 58 to 101, a
-    // fifth of the wait or less, with room for a slower machine. A cap of 2,000 would need 26 million
-    // in its worst layout. The cost matrix is 8 bytes per agent and slot. The module loader refuses
-    // larger divisions.
-    static constexpr i32 MAX_SLOT_ASSIGNMENT_SIZE = 1500;
+    // within a tenth of the 15 ticks (500 ms) an order waits before it executes, on one core, where the
+    // order's tick waits for it. At 1,000 every layout an order makes (a scattered division onto a
+    // block or a rank, a block marched, turned or both, a rank folding into a file or a column, a file
+    // turned, a block into a file or a rank, soldiers bunched on a few spots or on one) plans in at
+    // most about 21 million units of work (costs built and reduced costs computed): 4 to 61 ms of
+    // processor time in the Release build on one core of the shared 8-core build machine, in runs at
+    // load average 28 and 58 to 72. At 1,500 a rank folding into a file, a file turning and a block
+    // into a rank took 66 to 101 ms there, no margin left; a cap of 1,100 would need 25 million. The
+    // cost matrix is 8 bytes per agent and slot. The module loader refuses larger divisions.
+    static constexpr i32 MAX_SLOT_ASSIGNMENT_SIZE = 1000;
 
     // Assigns the snapshot's agents to the slots of its formation fitted to `front`, by least total
     // squared distance: one (agent, slot position) pair per slot, in slot order. Pure: safe on any

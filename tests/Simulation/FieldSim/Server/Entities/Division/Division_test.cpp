@@ -299,13 +299,14 @@ TEST(Division, SlotAssignmentCopesWithBrokenPositionsAndMismatchedCounts)
 // ends well inside the 15 ticks (500 ms) its order waits, on one core, where the order's tick waits
 // for it. A timed check would fail on a loaded machine, so the plan is held to its work instead, which
 // no machine or load changes: the costs it builds and the reduced costs its solve computes. In the
-// Release build on one core of the shared build machine, under load, a plan takes 2.4 to 4.3 ns of
+// Release build on one core of the shared build machine, under load, a plan takes 1.1 to 3.7 ns of
 // processor time per unit of that work (BM_ReformLayouts with its work counter), so PLAN_WORK is
-// about 60 to 110 ms, a fifth of the wait. The cap's own worst layout (scattered onto a rank) needs
-// 16.6 million; a cap of 2,000 would need 26 million, and the smoke test's 4,000 far more.
+// about 22 to 74 ms, within a tenth of the wait. The cap's own worst layout (a file turned about its
+// head) needs 17.3 million; a cap of 1,100 would need 25 million, and the smoke test's 4,000 far
+// more.
 TEST(Division, TheLargestDivisionPlansEveryReformWithinTheOrdersWait)
 {
-    constexpr u64 PLAN_WORK = 25'000'000;
+    constexpr u64 PLAN_WORK = 20'000'000;
     const i32 n = Division::MAX_SLOT_ASSIGNMENT_SIZE;
     std::mt19937 rng(77);
     const auto in_formation = [&](const Segment& front) {
@@ -314,6 +315,8 @@ TEST(Division, TheLargestDivisionPlansEveryReformWithinTheOrdersWait)
         for (glm::vec2& p : positions) p += glm::vec2(off(rng), off(rng));
         return positions;
     };
+    // Standing exactly on the slots of a formation on `front`.
+    const auto exactly = [&](const Segment& front) { return Formation(front, n, 1.0f).GetSlotPositions(); };
     const auto scattered = [&](float side) {
         std::uniform_real_distribution<float> scatter(0.0f, side);
         std::vector<glm::vec2> positions(static_cast<std::size_t>(n));
@@ -321,6 +324,14 @@ TEST(Division, TheLargestDivisionPlansEveryReformWithinTheOrdersWait)
         return positions;
     };
     const Segment block({0, 0}, {40, 0});
+    const float w = static_cast<float>(n);  // one rank's width
+    const Segment rank({0, 0}, {w, 0});
+    const Segment file({0, 0}, {1, 0});
+    std::vector<glm::vec2> nine_spots;
+    for (i32 k = 0; k < n; ++k) {
+        nine_spots.push_back({static_cast<float>(k % 3) * 20.0f, static_cast<float>(k / 3 % 3) * 20.0f});
+    }
+    const std::vector<glm::vec2> one_spot(static_cast<std::size_t>(n), glm::vec2(0, 0));
     const glm::vec2 centre = Formation(block, n, 1.0f).GetCenter();
     const auto turned = [centre](glm::vec2 p) { return centre + glm::vec2(-(p.y - centre.y), p.x - centre.x); };
     struct Layout {
@@ -334,6 +345,16 @@ TEST(Division, TheLargestDivisionPlansEveryReformWithinTheOrdersWait)
         {"a block turned about its centre", in_formation(block), {turned(block.a), turned(block.b)}},
         {"a block 300 units away and turned", in_formation(block), {{300, 150}, {300, 175}}},
         {"scattered onto a rank 150 wide", scattered(60.0f), {{-45, 100}, {105, 100}}},
+        {"a rank into a single file beside its end", in_formation(rank), {{-5, 0}, {-4, 0}}},
+        {"a single file turned about its head", in_formation(file), {{0, 0}, {0, 1}}},
+        {"a column 2 abreast exactly on its slots into a rank 50 ahead", exactly({{0, 0}, {2, 0}}),
+         {{-w / 2, -50}, {w / 2, -50}}},
+        {"a block into a single file beside it", in_formation(block), {{60, 0}, {61, 0}}},
+        {"a rank exactly on its slots into a column 2 abreast", exactly(rank), {{w / 2 - 1, -10}, {w / 2 + 1, -10}}},
+        {"nine spots onto a rank 1,000 units off", nine_spots, {{500, 1000}, {500 + w, 1000}}},
+        {"a block into a rank just ahead", in_formation(block), {{20 - w / 2, -5}, {20 + w / 2, -5}}},
+        {"one spot onto a rank 800 units off", one_spot, {{300, 800}, {300 + w, 800}}},
+        {"one spot onto a block", one_spot, {{100, 100}, {140, 100}}},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);

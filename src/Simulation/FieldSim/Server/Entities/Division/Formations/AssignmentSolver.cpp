@@ -7,12 +7,18 @@
 #include <limits>
 
 // Sections: solve state · starting prices and first bid step · bidding in rounds of shrinking steps ·
-//           augmenting paths · SolveAssignment
+//           prices on the rows' minima · augmenting paths · SolveAssignment
 //
 // Throughout, v[c] is the price of column c and a row sees column c at its reduced cost, the cost
 // times the scale minus v[c]. Bidding keeps every assigned row within one bid step of its cheapest
 // column in reduced cost. On costs scaled by n + 1 a last round with a step of 1 leaves the total
 // within n / (n + 1) of the least one, and since totals are whole numbers it is the least one.
+//
+// Bidding is quick where the prices tell rows apart, and slow where many rows want the same columns
+// about equally (soldiers on one spot, a rank folding into a file): there each bid moves a price by
+// little and rows outbid each other for long. A solve whose bidding runs long gives it up and places
+// its rows by shortest augmenting paths from prices set on the rows' minima, on such costs much the
+// cheaper way.
 
 namespace {
 
@@ -25,7 +31,7 @@ struct Solve {
     std::span<const i64> costs;
     i32 n;
     i64 base;   // the least cost, subtracted so that scaled costs start at 0
-    i64 scale;  // n + 1, or 1 for costs too widely spread to be scaled
+    i64 scale;  // n + 1, or 1 for costs too widely spread to be scaled and once bidding is given up
     std::vector<i64> v;
     std::vector<i32> col_of_row;  // NONE while the row is free
     std::vector<i32> row_of_col;  // NONE while the column is free
@@ -71,8 +77,8 @@ void PriceColumnsAtTheirMinima(Solve& s) {
 
 // The first bid step for warm prices: three times the typical margin of a row's cheapest column over
 // its second (the median over a sample of rows). Good prices need only steps of about that size; a
-// step much larger would undo them, one much smaller would take many bids to correct what they miss,
-// and a first round that runs long starts over with a coarse step (see Auction).
+// step much larger would undo them, one much smaller would take many bids to correct what they miss
+// (and bidding that runs long is given up, see Auction).
 i64 WarmFirstStep(Solve& s) {
     std::vector<i64> margins;
     const i32 stride = std::max(1, s.n / 64);
@@ -111,15 +117,26 @@ class Auction {
 public:
     static constexpr int CACHED = 16;
     static constexpr i64 STEP_DIVISOR = 10;
-    // Reduced costs that a first round may look at, in whole matrices, before its step is judged too
-    // fine for the prices and the bidding starts over with the coarsest step.
-    static constexpr u64 FIRST_ROUND_WORK = 10;
+    // Reduced costs the bidding may look at, in whole matrices, before it is given up. Where it pays
+    // (a crowd scattered onto a block or a line, a block marched or turned) it settles within this.
+    static constexpr u64 WORK = 6;
+    // A first round that has looked at a whole matrix while a third of the rows still bid is a price
+    // war among rows that want the same columns: given up at once.
+    static constexpr u64 STALLED_SHARE = 3;
+    // Small problems are counted as if this wide: their bidding takes a round per tenfold of the step
+    // whatever their size, and giving it up would save nothing.
+    static constexpr u64 MIN_WIDTH = 256;
 
     explicit Auction(Solve& s)
-        : m_s(s), m_cache(static_cast<std::size_t>(s.n) * CACHED), m_bound(static_cast<std::size_t>(s.n), NO_BOUND) {}
+        : m_s(s), m_cache(static_cast<std::size_t>(s.n) * CACHED), m_bound(static_cast<std::size_t>(s.n), NO_BOUND),
+          m_remembered(static_cast<std::size_t>(s.n), false) {}
 
-    void Run(i64 first_step, i64 coarsest_step) {
-        i64 step = std::max<i64>(1, std::min(first_step, coarsest_step));
+    // Whether the bidding ended on a step of 1; if not, the assignment is partial and only the prices
+    // are worth keeping.
+    bool Run(i64 first_step) {
+        const u64 matrix = static_cast<u64>(m_s.n) * std::max(static_cast<u64>(m_s.n), MIN_WIDTH);
+        const u64 work_before = m_s.work;
+        i64 step = std::max<i64>(1, first_step);
         bool first_round = true;
         std::vector<i32> bidders;
         for (;;) {
@@ -130,24 +147,19 @@ public:
                 m_s.Unassign(r);
                 bidders.push_back(r);
             }
-            const u64 budget = first_round && step < coarsest_step
-                                   ? FIRST_ROUND_WORK * static_cast<u64>(m_s.n) * static_cast<u64>(m_s.n)
-                                   : std::numeric_limits<u64>::max();
-            const u64 work_before = m_s.work;
-            while (!bidders.empty() && m_s.work - work_before <= budget) {
+            const u64 round_before = m_s.work;
+            while (!bidders.empty()) {
+                const u64 done = m_s.work - work_before;
+                const bool stalled = first_round && m_s.work - round_before > matrix &&
+                                     bidders.size() * STALLED_SHARE > static_cast<std::size_t>(m_s.n);
+                if (done > WORK * matrix || stalled) return false;
                 const i32 r = bidders.back();
                 bidders.pop_back();
                 const i32 evicted = Bid(r, step);
                 if (evicted != NONE) bidders.push_back(evicted);
             }
-            if (!bidders.empty()) {
-                // The prices were far off: start over from the prices reached, with the coarsest step.
-                for (i32 r = 0; r < m_s.n; ++r) m_s.Unassign(r);
-                step = coarsest_step;
-                continue;
-            }
             first_round = false;
-            if (step == 1) break;
+            if (step == 1) return true;
             step = std::max<i64>(1, step / STEP_DIVISOR);
         }
     }
@@ -250,19 +262,20 @@ private:
             h[static_cast<std::size_t>(k)] = value;
             col[static_cast<std::size_t>(k)] = c;
         };
-        const auto kept_already = [&](i32 c) {
-            for (int k = 0; k < kept; ++k) {
-                if (col[static_cast<std::size_t>(k)] == c) return true;
-            }
-            return false;
-        };
         i32* cached = &m_cache[static_cast<std::size_t>(r) * CACHED];
-        if (m_bound[static_cast<std::size_t>(r)] != NO_BOUND) {
-            for (int k = 0; k < CACHED; ++k) insert(m_s.Reduced(row, cached[k]), cached[k]);
+        const bool remembers = m_bound[static_cast<std::size_t>(r)] != NO_BOUND;
+        if (remembers) {
+            for (int k = 0; k < CACHED; ++k) {
+                insert(m_s.Reduced(row, cached[k]), cached[k]);
+                m_remembered[static_cast<std::size_t>(cached[k])] = true;
+            }
         }
         for (i32 c = 0; c < n; ++c) {
             const i64 value = m_s.Reduced(row, c);
-            if ((kept <= CACHED || value < h[CACHED]) && !kept_already(c)) insert(value, c);
+            if ((kept <= CACHED || value < h[CACHED]) && !m_remembered[static_cast<std::size_t>(c)]) insert(value, c);
+        }
+        if (remembers) {
+            for (int k = 0; k < CACHED; ++k) m_remembered[static_cast<std::size_t>(cached[k])] = false;
         }
         if (kept <= CACHED) {
             // Too few columns to remember a bound: every bid of this row looks at the whole row.
@@ -277,7 +290,76 @@ private:
     Solve& m_s;
     std::vector<i32> m_cache;
     std::vector<i64> m_bound;
+    std::vector<bool> m_remembered;  // while a row is rescanned: its remembered columns, already kept
 };
+
+// --- Prices on the rows' minima ----------------------------------------------------------------------
+
+// Row r's least reduced cost over every column.
+i64 LeastReducedCost(Solve& s, i32 r) {
+    const i64* row = s.Row(r);
+    s.work += static_cast<u64>(s.n);
+    i64 least = INF_COST;
+    for (i32 c = 0; c < s.n; ++c) least = std::min(least, s.Reduced(row, c));
+    return least;
+}
+
+// Bidding given up: its prices, which are usually better than the ones it started from, are brought
+// back to unscaled costs and its assignment dropped.
+void StopBidding(Solve& s) {
+    for (i64& price : s.v) price /= s.scale;
+    s.scale = 1;
+    for (i32 r = 0; r < s.n; ++r) s.Unassign(r);
+}
+
+// Raises each column's price until some row sees it as cheaply as its cheapest column: row r's least
+// reduced cost u[r] first, then each column at the least of cost − u[r] over the rows. No row then
+// sees any column below its u[r], and every column is one of the cheapest of some row. Where rows
+// differ by little more than rounding (soldiers on one spot) every column becomes one of the cheapest
+// of every row, and the rows need no path at all.
+void PriceColumnsOnRowMinima(Solve& s) {
+    std::vector<i64> least(static_cast<std::size_t>(s.n));
+    for (i32 r = 0; r < s.n; ++r) least[static_cast<std::size_t>(r)] = LeastReducedCost(s, r);
+    s.work += static_cast<u64>(s.n) * static_cast<u64>(s.n);
+    std::fill(s.v.begin(), s.v.end(), INF_COST);
+    for (i32 r = 0; r < s.n; ++r) {
+        const i64* row = s.Row(r);
+        const i64 u = least[static_cast<std::size_t>(r)];
+        for (i32 c = 0; c < s.n; ++c) {
+            i64& price = s.v[static_cast<std::size_t>(c)];
+            price = std::min(price, row[c] - s.base - u);
+        }
+    }
+}
+
+// Gives each row, in turn, a free column among its cheapest when it has one; returns the rows left
+// free. Every row placed is on one of its cheapest columns, as the augmenting paths need.
+std::vector<i32> PlaceRowsOnFreeCheapestColumns(Solve& s) {
+    std::vector<i32> free_rows;
+    for (i32 r = 0; r < s.n; ++r) {
+        const i64* row = s.Row(r);
+        s.work += static_cast<u64>(s.n);
+        i64 cheapest = INF_COST;
+        i32 free_col = NONE;  // a free column at `cheapest`, if any
+        for (i32 c = 0; c < s.n; ++c) {
+            const i64 h = s.Reduced(row, c);
+            const bool free = s.row_of_col[static_cast<std::size_t>(c)] == NONE;
+            if (h < cheapest) {
+                cheapest = h;
+                free_col = free ? c : NONE;
+            } else if (h == cheapest && free_col == NONE && free) {
+                free_col = c;
+            }
+        }
+        if (free_col == NONE) {
+            free_rows.push_back(r);
+        } else {
+            s.row_of_col[static_cast<std::size_t>(free_col)] = r;
+            s.col_of_row[static_cast<std::size_t>(r)] = free_col;
+        }
+    }
+    return free_rows;
+}
 
 // --- Augmenting paths --------------------------------------------------------------------------------
 
@@ -287,11 +369,8 @@ private:
 std::vector<i32> FreeRowsOffTheirCheapest(Solve& s) {
     std::vector<i32> free_rows;
     for (i32 r = 0; r < s.n; ++r) {
-        const i64* row = s.Row(r);
-        s.work += static_cast<u64>(s.n);
-        i64 cheapest = INF_COST;
-        for (i32 c = 0; c < s.n; ++c) cheapest = std::min(cheapest, s.Reduced(row, c));
-        if (s.Reduced(row, s.col_of_row[static_cast<std::size_t>(r)]) > cheapest) {
+        const i64 cheapest = LeastReducedCost(s, r);
+        if (s.Reduced(s.Row(r), s.col_of_row[static_cast<std::size_t>(r)]) > cheapest) {
             s.Unassign(r);
             free_rows.push_back(r);
         }
@@ -419,18 +498,22 @@ i64 SolveAssignment(std::span<const i64> costs, std::size_t n, std::vector<i32>&
     Solve s(costs, static_cast<i32>(n), biddable ? *least : 0, scaled ? static_cast<i64>(n) + 1 : 1);
     std::vector<i32> free_rows;
     if (biddable) {
-        // A hundredth of the spread: coarse enough that the first round settles the prices' large
-        // differences in a few bids per row.
-        const i64 coarsest_step = std::max<i64>(1, static_cast<i64>(spread) * s.scale / 100);
-        i64 first_step = coarsest_step;
+        // From cold prices a hundredth of the spread: coarse enough that the first round settles the
+        // prices' large differences in a few bids per row.
+        i64 first_step = std::max<i64>(1, static_cast<i64>(spread) * s.scale / 100);
         if (start_prices.empty()) {
             PriceColumnsAtTheirMinima(s);
         } else {
             UseStartPrices(s, start_prices, spread);
             first_step = WarmFirstStep(s);
         }
-        Auction(s).Run(first_step, coarsest_step);
-        if (!scaled) free_rows = FreeRowsOffTheirCheapest(s);
+        if (!Auction(s).Run(first_step)) {
+            StopBidding(s);
+            PriceColumnsOnRowMinima(s);
+            free_rows = PlaceRowsOnFreeCheapestColumns(s);
+        } else if (!scaled) {
+            free_rows = FreeRowsOffTheirCheapest(s);
+        }
     } else {
         // Costs spread wider than prices can follow: every row is placed by a path from prices of 0,
         // the Hungarian method on the raw costs.

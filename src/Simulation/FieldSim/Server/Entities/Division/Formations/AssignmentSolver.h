@@ -8,7 +8,10 @@
 // that the last round, with a step of 1, ends on an assignment whose total is exactly the least one,
 // the same as the Hungarian solver's; where several assignments share that total, the one chosen may
 // differ from the Hungarian solver's. Costs too widely spread to be multiplied so are bid on as they
-// are and finished by shortest augmenting paths, exact as well.
+// are and finished by shortest augmenting paths, exact as well. Where many rows want the same columns
+// about equally (soldiers on one spot, a rank folding into a file) bidding wears on in tiny steps: a
+// solve whose bidding runs past a few matrices' worth of work gives it up and places every row by
+// shortest augmenting paths, from the prices bid so far set on the rows' least costs.
 //
 // The bidding starts from column prices: given ones (a warm start, e.g. StartPrices for walkers onto
 // slots) or each column's cheapest cost. Prices only decide how soon the solve ends, never its total;

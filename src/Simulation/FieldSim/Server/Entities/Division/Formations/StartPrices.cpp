@@ -71,8 +71,10 @@ std::vector<i64> StartPrices(std::span<const glm::vec2> from, std::span<const gl
     Spread f = SpreadOf(from);
     Spread t = SpreadOf(to);
     // A line of places, or walkers on one spot, has no spread across: a little everywhere keeps A
-    // invertible, and only flattens the prices across the line, where the places do not differ.
-    const double floor = 1e-3 * std::max(f.cov.a + f.cov.d, t.cov.a + t.cov.d) + 1e-6;
+    // invertible. Only a trace of it: a rank's slight unevenness across is what sorts it into a file,
+    // and the map of walkers on one spot must send them all onto it for the prices to be each
+    // place's own cost; a larger floor spoils both.
+    const double floor = 1e-12 * std::max(f.cov.a + f.cov.d, t.cov.a + t.cov.d) + 1e-12;
     f.cov.a += floor;
     f.cov.d += floor;
     t.cov.a += floor;

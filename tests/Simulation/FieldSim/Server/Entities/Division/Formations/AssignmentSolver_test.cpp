@@ -94,6 +94,10 @@ TEST(AssignmentSolver, ReachesTheHungarianSolversTotalOnEveryKindOfProblem) {
         // Small narrow problems in numbers: a price that is off by one shows up only on some of them.
         {"many small problems with costs 0 to 9", {2, 3, 4, 5, 6, 8, 12},
          [](std::size_t n, std::mt19937& rng) { return UniformCosts(n, 0, 9, rng); }, 40},
+        // Where the least total beats the next by 1, only bidding down to a step of 1 on the scaled
+        // costs tells them apart; a few in a thousand of these are such problems.
+        {"many small problems with costs 0 to 1,999", {3, 4, 5, 6, 8},
+         [](std::size_t n, std::mt19937& rng) { return UniformCosts(n, 0, 1999, rng); }, 1500},
         {"random costs near the size limit", {5, 60},
          [](std::size_t n, std::mt19937& rng) { return UniformCosts(n, 0, MAX_DISTANCE_COST, rng); }},
         {"costs 0 to 3: ties everywhere", {4, 30, 200},
@@ -157,6 +161,31 @@ TEST(AssignmentSolver, ReachesTheHungarianSolversTotalOnEveryKindOfProblem) {
              for (std::size_t k = 0; k < n; k += 2) agents[k].x += 300.0f;
              return WalkCosts(agents, Grid(n, 20, {130, 200}));
          }},
+        // Layouts where many soldiers want the same slots about equally, so that bidding is given up
+        // for augmenting paths.
+        {"a rank folding into a file beside its end", {100, 250},
+         [](std::size_t n, std::mt19937& rng) {
+             std::vector<glm::vec2> agents = Jittered(Grid(n, n, {0, 0}), 0.3f, rng);
+             return WalkCosts(agents, Grid(n, 1, {-5, 0}));
+         }},
+        {"a file turned a right angle about its head", {100, 250},
+         [](std::size_t n, std::mt19937& rng) {
+             return WalkCosts(Jittered(Grid(n, 1, {0, 0}), 0.3f, rng), Grid(n, 1, {0, 0}, 1));
+         }},
+        {"a column 2 abreast exactly on its slots into a rank", {100, 250},
+         [](std::size_t n, std::mt19937& rng) {
+             return WalkCosts(Jittered(Grid(n, 2, {0, 0}), 0.0f, rng), Grid(n, n, {-float(n) / 2, -50}));
+         }},
+        {"soldiers bunched on nine spots onto a far rank", {100, 250},
+         [](std::size_t n, std::mt19937&) {
+             std::vector<glm::vec2> agents;
+             for (std::size_t k = 0; k < n; ++k) agents.push_back({float(k % 3) * 20.0f, float(k / 3 % 3) * 20.0f});
+             return WalkCosts(agents, Grid(n, n, {500, 1000}));
+         }},
+        {"soldiers all on one spot onto a far rank", {100, 250},
+         [](std::size_t n, std::mt19937&) {
+             return WalkCosts(std::vector<glm::vec2>(n, glm::vec2(0, 0)), Grid(n, n, {300, 800}));
+         }},
         {"a crowd onto one long rank", {3, 100},
          [](std::size_t n, std::mt19937& rng) {
              std::uniform_real_distribution<float> scatter(0.0f, 30.0f);
@@ -167,6 +196,14 @@ TEST(AssignmentSolver, ReachesTheHungarianSolversTotalOnEveryKindOfProblem) {
         // Too wide to multiply by n + 1: bid on as they are, then finished by augmenting paths.
         {"costs too widely spread to scale", {3, 40},
          [](std::size_t n, std::mt19937& rng) { return UniformCosts(n, -(i64{1} << 55), i64{1} << 55, rng); }},
+        // The same, with near-ties among each row's cheap columns: bidding unscaled leaves rows a step
+        // off their cheapest column, and only the paths put them right.
+        {"costs too widely spread to scale, one row dear and the others near-tied", {3, 4, 6},
+         [](std::size_t n, std::mt19937& rng) {
+             Costs costs = UniformCosts(n, 0, 3, rng);
+             for (std::size_t c = 0; c < n; ++c) costs[(n - 1) * n + c] += i64{1} << 59;
+             return costs;
+         }, 20},
         // Too wide even to bid on: augmenting paths alone.
         {"costs too widely spread to price", {2, 3},
          [](std::size_t n, std::mt19937& rng) { return UniformCosts(n, -(i64{1} << 60), i64{1} << 60, rng); }, 20},
@@ -205,6 +242,7 @@ TEST(AssignmentSolver, ReachesTheHungarianSolversTotalOnEveryKindOfProblem) {
 
 TEST(AssignmentSolver, SmallProblemsHaveKnownAnswers) {
     constexpr i64 HUGE_COST = i64{1} << 60;
+    constexpr i64 WIDE_COST = i64{1} << 59;
     struct Case {
         const char* name;
         std::size_t n;
@@ -223,6 +261,16 @@ TEST(AssignmentSolver, SmallProblemsHaveKnownAnswers) {
         {"greedy first row is wrong, priced to keep it", 3, {1, 2, 100, 2, 100, 100, 100, 100, 1}, {99, 0, 0}, {1, 0, 2}, 5},
         {"negative costs", 2, {-5, 0, 0, -1}, {}, {0, 1}, -6},
         {"costs at the ends of the range", 2, {-HUGE_COST, HUGE_COST, HUGE_COST, -HUGE_COST}, {}, {0, 1}, -2 * HUGE_COST},
+        // Too widely spread to scale: bid on as they are, which leaves the second row on column 2, a
+        // step off its cheapest.
+        {"costs too widely spread to scale, near-ties in the cheap columns", 3,
+         {0, 0, 3, 3, 1, 2, WIDE_COST, WIDE_COST, WIDE_COST}, {}, {0, 1, 2}, WIDE_COST + 1},
+        // Totals 299 and 300: bidding that stops before its step of 1 may end on either.
+        {"the least total one below the next", 3, {223, 50, 140, 91, 114, 52, 197, 100, 159}, {}, {2, 0, 1}, 299},
+        // Totals 488 and 489: bidding on costs scaled by n + 1 whose last step is 2 instead of 1 may
+        // end on either.
+        {"the least total one below the next, decided by the last step", 3,
+         {96, 78, 294, 224, 257, 174, 286, 219, 186}, {}, {1, 0, 2}, 488},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
