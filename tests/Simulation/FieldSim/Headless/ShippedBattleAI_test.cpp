@@ -8,9 +8,9 @@
 // no computer-led division stands idle beside the enemy, nor keeps any state long with enemy soldiers
 // beside its own and none of them fighting, and with both armies under their AI the battle is decided.
 //
-// Each battle reseeds the rand() stand-in, which lays out the map's obstacles and picks the archers'
-// targets; the aiming errors come from the workers' own generators, so runs differ a little and the
-// thresholds leave room for that.
+// Each battle reseeds the rand() stand-in, which lays out the map's obstacles and keys every draw of
+// the fight (the archers' targets, shot chances and aiming errors): a battle comes out the same on
+// every run, on any number of threads.
 //
 // Sections: set-up · ordered archers · an enemy behind · a scattered enemy · the "1v1"
 #include <gtest/gtest.h>
@@ -339,8 +339,8 @@ class OneVOne : public ShippedBattleAI, public ::testing::WithParamInterface<One
 TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
 {
     const OneVOneRun run = GetParam();
-    // A thread of its own: its generators start afresh and the seed moves both on, so the map's
-    // obstacles and the soldiers' picks differ from seed to seed.
+    // A thread of its own: the map builder's generators start afresh and the seed moves both on, so
+    // the map's obstacles and the soldiers' draws differ from seed to seed.
     std::thread thread([&] {
         ReseedThreadRand(run.seed);
         for (u32 i = 0; i < run.seed * 1000; ++i) RandomU32();
