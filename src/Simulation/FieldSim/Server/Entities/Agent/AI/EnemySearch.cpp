@@ -13,18 +13,21 @@ namespace AITask {
 namespace {
 
 // Calls found(node, entity, its team) for every enemy of agent strictly within radius, in the tree's
-// pre-order.
+// pre-order. A bow's reach covers hundreds of soldiers, most of them the archer's own army: the team
+// is asked first, so that a friend costs no look-up of his health, and both storages are looked up
+// once rather than per soldier. The agent himself is of his own team.
 template <class Found>
 void ForEachEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree& agents, float radius, Found&& found)
 {
+    const auto& teams = reg.storage<component::Team>();
+    const auto& health = reg.storage<component::Health>();
     const auto& pos = reg.get<const component::position>(agent);
-    const i32 own_team = reg.get<const component::Team>(agent).team;
+    const i32 own_team = teams.get(agent).team;
     agents.QueryRadius(glm::vec2(pos.x, pos.y), radius, [&](const KdTree::node& n) {
         const ecs::entity e{n.id};
-        if (e == agent) return;
-        if (reg.get<const component::Health>(e).IsDead()) return;
-        const component::Team& team = reg.get<const component::Team>(e);
+        const component::Team& team = teams.get(e);
         if (team.team == own_team) return;
+        if (health.get(e).IsDead()) return;
         found(n, e, team);
     });
 }
