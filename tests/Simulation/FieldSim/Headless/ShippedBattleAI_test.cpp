@@ -138,8 +138,9 @@ TEST_F(OrderedArchers, ShootDownAPassiveDivisionAheadInAnyFormationAndBattleSize
     // walk takes about a third of the time; a division caught re-issuing its orders kills none).
     // At least half the archers shoot: the column closes until its middle soldier reaches the
     // goblins (when it stopped with only its front in reach, 23 of 60 shot and 4 to 15 goblins fell,
-    // against 29 to 44 now, as the workers' aiming draws fall). It may re-issue its order to close
-    // in further while a few at its ends still reach the goblins, never while most of them shoot.
+    // against 29 to 44 with the workers' own draws, 38 to 44 with the seed's). It may re-issue its
+    // order to close in further while a few at its ends still reach the goblins, never while most of
+    // them shoot.
     const ArcherOrder cases[] = {
         {"the 1v1's column within reach, 2 divisions", ONE_V_ONE_ARCHER_FILES, 0, 21.0f, 12},
         {"the 1v1's column within reach, 12 divisions", ONE_V_ONE_ARCHER_FILES, 5, 21.0f, 12},
@@ -205,7 +206,8 @@ TEST_F(OrderedArchers, ShootAtADivisionScatteredIntoRemnants)
 // stand to their left, as near to the archers' left half as the ordered ones, out of every arrow's
 // way. The archers shoot the goblins they were sent against: not one of the others falls while most of
 // those still stand. Shooting at whichever enemy stood in reach, they brought down 26 to 34 of the
-// goblins they were sent against in 2,500 ticks and 14 to 24 of the others (56 to 81, and none, now).
+// goblins they were sent against in 2,500 ticks and 14 to 24 of the others (56 to 81, and none, now;
+// 80 with seed 11).
 TEST_F(OrderedArchers, ShootTheDivisionTheyWereSentAgainstRatherThanAnotherInReach)
 {
     ReseedThreadRand(11);
