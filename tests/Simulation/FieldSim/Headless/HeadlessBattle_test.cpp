@@ -258,28 +258,30 @@ TEST_F(MeleeDeterminism, SameStateAfter600TicksOnOneAndEightThreads)
 // their shot chances and aiming errors and pick their targets at random, soldiers fight hand to hand
 // and fall. Every draw depends only on the seed and on what it is drawn for, never on the worker that
 // ran the soldier, so the whole state is the same, look after look, on any number of threads and from
-// one run to the next. Each run is on a fresh thread, so that the map builder's per-thread generator
-// starts afresh and every run stands on the same field.
+// one run to the next: each test compares a run on some number of threads with one on eight (eight
+// again: from run to run). Each run is on a fresh thread, so that the map builder's per-thread
+// generator starts afresh and every run stands on the same field. Split by the number of threads so
+// that ctest runs the three at once, each well inside its time limit.
 struct ReplayPlan {
-    i32 field;                        // 0: the game's own
-    u64 past_contact;                 // ticks run after the first soldier began to fight
-    u64 at_most;                      // ticks in all, whether or not the armies met
-    std::vector<std::size_t> threads; // the first run's, then those of the runs compared with it
+    i32 field;        // 0: the game's own
+    u64 past_contact; // ticks run after the first soldier began to fight
+    u64 at_most;      // ticks in all, whether or not the armies met
 };
 
 #if defined(__SANITIZE_THREAD__)
 // Every tick costs some twenty times as much: the march on the field of 400 (the armies meet after
-// some 2,500 ticks), on two and eight of the sanitizer pool's workers. The other battles here cover
-// the fight's worker code.
-const ReplayPlan REPLAY{400, 0, 600, {8, 2}};
+// some 2,500 ticks), on the sanitizer pool's workers. The other battles here cover the fight's worker
+// code.
+constexpr ReplayPlan REPLAY{400, 0, 600};
 #elif defined(__SANITIZE_ADDRESS__)
-// Every tick costs some three times as much: the field of 400, into its fight, on eight and one.
-const ReplayPlan REPLAY{400, 1000, 6000, {8, 1}};
+// Every tick costs some three times as much: the field of 400, into its fight.
+constexpr ReplayPlan REPLAY{400, 1000, 6000};
 #else
-// The game's field: the armies meet after some 5,000 ticks. Drawing per thread, runs on 1 and 8
+// The game's field: the armies meet after some 5,000 ticks. Drawing per thread, runs on 1, 2 and 8
 // threads and two runs on 8 parted about 2,250 ticks after that, once the archers had shot for a while.
-const ReplayPlan REPLAY{0, 2500, 12000, {8, 8, 2, 1}};
+constexpr ReplayPlan REPLAY{0, 2500, 12000};
 #endif
+constexpr std::size_t REFERENCE_THREADS = 8;
 
 struct ReplayRun {
     std::vector<u64> looks; // the state's hash every LOOK_EVERY ticks
@@ -319,33 +321,44 @@ ReplayRun RunOneVOne(HeadlessBattle& battle, std::size_t threads)
     return run;
 }
 
-using SeededBattleReplay = ShippedModule;
+class SeededBattleReplay : public ShippedModule, public ::testing::WithParamInterface<std::size_t> {};
 
-TEST_F(SeededBattleReplay, OneVOneIsTheSameOnAnyNumberOfThreadsAndFromRunToRun)
+TEST_P(SeededBattleReplay, OneVOneIsTheSameAsOnEightThreads)
 {
-    const ReplayRun first = RunOneVOne(battle, REPLAY.threads.front());
+    const ReplayRun reference = RunOneVOne(battle, REFERENCE_THREADS);
     ASSERT_FALSE(HasFatalFailure());
     std::printf("1v1 replay: first fight at tick %llu, %llu ticks in all, %llu dead, %llu soldiers seen shooting\n",
-                static_cast<unsigned long long>(first.contact),
-                static_cast<unsigned long long>(first.looks.size() * LOOK_EVERY),
-                static_cast<unsigned long long>(first.dead), static_cast<unsigned long long>(first.shooting));
+                static_cast<unsigned long long>(reference.contact),
+                static_cast<unsigned long long>(reference.looks.size() * LOOK_EVERY),
+                static_cast<unsigned long long>(reference.dead), static_cast<unsigned long long>(reference.shooting));
     if (REPLAY.past_contact > 0) {
         // Only a battle that shot and killed proves anything.
-        ASSERT_GT(first.contact, 0u) << "the armies never met";
-        EXPECT_GT(first.shooting, 0u);
-        EXPECT_GT(first.dead, 100u);
+        ASSERT_GT(reference.contact, 0u) << "the armies never met";
+        EXPECT_GT(reference.shooting, 0u);
+        EXPECT_GT(reference.dead, 100u);
     }
-    for (std::size_t i = 1; i < REPLAY.threads.size(); ++i) {
-        SCOPED_TRACE(std::to_string(REPLAY.threads[i]) + " threads");
-        const ReplayRun again = RunOneVOne(battle, REPLAY.threads[i]);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(again.contact, first.contact);
-        const std::size_t looks = std::min(first.looks.size(), again.looks.size());
-        const auto apart = std::mismatch(first.looks.begin(), first.looks.begin() + looks, again.looks.begin()).first;
-        EXPECT_TRUE(apart == first.looks.begin() + looks && first.looks.size() == again.looks.size())
-            << "apart by tick " << (apart - first.looks.begin() + 1) * LOOK_EVERY;
-    }
+    const ReplayRun run = RunOneVOne(battle, GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(run.contact, reference.contact);
+    const std::size_t looks = std::min(reference.looks.size(), run.looks.size());
+    const auto apart = std::mismatch(reference.looks.begin(), reference.looks.begin() + looks, run.looks.begin()).first;
+    EXPECT_TRUE(apart == reference.looks.begin() + looks && reference.looks.size() == run.looks.size())
+        << "apart by tick " << (apart - reference.looks.begin() + 1) * LOOK_EVERY;
 }
+
+std::string ThreadsName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    return "On" + std::to_string(info.param);
+}
+
+#if defined(__SANITIZE_THREAD__)
+INSTANTIATE_TEST_SUITE_P(Threads, SeededBattleReplay, ::testing::Values(std::size_t{2}), ThreadsName);
+#elif defined(__SANITIZE_ADDRESS__)
+INSTANTIATE_TEST_SUITE_P(Threads, SeededBattleReplay, ::testing::Values(std::size_t{1}), ThreadsName);
+#else
+INSTANTIATE_TEST_SUITE_P(Threads, SeededBattleReplay, ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{8}),
+                         ThreadsName);
+#endif
 
 // --- Full ticks on threads ------------------------------------------------------------------------
 
