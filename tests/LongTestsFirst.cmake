@@ -3,10 +3,14 @@
 # runs on alone at the end while the other jobs stand idle. These are the suite's longest, in any of its
 # builds, longest first; each is named as the plain build and the ThreadSanitizer build ("tsan.") list
 # it, and those a build does not hold are skipped. (A value-parameterised test's name ends in its
-# parameter's bytes, which no list here could keep up with: the "1v1" seeds are left out.)
+# parameter's bytes, which no list here could keep up with: the "1v1" seeds are left out; the replays'
+# parameter is a plain number of threads.)
 cmake_policy(PUSH)
 cmake_policy(SET CMP0064 NEW) # if(TEST)
 set(long_tests
+  "Threads/SeededBattleReplay.OneVOneIsTheSameAsOnEightThreads/On1  # GetParam() = 1"
+  "Threads/SeededBattleReplay.OneVOneIsTheSameAsOnEightThreads/On2  # GetParam() = 2"
+  "Threads/SeededBattleReplay.OneVOneIsTheSameAsOnEightThreads/On8  # GetParam() = 8"
   ArmyFacingAScatteredEnemy.HuntsDownItsDivisionsOneAfterTheOther
   FieldSimClient.TheOutcomePlaysItsTrackAndMissingBattleSoundsAreWarned
   MeleeDeterminism.SameStateAfter600TicksOnOneAndEightThreads
