@@ -7,7 +7,6 @@
 #include <cstddef>
 
 #include "Engine/Camera.h"
-#include "Renderer/FillInstances.h"
 #include "Renderer/SheetSpriteRenderer.h"
 #include "Renderer/SpriteSheet.h"
 #include "Renderer/TexturePixels.h"
@@ -77,11 +76,15 @@ MapOverview::~MapOverview()
 
 void MapOverview::Build(const FieldMap& map)
 {
+    Upload(BakeOverview(map, ReadMapSheets(map)));
+}
+
+void MapOverview::Upload(const OverviewImage& image)
+{
     if (!m_textures.empty()) glDeleteTextures(static_cast<GLsizei>(m_textures.size()), m_textures.data());
     m_textures.clear();
     m_filled = false;
     m_level = -1;
-    const OverviewImage image = BakeOverview(map, ReadMapSheets(map));
     m_size = MapSize{image.width, image.height};
     m_chunks = AllChunks(m_size);
     m_textures.reserve(static_cast<std::size_t>(m_chunks.Count()));
@@ -113,28 +116,7 @@ void MapOverview::Draw(const Camera& camera, TileRect rect, SheetSpriteRenderer&
     if (!m_filled || chunks != m_drawn) {
         m_drawn = chunks;
         m_filled = true;
-        m_quad_textures.clear();
-        constexpr float C = static_cast<float>(OVERVIEW_CHUNK_TILES);
-        FillInstances(m_quads, static_cast<u64>(chunks.Count()), [&](std::span<SpriteInstance> out) {
-            u64 k = 0;
-            for (i32 cy = chunks.cy0; cy < chunks.cy1; ++cy)
-                for (i32 cx = chunks.cx0; cx < chunks.cx1 && k < out.size(); ++cx) {
-                    // The chunk's quad spans exactly its tiles, so neighbouring chunks meet on shared edges.
-                    out[k++] = SpriteInstance{{static_cast<float>(cx) * C, static_cast<float>(cy) * C, MAP_TILE_DEPTH},
-                                              {C * 0.5f, C * 0.5f}, {C, C}, 0.0f, MAP_SPRITE_COLOR, 0, 0};
-                    m_quad_textures.push_back(GetChunkTexture(cx, cy));
-                }
-            return k;
-        });
+        m_quads.Fill(chunks, OVERVIEW_CHUNK_TILES, [&](i32 cx, i32 cy) { return GetChunkTexture(cx, cy); });
     }
-    // The field lies behind everything drawn before or after it, so its depth is never needed: not
-    // writing it spares the rasteriser a store for every pixel of the field.
-    glDepthMask(GL_FALSE);
-    const glm::mat4 vp = camera.GetViewProjection();
-    const u32 count = std::min<u32>(m_quads.GetCount(), static_cast<u32>(m_quad_textures.size()));
-    for (u32 i = 0; i < count; ++i) {
-        const SpriteTexture chunk{m_quad_textures[i], 1, 1, OVERVIEW_CHUNK_TILES, OVERVIEW_CHUNK_TILES};
-        renderer.Draw(vp, m_quads, chunk, i, 1);
-    }
-    glDepthMask(GL_TRUE);
+    m_quads.Draw(camera.GetViewProjection(), OVERVIEW_CHUNK_TILES, renderer);
 }
