@@ -5,8 +5,10 @@
 //
 // BM_MapFirstFarFrame/4096 is what a player waits for on the builder's largest field (4096 × 4096 with a
 // million objects of each kind): the first frame drawn from afar, which starts the bake on its worker
-// thread and goes on without the field unless the bake is done within the first wait. The counter
-// field_ms is how long after that frame's start the field was drawn, frames going on meanwhile.
+// thread and goes on without the field unless the bake is done within the first wait. The counters:
+// field_ms, how long after that frame's start the field was drawn, frames going on meanwhile;
+// later_ms, the longest of the later frames (those that upload the overview among them); steady_ms,
+// the longest frame after it, the whole field drawn from its chunks.
 //
 // Needs a display for its hidden window (run under `xvfb-run -a env LIBGL_ALWAYS_SOFTWARE=1`); runs
 // from the source tree. The window and context are its own and go at the end; the context that was
@@ -16,6 +18,7 @@
 #include <SDL.h>
 #include <glad/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -152,6 +155,8 @@ void BM_MapFirstFarFrame(benchmark::State& state) {
     Camera camera({0.0f, 0.0f, 0.0f}, 1900.0f, 1000.0f);
     camera.SetViewSize({static_cast<float>(side) * 1.9f, static_cast<float>(side)});
     double field_ms = 0.0;
+    double later_ms = 0.0;
+    double steady_ms = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         FieldMap map = [&] {
@@ -163,13 +168,23 @@ void BM_MapFirstFarFrame(benchmark::State& state) {
         map.Draw(battle.GetModule(), camera, renderer);
         glFinish();
         state.PauseTiming();
-        while (map.GetOverview() == nullptr) map.Draw(battle.GetModule(), camera, renderer);
-        glFinish();
+        while (map.GetOverview() == nullptr) {
+            const auto frame = std::chrono::steady_clock::now();
+            map.Draw(battle.GetModule(), camera, renderer);
+            glFinish();
+            later_ms = std::max(later_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame).count());
+        }
         field_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const auto steady = std::chrono::steady_clock::now();
+        map.Draw(battle.GetModule(), camera, renderer);
+        glFinish();
+        steady_ms = std::max(steady_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count());
         map = FieldMap();
         state.ResumeTiming();
     }
     state.counters["field_ms"] = benchmark::Counter(field_ms / static_cast<double>(state.iterations()));
+    state.counters["later_ms"] = benchmark::Counter(later_ms);
+    state.counters["steady_ms"] = benchmark::Counter(steady_ms);
 }
 
 }  // namespace

@@ -112,13 +112,20 @@ void FieldMap::DrawOverview(const Camera& camera, TileRect rect)
     // As long as the shipped map's bake takes: a map that size shows its field from the first frame,
     // a larger one some frames later, and no frame waits longer.
     constexpr std::chrono::milliseconds FIRST_WAIT{250};
+    // The shipped map's sixteen chunks go up in its first frame; a larger map's spread over frames.
+    constexpr i32 CHUNKS_PER_FRAME = 16;
     if (!m_overview) {
-        if (!m_overview_bake) m_overview_bake = std::make_unique<MapOverviewBake>(*this);
-        std::optional<OverviewImage> image = m_overview_bake->Take(m_overview_bake->GetStart() + FIRST_WAIT);
-        if (!image) return;
-        m_overview_bake.reset();
-        m_overview = std::make_unique<MapOverview>();
-        m_overview->Upload(*image);
+        if (!m_overview_image) {
+            if (!m_overview_bake) m_overview_bake = std::make_unique<MapOverviewBake>(*this);
+            std::optional<OverviewImage> image = m_overview_bake->Take(m_overview_bake->GetStart() + FIRST_WAIT);
+            if (!image) return;
+            m_overview_bake.reset();
+            m_overview_image = std::make_unique<OverviewImage>(std::move(*image));
+            m_overview_upload = std::make_unique<MapOverview>();
+        }
+        if (!m_overview_upload->Upload(*m_overview_image, CHUNKS_PER_FRAME)) return;
+        m_overview = std::move(m_overview_upload);
+        m_overview_image.reset();
     }
     m_overview->Draw(camera, rect, *m_sheet_renderer);
 }

@@ -11,7 +11,8 @@
 // per tile with the objects laid in (MapGround.h). From further out it is its overview (MapOverview.h):
 // a texel per tile, objects averaged in, baked once per map on a worker thread from the first such
 // draw (MapOverviewBake.h); until the bake is done, after a first wait as long as the shipped map's
-// bake takes, those draws leave the field out rather than hold the frame. The records and the images
+// bake takes, and its chunks uploaded, sixteen a frame, those draws leave the field out rather than
+// hold the frame. The records and the images
 // come from plain functions (MapInstances.h, MapGroundImage.h, MapOverviewImage.h), so they are
 // testable without a GL context.
 //
@@ -31,6 +32,7 @@ class Camera;
 class MapGround;
 class MapOverview;
 class MapOverviewBake;
+struct OverviewImage;
 class Module;
 class SheetSpriteRenderer;
 class SpriteInstanceBatch;
@@ -113,7 +115,7 @@ public:
     // The rectangle the batch was last built for, and the batch (null before the first close Draw).
     TileRect GetVisibleRect() const { return m_visible; }
     const SpriteInstanceBatch* GetBatch() const { return m_batch.get(); }
-    // The overview (null until a Draw from afar found its bake done).
+    // The overview (null until Draws from afar found its bake done and uploaded its chunks).
     const MapOverview* GetOverview() const { return m_overview.get(); }
     // The ground chunks (null before the first Draw from a middle distance).
     const MapGround* GetGround() const { return m_ground.get(); }
@@ -139,6 +141,9 @@ private:
     std::shared_ptr<SpriteSheet> m_obstacles_sheet;
     std::unique_ptr<SpriteInstanceBatch> m_batch;
     std::unique_ptr<MapOverview> m_overview;
+    // A baked overview on its way to the GPU, a few chunks a frame; the overview is drawn once all are up.
+    std::unique_ptr<OverviewImage> m_overview_image;
+    std::unique_ptr<MapOverview> m_overview_upload;
     std::unique_ptr<MapGround> m_ground;
     std::unique_ptr<SheetSpriteRenderer> m_sheet_renderer;
     TileRect m_visible;

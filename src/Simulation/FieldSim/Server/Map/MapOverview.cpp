@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "Engine/Camera.h"
 #include "Renderer/SheetSpriteRenderer.h"
@@ -76,20 +77,28 @@ MapOverview::~MapOverview()
 
 void MapOverview::Build(const FieldMap& map)
 {
-    Upload(BakeOverview(map, ReadMapSheets(map)));
-}
-
-void MapOverview::Upload(const OverviewImage& image)
-{
     if (!m_textures.empty()) glDeleteTextures(static_cast<GLsizei>(m_textures.size()), m_textures.data());
     m_textures.clear();
-    m_filled = false;
-    m_level = -1;
-    m_size = MapSize{image.width, image.height};
-    m_chunks = AllChunks(m_size);
-    m_textures.reserve(static_cast<std::size_t>(m_chunks.Count()));
-    for (i32 cy = m_chunks.cy0; cy < m_chunks.cy1; ++cy)
-        for (i32 cx = m_chunks.cx0; cx < m_chunks.cx1; ++cx) m_textures.push_back(UploadChunk(ChunkTexels(image, cx, cy)));
+    m_started = false;
+    Upload(BakeOverview(map, ReadMapSheets(map)), std::numeric_limits<i32>::max());
+}
+
+bool MapOverview::Upload(const OverviewImage& image, i32 max_chunks)
+{
+    if (!m_started) {
+        m_started = true;
+        m_filled = false;
+        m_level = -1;
+        m_size = MapSize{image.width, image.height};
+        m_chunks = AllChunks(m_size);
+        m_textures.reserve(static_cast<std::size_t>(m_chunks.Count()));
+    }
+    const i32 columns = m_chunks.cx1 - m_chunks.cx0;
+    for (i32 n = 0; n < max_chunks && static_cast<i32>(m_textures.size()) < m_chunks.Count(); ++n) {
+        const i32 k = static_cast<i32>(m_textures.size());
+        m_textures.push_back(UploadChunk(ChunkTexels(image, k % columns, k / columns)));
+    }
+    return static_cast<i32>(m_textures.size()) == m_chunks.Count();
 }
 
 u32 MapOverview::GetChunkTexture(i32 cx, i32 cy) const

@@ -46,8 +46,10 @@ public:
 
     // Bakes the map's overview and uploads its chunks (nothing for a map without tiles).
     void Build(const FieldMap& map);
-    // Uploads the chunks of an overview baked beforehand (MapOverviewBake.h), in place of any held.
-    void Upload(const OverviewImage& image);
+    // Uploads the next chunks of an overview baked beforehand (MapOverviewBake.h), at most max_chunks
+    // of them, so that a large map's upload spreads over frames; true once every chunk is up. The same
+    // image is passed until then; the first call takes its size.
+    bool Upload(const OverviewImage& image, i32 max_chunks);
     // Draws the chunks holding tiles of rect, at the level for the camera's scale. The quads lie at the
     // tiles' depth, behind everything else.
     void Draw(const Camera& camera, TileRect rect, SheetSpriteRenderer& renderer);
@@ -69,6 +71,7 @@ private:
     MapChunkQuads m_quads;
     ChunkRange m_drawn;
     bool m_filled = false;
+    bool m_started = false;  // whether an upload has taken its image's size
     i32 m_level = -1;
 };
 
