@@ -8,6 +8,24 @@
 #include "Renderer/SheetSpriteRenderer.h"
 #include "Simulation/FieldSim/Server/Map/MapInstances.h"
 
+u32 UploadChunkTexture(const std::vector<u32>& texels, i32 side, i32 last_level)
+{
+    u32 id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    if (last_level > 0) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, last_level);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return id;
+}
+
 void MapChunkQuads::Fill(ChunkRange range, i32 chunk_tiles, const std::function<u32(i32, i32)>& texture)
 {
     m_textures.clear();

@@ -13,6 +13,11 @@
 
 class SheetSpriteRenderer;
 
+// A chunk's texture: side × side texels (0xAABBGGRR, row by row), nearest filtering so that each texel
+// keeps one tile's (or one part's) colour, clamped at its edges so that neighbouring chunks meet
+// without a seam; with its coarser levels up to last_level generated (0: level 0 alone).
+u32 UploadChunkTexture(const std::vector<u32>& texels, i32 side, i32 last_level);
+
 class MapChunkQuads {
 public:
     // One record per chunk of range, rows of chunks from the top, chunk (cx, cy) covering tiles

@@ -14,24 +14,6 @@ namespace {
 // 1920 × 1080 pixels shows at any scale, so that panning back and forth bakes nothing again.
 constexpr i32 MAX_HELD_CHUNKS = 48;
 
-u32 UploadGroundChunk(const std::vector<u32>& texels)
-{
-    u32 id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GROUND_CHUNK_TEXELS, GROUND_CHUNK_TEXELS, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    // A texel covers one to two pixels: magnified only, one level is all there is.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return id;
-}
-
 bool Holds(ChunkRange range, i32 cx, i32 cy)
 {
     return cx >= range.cx0 && cx < range.cx1 && cy >= range.cy0 && cy < range.cy1;
@@ -88,7 +70,8 @@ u32 MapGround::Chunk(const FieldMap& map, i32 cx, i32 cy)
 {
     if (!Holds(m_all, cx, cy)) return 0;
     u32& id = m_textures[static_cast<std::size_t>(cx + cy * (m_all.cx1 - m_all.cx0))];
-    if (id == 0) id = UploadGroundChunk(GroundChunkTexels(map, m_layers, *m_blocks, cx, cy));
+    // A texel covers one to two pixels: magnified only, level 0 is all there is.
+    if (id == 0) id = UploadChunkTexture(GroundChunkTexels(map, m_layers, *m_blocks, cx, cy), GROUND_CHUNK_TEXELS, 0);
     return id;
 }
 

@@ -26,27 +26,6 @@ SheetImage ReadSheet(const std::shared_ptr<SpriteSheet>& sheet)
                       ReadTexturePixels(*sheet)};
 }
 
-u32 UploadChunk(const std::vector<u32>& texels)
-{
-    u32 id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, OVERVIEW_CHUNK_TILES, OVERVIEW_CHUNK_TILES, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    // The sprite shader samples level 0 of what is bound; the base level picks which of the chunk's
-    // levels that is. Nearest filtering keeps each texel one tile's (or one block's) colour.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, LAST_LEVEL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return id;
-}
-
 } // namespace
 
 float PixelsPerTile(glm::vec2 viewport, glm::vec2 view)
@@ -96,7 +75,8 @@ bool MapOverview::Upload(const OverviewImage& image, i32 max_chunks)
     const i32 columns = m_chunks.cx1 - m_chunks.cx0;
     for (i32 n = 0; n < max_chunks && static_cast<i32>(m_textures.size()) < m_chunks.Count(); ++n) {
         const i32 k = static_cast<i32>(m_textures.size());
-        m_textures.push_back(UploadChunk(ChunkTexels(image, k % columns, k / columns)));
+        m_textures.push_back(
+            UploadChunkTexture(ChunkTexels(image, k % columns, k / columns), OVERVIEW_CHUNK_TILES, LAST_LEVEL));
     }
     return static_cast<i32>(m_textures.size()) == m_chunks.Count();
 }
@@ -111,6 +91,8 @@ void MapOverview::SetLevel(i32 level)
 {
     if (level == m_level) return;
     m_level = level;
+    // The sprite shader samples level 0 of what is bound; the base level picks which of the chunk's
+    // levels that is.
     for (const u32 id : m_textures) {
         glBindTexture(GL_TEXTURE_2D, id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
