@@ -1,10 +1,10 @@
 #include "Simulation/FieldSim/Server/Map/MapGroundImage.h"
 
-#include "Simulation/FieldSim/Server/Map/MapInstances.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include "Simulation/FieldSim/Server/Map/MapInstances.h"
 
 namespace {
 
