@@ -591,12 +591,16 @@ void AddBattleSteps(Scenario& run, Player& player, RunState& state) {
                 run.Check(battle.IsFastForward() && battle.GetServer().TestFlags(SIM_FAST_FORWARD), "\"Fast forward >>>\" runs the battle fast");
             });
         player.Resize(script, FAST_WIDTH, FAST_HEIGHT);
-        script.Until([&, rounds] { return B(player).GetServer().GetTick() > rounds->exec_tick; }, 60, "the attacks' tick comes").Do([&, rounds] {
+        // A division's AI takes the order when its turn in the divisions' round comes, up to one tick per
+        // division after the order's tick: how many frames that is depends on how fast they are.
+        auto all_busy = [&, rounds] {
             const ecs::registry& reg = B(player).GetServer().GetRegistry();
             int busy = 0;
             for (const ecs::entity a : rounds->attackers)
                 if (reg.get<Division>(a).IsDead() || reg.get<Division>(a).GetAI().GetStatus() != DivisionStatus::IDLE) ++busy;
-            run.Check(busy == static_cast<int>(rounds->attackers.size()), "every attacking division's AI is no longer idle");
-        });
+            return busy == static_cast<int>(rounds->attackers.size());
+        };
+        script.Until([&, rounds] { return B(player).GetServer().GetTick() > rounds->exec_tick; }, 60, "the attacks' tick comes")
+            .UntilWithin(all_busy, 60, std::chrono::seconds(10), "every attacking division's AI is no longer idle");
     });
 }

@@ -15,6 +15,9 @@ uniform ivec4 info;  // the sheet's columns, rows, width, height (pixels)
 
 out vec2 v_uv;
 out vec4 v_color;
+// The frame's first and last texel centres: a pixel centre on the sprite's edge can interpolate to
+// just past its frame, and would show a line of the neighbouring frame there.
+flat out vec4 v_frame;
 
 void main() {
     vec2 local = a_corner.xy * a_size;
@@ -30,5 +33,6 @@ void main() {
     vec2 cell = vec2(max(info.z / cols, 1), max(info.w / rows, 1));
     vec2 cell_origin = vec2(frame % cols, frame / cols) * cell;
     v_uv = (cell_origin + (a_corner.xy + 0.5) * cell) / size;
+    v_frame = vec4(cell_origin + 0.5, cell_origin + cell - 0.5) / size.xyxy;
     v_color = a_color;
 }

@@ -4,6 +4,7 @@
 in vec2 v_uv;
 in vec4 v_color;
 flat in int v_slot;
+flat in vec4 v_frame;
 
 uniform sampler2D texture_array[16];
 
@@ -32,7 +33,7 @@ vec4 SampleSlot(int slot, vec2 uv) {
 }
 
 void main() {
-    vec4 texel = SampleSlot(v_slot, v_uv);
+    vec4 texel = SampleSlot(v_slot, clamp(v_uv, v_frame.xy, v_frame.zw));
     if (texel.a < 0.5) discard;
     frag_color = texel * v_color;
 }

@@ -16,6 +16,9 @@ uniform ivec4 infos[17];  // per slot: columns, rows, width, height (pixels)
 
 out vec2 v_uv;
 out vec4 v_color;
+// The frame's first and last texel centres: a pixel centre on the sprite's edge can interpolate to
+// just past its frame, and would show a line of the neighbouring frame there.
+flat out vec4 v_frame;
 flat out int v_slot;
 
 void main() {
@@ -34,6 +37,7 @@ void main() {
     vec2 cell = vec2(max(info.z / cols, 1), max(info.w / rows, 1));
     vec2 cell_origin = vec2(frame % cols, frame / cols) * cell;
     v_uv = (cell_origin + (a_corner.xy + 0.5) * cell) / size;
+    v_frame = vec4(cell_origin + 0.5, cell_origin + cell - 0.5) / size.xyxy;
     v_color = a_color;
     v_slot = slot;
 }

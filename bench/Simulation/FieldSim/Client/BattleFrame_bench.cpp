@@ -5,6 +5,9 @@
 //   BM_BattleFrame/stress/{map,nomap}   the "Stress test" as it opens
 //   BM_BattleFrame/close/{map,nomap}    the "1v1" zoomed in on the player's army until its soldiers are
 //                                       clearly seen (under 40 world units across the window's height)
+//   BM_BattleFrame/px<N>/{map,nomap}    the "1v1" as it opens, the view centred on the field at N pixels
+//                                       per tile (N = 1, 2, 3, 4, 6, 8, 16): every form the map takes
+//                                       between the whole field and the tiles one by one
 //
 // An iteration is one frame, from the end of one frame to the end of the next, buffer swap included, so
 // the software rasteriser's work is counted. The world is paused once the battle stands, so that every
@@ -36,7 +39,12 @@ namespace {
 constexpr int SETTLE_FRAMES = 5;
 constexpr float CLOSE_VIEW_HEIGHT = 40.0f;
 
-enum class View { OPENING, STRESS, CLOSE };
+enum class View { OPENING, STRESS, CLOSE, SCALE };
+
+struct Shot {
+    View view;
+    float pixels_per_tile = 0.0f;  // for View::SCALE
+};
 
 bool HaveDisplay(std::string& why) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -50,7 +58,8 @@ bool HaveDisplay(std::string& why) {
     return real;
 }
 
-void BM_BattleFrame(benchmark::State& state, View view, bool draw_map) {
+void BM_BattleFrame(benchmark::State& state, Shot shot, bool draw_map) {
+    const View view = shot.view;
     std::string why;
     if (!HaveDisplay(why)) {
         state.SkipWithError(why.c_str());
@@ -96,6 +105,12 @@ void BM_BattleFrame(benchmark::State& state, View view, bool draw_map) {
                     while (camera.GetViewSize().y > CLOSE_VIEW_HEIGHT) camera.Zoom(-1.0f);
                     camera.CenterOn(centre);
                 }
+                if (view == View::SCALE) {
+                    auto& camera = const_cast<Camera&>(battle->GetCamera());
+                    const MapSize size = server.GetMap().GetSize();
+                    camera.SetViewSize(camera.GetViewport() / shot.pixels_per_tile);
+                    camera.CenterOn(glm::vec2(static_cast<float>(size.width), static_cast<float>(size.height)) * 0.5f);
+                }
             }
             if (frame <= SETTLE_FRAMES) return;
             timing = true;
@@ -110,13 +125,16 @@ void BM_BattleFrame(benchmark::State& state, View view, bool draw_map) {
 
 void RegisterBattleFrames() {
     struct Row {
-        const char* name;
-        View view;
+        std::string name;
+        Shot shot;
     };
-    for (const Row row : {Row{"opening", View::OPENING}, Row{"stress", View::STRESS}, Row{"close", View::CLOSE}}) {
+    std::vector<Row> rows{{"opening", {View::OPENING}}, {"stress", {View::STRESS}}, {"close", {View::CLOSE}}};
+    for (const int n : {1, 2, 3, 4, 6, 8, 16})
+        rows.push_back({"px" + std::to_string(n), {View::SCALE, static_cast<float>(n)}});
+    for (const Row& row : rows) {
         for (const bool map : {true, false}) {
-            const std::string name = std::string("BM_BattleFrame/") + row.name + (map ? "/map" : "/nomap");
-            benchmark::RegisterBenchmark(name.c_str(), BM_BattleFrame, row.view, map)
+            const std::string name = "BM_BattleFrame/" + row.name + (map ? "/map" : "/nomap");
+            benchmark::RegisterBenchmark(name.c_str(), BM_BattleFrame, row.shot, map)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(20)
                 ->UseRealTime();

@@ -3,6 +3,13 @@
 // baking one texel per tile of the shipped 1000 × 1000 forest with its objects, and uploading the
 // chunks with their coarser levels. BM_MapOverviewImage is the bake alone, on the CPU.
 //
+// BM_MapFirstFarFrame/4096 is what a player waits for on the builder's largest field (4096 × 4096 with a
+// million objects of each kind): the first frame drawn from afar, which starts the bake on its worker
+// thread and goes on without the field unless the bake is done within the first wait. The counters:
+// field_ms, how long after that frame's start the field was drawn, frames going on meanwhile;
+// later_ms, the longest of the later frames (those that upload the overview among them); steady_ms,
+// the longest frame after it, the whole field drawn from its chunks.
+//
 // Needs a display for its hidden window (run under `xvfb-run -a env LIBGL_ALWAYS_SOFTWARE=1`); runs
 // from the source tree. The window and context are its own and go at the end; the context that was
 // current before is made current again.
@@ -11,10 +18,15 @@
 #include <SDL.h>
 #include <glad/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "Engine/Camera.h"
+#include "Renderer/SpriteRenderer.h"
 
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Headless/HeadlessBattle.h"
@@ -118,7 +130,65 @@ void BM_MapOverviewImage(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BakeOverview(*map, sheets));
 }
 
+void BM_MapFirstFarFrame(benchmark::State& state) {
+    OverviewContext context;
+    HeadlessBattle battle;
+    if (!context.Error().empty()) {
+        state.SkipWithError(context.Error().c_str());
+        return;
+    }
+    if (!std::filesystem::exists(HeadlessBattle::MODULE_DIR)) std::filesystem::current_path(QM_SOURCE_DIR);
+    {
+        LogCapture quiet;
+        if (auto failed = battle.LoadModule()) {
+            state.SkipWithError(failed->c_str());
+            return;
+        }
+    }
+    MapProceduralBuilder builder = battle.GetModule().GetProceduralMaps().at(HeadlessBattle::MAP_KEY);
+    const i32 side = static_cast<i32>(state.range(0));
+    builder.SetSize(side, side);
+    builder.SetDecorationTileCnt(1000000);
+    builder.SetDecorationObjectCnt(1000000);
+    builder.SetObstacleCnt(1000000);
+    SpriteRenderer renderer("shaders/v2/SpriteVertex.glsl", "shaders/v2/SpriteFragment.glsl");
+    Camera camera({0.0f, 0.0f, 0.0f}, 1900.0f, 1000.0f);
+    camera.SetViewSize({static_cast<float>(side) * 1.9f, static_cast<float>(side)});
+    double field_ms = 0.0;
+    double later_ms = 0.0;
+    double steady_ms = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FieldMap map = [&] {
+            LogCapture quiet;
+            return builder.Build();
+        }();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        map.Draw(battle.GetModule(), camera, renderer);
+        glFinish();
+        state.PauseTiming();
+        while (map.GetOverview() == nullptr) {
+            const auto frame = std::chrono::steady_clock::now();
+            map.Draw(battle.GetModule(), camera, renderer);
+            glFinish();
+            later_ms = std::max(later_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame).count());
+        }
+        field_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const auto steady = std::chrono::steady_clock::now();
+        map.Draw(battle.GetModule(), camera, renderer);
+        glFinish();
+        steady_ms = std::max(steady_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count());
+        map = FieldMap();
+        state.ResumeTiming();
+    }
+    state.counters["field_ms"] = benchmark::Counter(field_ms / static_cast<double>(state.iterations()));
+    state.counters["later_ms"] = benchmark::Counter(later_ms);
+    state.counters["steady_ms"] = benchmark::Counter(steady_ms);
+}
+
 }  // namespace
 
+BENCHMARK(BM_MapFirstFarFrame)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_MapOverviewBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MapOverviewImage)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,7 +1,9 @@
 #include "Simulation/FieldSim/Server/Map/FieldMap.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "Engine/Assert.h"
 #include "Engine/Camera.h"
@@ -10,8 +12,10 @@
 #include "Renderer/SheetSpriteRenderer.h"
 #include "Renderer/SpriteRenderer.h"
 #include "Renderer/SpriteSheet.h"
+#include "Simulation/FieldSim/Server/Map/MapGround.h"
 #include "Simulation/FieldSim/Server/Map/MapInstances.h"
 #include "Simulation/FieldSim/Server/Map/MapOverview.h"
+#include "Simulation/FieldSim/Server/Map/MapOverviewBake.h"
 
 namespace {
 
@@ -65,7 +69,10 @@ FieldMap::FieldMap(glm::vec2 origin, i32 width, i32 height, std::vector<i32>&& t
 
 FieldMap::FieldMap(FieldMap&& other) noexcept = default;
 FieldMap& FieldMap::operator=(FieldMap&& other) noexcept = default;
-FieldMap::~FieldMap() = default;
+FieldMap::~FieldMap()
+{
+    m_overview_bake.reset();
+}
 
 bool FieldMap::HasTiles() const
 {
@@ -87,14 +94,44 @@ void FieldMap::Draw(const Module&, const Camera& camera, SpriteRenderer& rendere
     if (!m_sheet_renderer)
         m_sheet_renderer = std::make_unique<SheetSpriteRenderer>("shaders/v2/SheetSpriteVertex.glsl",
                                                                  "shaders/v2/SheetSpriteFragment.glsl");
-    if (HasTiles() && PixelsPerTile(camera.GetViewport(), view) < DETAIL_PIXELS_PER_TILE) {
-        if (!m_overview) {
-            m_overview = std::make_unique<MapOverview>();
-            m_overview->Build(*this);
-        }
-        m_overview->Draw(camera, rect, *m_sheet_renderer);
+    const float pixels_per_tile = PixelsPerTile(camera.GetViewport(), view);
+    if (HasTiles() && pixels_per_tile < DETAIL_PIXELS_PER_TILE) {
+        DrawOverview(camera, rect);
         return;
     }
+    if (HasTiles() && pixels_per_tile < TILE_BY_TILE_PIXELS_PER_TILE) {
+        if (!m_ground) m_ground = std::make_unique<MapGround>();
+        m_ground->Draw(*this, camera, rect, *m_sheet_renderer);
+        return;
+    }
+    DrawBatch(camera, rect, renderer);
+}
+
+void FieldMap::DrawOverview(const Camera& camera, TileRect rect)
+{
+    // As long as the shipped map's bake takes: a map that size shows its field from the first frame,
+    // a larger one some frames later, and no frame waits longer.
+    constexpr std::chrono::milliseconds FIRST_WAIT{250};
+    // The shipped map's sixteen chunks go up in its first frame; a larger map's spread over frames.
+    constexpr i32 CHUNKS_PER_FRAME = 16;
+    if (!m_overview) {
+        if (!m_overview_image) {
+            if (!m_overview_bake) m_overview_bake = std::make_unique<MapOverviewBake>(*this);
+            std::optional<OverviewImage> image = m_overview_bake->Take(m_overview_bake->GetStart() + FIRST_WAIT);
+            if (!image) return;
+            m_overview_bake.reset();
+            m_overview_image = std::make_unique<OverviewImage>(std::move(*image));
+            m_overview_upload = std::make_unique<MapOverview>();
+        }
+        if (!m_overview_upload->Upload(*m_overview_image, CHUNKS_PER_FRAME)) return;
+        m_overview = std::move(m_overview_upload);
+        m_overview_image.reset();
+    }
+    m_overview->Draw(camera, rect, *m_sheet_renderer);
+}
+
+void FieldMap::DrawBatch(const Camera& camera, TileRect rect, SpriteRenderer& renderer)
+{
     if (!m_batch) {
         m_batch = SpriteInstanceBatch::Create();
         m_built = false;

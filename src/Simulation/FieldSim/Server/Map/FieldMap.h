@@ -3,12 +3,18 @@
 // sheet, plus three lists of scattered objects (flat decoration tiles, standing decoration objects and
 // obstacles). Obstacles are also indexed in a KdTree for the obstacle avoidance.
 //
-// Close up (a tile covers two pixels or more) the map draws itself as one instanced batch holding all
-// four sheets: the tiles in view and the objects that may show in it, rebuilt only when the rectangle
-// of visible tiles changes. The tiles, one sheet covering the screen, are drawn by the renderer of
-// sprites of one sheet, the objects by the sprite renderer; the picture is that of one draw. From further out it draws its overview instead (MapOverview.h): a texel per
-// tile, baked once per map at the first such draw. The records and the overview's image come from
-// plain functions (MapInstances.h, MapOverviewImage.h), so they are testable without a GL context.
+// It draws itself in one of three forms by the pixels a tile covers. Close up (24 or more), tile by
+// tile: one instanced batch of the tiles in view and the objects that may show in it, rebuilt only
+// when the rectangle of visible tiles changes; the tiles, one sheet covering the screen, go through the
+// renderer of sprites of one sheet, the objects through the sprite renderer, and the picture is that
+// of one draw. From a middle distance (2 to 24) the field is drawn from ground chunks of a few texels
+// per tile with the objects laid in (MapGround.h). From further out it is its overview (MapOverview.h):
+// a texel per tile, objects averaged in, baked once per map on a worker thread from the first such
+// draw (MapOverviewBake.h); until the bake is done, after a first wait as long as the shipped map's
+// bake takes, and its chunks uploaded, sixteen a frame, those draws leave the field out rather than
+// hold the frame. The records and the images
+// come from plain functions (MapInstances.h, MapGroundImage.h, MapOverviewImage.h), so they are
+// testable without a GL context.
 //
 // Built once by MapProceduralBuilder::Build and never changed afterwards, except by being replaced
 // wholesale (move assignment). Main thread only, except that worker threads of a tick read the
@@ -23,7 +29,10 @@
 #include "Simulation/FieldSim/Server/Map/MapObject.h"
 
 class Camera;
+class MapGround;
 class MapOverview;
+class MapOverviewBake;
+struct OverviewImage;
 class Module;
 class SheetSpriteRenderer;
 class SpriteInstanceBatch;
@@ -67,7 +76,8 @@ public:
     FieldMap(const FieldMap&) = delete;
     FieldMap& operator=(const FieldMap&) = delete;
     // Moves everything, the instance batch and the visible rectangle included; the target's old batch
-    // goes (a GL context must be current if it was ever drawn).
+    // goes (a GL context must be current if it was ever drawn), and so does its overview's bake, which
+    // is stopped before the lists it reads are.
     FieldMap(FieldMap&& other) noexcept;
     FieldMap& operator=(FieldMap&& other) noexcept;
     ~FieldMap();
@@ -96,18 +106,27 @@ public:
     static TileRect GetVisibleTileRect(float x, float y, float w, float h);
 
     // Draws the map as the camera sees it. Close up, the batch is created by the first such call and
-    // rebuilt whenever the visible tile rectangle differs from the one it was built for; from afar, the
-    // overview is baked by the first such call and its chunks in view drawn. The module is where the
-    // sheets came from; everything needed is already held here.
+    // rebuilt whenever the visible tile rectangle differs from the one it was built for; from a middle
+    // distance, the ground chunks in view are drawn, each baked the first time it is needed; from afar, the first such call starts the overview's bake and each
+    // draws the overview's chunks in view once it is there. The module is where the sheets came from;
+    // everything needed is already held here.
     void Draw(const Module& module, const Camera& camera, SpriteRenderer& renderer);
 
     // The rectangle the batch was last built for, and the batch (null before the first close Draw).
     TileRect GetVisibleRect() const { return m_visible; }
     const SpriteInstanceBatch* GetBatch() const { return m_batch.get(); }
-    // The overview (null before the first Draw from afar).
+    // The overview (null until Draws from afar found its bake done and uploaded its chunks).
     const MapOverview* GetOverview() const { return m_overview.get(); }
+    // The ground chunks (null before the first Draw from a middle distance).
+    const MapGround* GetGround() const { return m_ground.get(); }
 
 private:
+    void DrawOverview(const Camera& camera, TileRect rect);
+    void DrawBatch(const Camera& camera, TileRect rect, SpriteRenderer& renderer);
+
+    // First, so that a move assignment stops the old bake before the lists it reads go; the
+    // destructor stops it first too.
+    std::unique_ptr<MapOverviewBake> m_overview_bake;
     glm::vec2 m_origin{0.0f};
     i32 m_width = 0;
     i32 m_height = 0;
@@ -122,6 +141,10 @@ private:
     std::shared_ptr<SpriteSheet> m_obstacles_sheet;
     std::unique_ptr<SpriteInstanceBatch> m_batch;
     std::unique_ptr<MapOverview> m_overview;
+    // A baked overview on its way to the GPU, a few chunks a frame; the overview is drawn once all are up.
+    std::unique_ptr<OverviewImage> m_overview_image;
+    std::unique_ptr<MapOverview> m_overview_upload;
+    std::unique_ptr<MapGround> m_ground;
     std::unique_ptr<SheetSpriteRenderer> m_sheet_renderer;
     TileRect m_visible;
     u32 m_tile_records = 0;  // the batch's leading records that are tiles

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "Engine/Camera.h"
-#include "Renderer/FillInstances.h"
 #include "Renderer/SheetSpriteRenderer.h"
 #include "Renderer/SpriteSheet.h"
 #include "Renderer/TexturePixels.h"
@@ -24,27 +24,6 @@ SheetImage ReadSheet(const std::shared_ptr<SpriteSheet>& sheet)
     if (!sheet) return {};
     return SheetImage{sheet->GetWidth(), sheet->GetHeight(), sheet->GetColumnCount(), sheet->GetRowCount(),
                       ReadTexturePixels(*sheet)};
-}
-
-u32 UploadChunk(const std::vector<u32>& texels)
-{
-    u32 id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, OVERVIEW_CHUNK_TILES, OVERVIEW_CHUNK_TILES, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    // The sprite shader samples level 0 of what is bound; the base level picks which of the chunk's
-    // levels that is. Nearest filtering keeps each texel one tile's (or one block's) colour.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, LAST_LEVEL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return id;
 }
 
 } // namespace
@@ -79,14 +58,27 @@ void MapOverview::Build(const FieldMap& map)
 {
     if (!m_textures.empty()) glDeleteTextures(static_cast<GLsizei>(m_textures.size()), m_textures.data());
     m_textures.clear();
-    m_filled = false;
-    m_level = -1;
-    const OverviewImage image = BakeOverview(map, ReadMapSheets(map));
-    m_size = MapSize{image.width, image.height};
-    m_chunks = AllChunks(m_size);
-    m_textures.reserve(static_cast<std::size_t>(m_chunks.Count()));
-    for (i32 cy = m_chunks.cy0; cy < m_chunks.cy1; ++cy)
-        for (i32 cx = m_chunks.cx0; cx < m_chunks.cx1; ++cx) m_textures.push_back(UploadChunk(ChunkTexels(image, cx, cy)));
+    m_started = false;
+    Upload(BakeOverview(map, ReadMapSheets(map)), std::numeric_limits<i32>::max());
+}
+
+bool MapOverview::Upload(const OverviewImage& image, i32 max_chunks)
+{
+    if (!m_started) {
+        m_started = true;
+        m_filled = false;
+        m_level = -1;
+        m_size = MapSize{image.width, image.height};
+        m_chunks = AllChunks(m_size);
+        m_textures.reserve(static_cast<std::size_t>(m_chunks.Count()));
+    }
+    const i32 columns = m_chunks.cx1 - m_chunks.cx0;
+    for (i32 n = 0; n < max_chunks && static_cast<i32>(m_textures.size()) < m_chunks.Count(); ++n) {
+        const i32 k = static_cast<i32>(m_textures.size());
+        m_textures.push_back(
+            UploadChunkTexture(ChunkTexels(image, k % columns, k / columns), OVERVIEW_CHUNK_TILES, LAST_LEVEL));
+    }
+    return static_cast<i32>(m_textures.size()) == m_chunks.Count();
 }
 
 u32 MapOverview::GetChunkTexture(i32 cx, i32 cy) const
@@ -99,6 +91,8 @@ void MapOverview::SetLevel(i32 level)
 {
     if (level == m_level) return;
     m_level = level;
+    // The sprite shader samples level 0 of what is bound; the base level picks which of the chunk's
+    // levels that is.
     for (const u32 id : m_textures) {
         glBindTexture(GL_TEXTURE_2D, id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
@@ -113,28 +107,7 @@ void MapOverview::Draw(const Camera& camera, TileRect rect, SheetSpriteRenderer&
     if (!m_filled || chunks != m_drawn) {
         m_drawn = chunks;
         m_filled = true;
-        m_quad_textures.clear();
-        constexpr float C = static_cast<float>(OVERVIEW_CHUNK_TILES);
-        FillInstances(m_quads, static_cast<u64>(chunks.Count()), [&](std::span<SpriteInstance> out) {
-            u64 k = 0;
-            for (i32 cy = chunks.cy0; cy < chunks.cy1; ++cy)
-                for (i32 cx = chunks.cx0; cx < chunks.cx1 && k < out.size(); ++cx) {
-                    // The chunk's quad spans exactly its tiles, so neighbouring chunks meet on shared edges.
-                    out[k++] = SpriteInstance{{static_cast<float>(cx) * C, static_cast<float>(cy) * C, MAP_TILE_DEPTH},
-                                              {C * 0.5f, C * 0.5f}, {C, C}, 0.0f, MAP_SPRITE_COLOR, 0, 0};
-                    m_quad_textures.push_back(GetChunkTexture(cx, cy));
-                }
-            return k;
-        });
+        m_quads.Fill(chunks, OVERVIEW_CHUNK_TILES, [&](i32 cx, i32 cy) { return GetChunkTexture(cx, cy); });
     }
-    // The field lies behind everything drawn before or after it, so its depth is never needed: not
-    // writing it spares the rasteriser a store for every pixel of the field.
-    glDepthMask(GL_FALSE);
-    const glm::mat4 vp = camera.GetViewProjection();
-    const u32 count = std::min<u32>(m_quads.GetCount(), static_cast<u32>(m_quad_textures.size()));
-    for (u32 i = 0; i < count; ++i) {
-        const SpriteTexture chunk{m_quad_textures[i], 1, 1, OVERVIEW_CHUNK_TILES, OVERVIEW_CHUNK_TILES};
-        renderer.Draw(vp, m_quads, chunk, i, 1);
-    }
-    glDepthMask(GL_TRUE);
+    m_quads.Draw(camera.GetViewProjection(), OVERVIEW_CHUNK_TILES, renderer);
 }

@@ -4,12 +4,13 @@
 // quad per chunk in view, instead of a sprite for every tile and object. A million tile sprites a frame
 // under a software rasteriser took seconds; the chunks take about one fill of the screen.
 //
-// The overview is baked once per map, at its first draw from afar: the sheets are read back from the
-// GPU, averaged and laid out, and the chunks uploaded with their coarser levels, so that a view zoomed
-// out further still shows each pixel's average rather than one tile picked out of many. Each chunk is a
-// sprite of a one-frame sheet, drawn by the renderer of sprites of one sheet.
+// The overview is baked once per map: the sheets are read back from the GPU, averaged and laid out
+// (on a worker thread when the map draws itself, MapOverviewBake.h), and the chunks uploaded with their
+// coarser levels, so that a view zoomed out further still shows each pixel's average rather than one
+// tile picked out of many. Each chunk is a sprite of a one-frame sheet, drawn by the renderer of
+// sprites of one sheet.
 //
-// Main thread, GL context current; nothing is created before the first Build.
+// Main thread, GL context current; nothing is created before the first Build or Upload.
 #include <glm/vec2.hpp>
 
 #include <memory>
@@ -17,13 +18,15 @@
 
 #include "Engine/Types.h"
 #include "Renderer/InstanceBuffers.h"
+#include "Simulation/FieldSim/Server/Map/MapChunkQuads.h"
 #include "Simulation/FieldSim/Server/Map/FieldMap.h"
 #include "Simulation/FieldSim/Server/Map/MapOverviewImage.h"
 
 class Camera;
 class SheetSpriteRenderer;
 
-// Below this many pixels per tile the map is drawn from its overview; from it on, tile by tile.
+// Below this many pixels per tile the map is drawn from its overview; from it on, from ground chunks
+// (MapGround.h) or tile by tile.
 inline constexpr float DETAIL_PIXELS_PER_TILE = 2.0f;
 
 // Pixels a tile covers on the screen for a viewport (pixels) showing view (world units): the smaller of
@@ -43,6 +46,10 @@ public:
 
     // Bakes the map's overview and uploads its chunks (nothing for a map without tiles).
     void Build(const FieldMap& map);
+    // Uploads the next chunks of an overview baked beforehand (MapOverviewBake.h), at most max_chunks
+    // of them, so that a large map's upload spreads over frames; true once every chunk is up. The same
+    // image is passed until then; the first call takes its size.
+    bool Upload(const OverviewImage& image, i32 max_chunks);
     // Draws the chunks holding tiles of rect, at the level for the camera's scale. The quads lie at the
     // tiles' depth, behind everything else.
     void Draw(const Camera& camera, TileRect rect, SheetSpriteRenderer& renderer);
@@ -51,7 +58,7 @@ public:
     ChunkRange GetDrawnChunks() const { return m_drawn; }
     i32 GetLevel() const { return m_level; }
     // One record per chunk drawn, in the order of GetDrawnChunks (rows of chunks from the top).
-    const SpriteInstanceBatch& GetQuads() const { return m_quads; }
+    const SpriteInstanceBatch& GetQuads() const { return m_quads.GetQuads(); }
     // Chunk (cx, cy)'s texture name, 0 when there is none.
     u32 GetChunkTexture(i32 cx, i32 cy) const;
 
@@ -61,10 +68,10 @@ private:
     MapSize m_size;
     ChunkRange m_chunks;
     std::vector<u32> m_textures;  // chunk (cx, cy) at cx + cy × chunk columns
-    SpriteInstanceBatch m_quads;
-    std::vector<u32> m_quad_textures;  // the texture of each record of m_quads
+    MapChunkQuads m_quads;
     ChunkRange m_drawn;
     bool m_filled = false;
+    bool m_started = false;  // whether an upload has taken its image's size
     i32 m_level = -1;
 };
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-// The sprite shader drops texels whose alpha is below one half: 127 of 255 is dropped, 128 drawn.
-constexpr u32 DRAWN_ALPHA = 128;
-
-u32 Channel(u32 texel, int c) { return (texel >> (8 * c)) & 0xFFu; }
-
 // Frames of one sheet, each worked out once: a map uses a handful of frames a million times.
 class FrameLooks {
 public:
@@ -67,7 +62,7 @@ struct Layer {
     FrameLook look;  // a copy: the looks' cache grows while the layers are listed
 };
 
-void AddLayers(std::vector<Layer>& layers, const std::vector<MapObject>& objects, FrameLooks& looks, bool flat,
+void AddLayers(std::vector<Layer>& layers, std::span<const MapObject> objects, FrameLooks& looks, bool flat,
                glm::vec2 offset, glm::vec2 size) {
     for (const MapObject& o : objects) {
         const glm::vec2 centre = o.position + offset;
@@ -97,8 +92,8 @@ FrameLook LookOfFrame(const SheetImage& sheet, i32 frame)
         for (i64 i = 0; i < cell_w; ++i) {
             const i64 x = std::clamp<i64>(x0 + i, 0, sheet.width - 1);
             const u32 texel = sheet.pixels[static_cast<std::size_t>(x + y * sheet.width)];
-            if (Channel(texel, 3) < DRAWN_ALPHA) continue;
-            sum += glm::dvec3(Channel(texel, 0), Channel(texel, 1), Channel(texel, 2));
+            if (TexelChannel(texel, 3) < DRAWN_ALPHA) continue;
+            sum += glm::dvec3(TexelChannel(texel, 0), TexelChannel(texel, 1), TexelChannel(texel, 2));
             ++drawn;
         }
     }
@@ -108,14 +103,27 @@ FrameLook LookOfFrame(const SheetImage& sheet, i32 frame)
     return look;
 }
 
-OverviewImage BakeOverview(const FieldMap& map, const MapSheetImages& sheets)
+MapLists MapLists::Of(const FieldMap& map)
 {
     if (!map.HasTiles()) return {};
-    const MapSize size = map.GetSize();
+    return MapLists{map.GetSize(), map.GetTiles(), map.GetDecorationTiles(), map.GetObstacles(),
+                    map.GetDecorationObjects()};
+}
+
+OverviewImage BakeOverview(const FieldMap& map, const MapSheetImages& sheets)
+{
+    const std::atomic<bool> never{false};
+    return BakeOverview(MapLists::Of(map), sheets, never);
+}
+
+OverviewImage BakeOverview(const MapLists& map, const MapSheetImages& sheets, const std::atomic<bool>& stop)
+{
+    if (map.tiles.empty()) return {};
+    const MapSize size = map.size;
     const std::size_t width = static_cast<std::size_t>(size.width);
-    std::vector<Cover> covers(map.GetTiles().size());
+    std::vector<Cover> covers(map.tiles.size());
     FrameLooks tile_looks(sheets.tiles);
-    for (std::size_t i = 0; i < covers.size(); ++i) covers[i].Over(tile_looks.Of(map.GetTiles()[i]), 1.0f);
+    for (std::size_t i = 0; i < covers.size(); ++i) covers[i].Over(tile_looks.Of(map.tiles[i]), 1.0f);
 
     // The records' order and depths (MapInstances.h): decoration tiles flat at one depth, then obstacles
     // and decoration objects at their y. Laid deepest first; between equal depths the record drawn first
@@ -124,15 +132,19 @@ OverviewImage BakeOverview(const FieldMap& map, const MapSheetImages& sheets)
     FrameLooks obstacle_looks(sheets.obstacles);
     FrameLooks object_looks(sheets.object_decorations);
     std::vector<Layer> layers;
-    layers.reserve(map.GetDecorationTiles().size() + map.GetObstacles().size() + map.GetDecorationObjects().size());
-    AddLayers(layers, map.GetDecorationTiles(), decoration_tile_looks, true, {0.0f, 0.0f}, {1.0f, 1.0f});
-    AddLayers(layers, map.GetObstacles(), obstacle_looks, false, OBSTACLE_OFFSET, OBSTACLE_SIZE);
-    AddLayers(layers, map.GetDecorationObjects(), object_looks, false, {0.0f, 0.0f}, {1.0f, 1.0f});
+    layers.reserve(map.decoration_tiles.size() + map.obstacles.size() + map.decoration_objects.size());
+    AddLayers(layers, map.decoration_tiles, decoration_tile_looks, true, {0.0f, 0.0f}, {1.0f, 1.0f});
+    AddLayers(layers, map.obstacles, obstacle_looks, false, OBSTACLE_OFFSET, OBSTACLE_SIZE);
+    AddLayers(layers, map.decoration_objects, object_looks, false, {0.0f, 0.0f}, {1.0f, 1.0f});
+    if (stop.load(std::memory_order_relaxed)) return {};
     std::sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
         return a.z != b.z ? a.z < b.z : a.drawn > b.drawn;
     });
 
-    for (const Layer& layer : layers) {
+    for (std::size_t n = 0; n < layers.size(); ++n) {
+        // A map dropped while its bake runs should not keep a core busy for seconds.
+        if (n % 65536 == 0 && stop.load(std::memory_order_relaxed)) return {};
+        const Layer& layer = layers[n];
         const i32 tx0 = std::max(static_cast<i32>(std::floor(layer.x0)), 0);
         const i32 ty0 = std::max(static_cast<i32>(std::floor(layer.y0)), 0);
         const i32 tx1 = std::min(static_cast<i32>(std::ceil(layer.x1)), size.width);
@@ -153,21 +165,21 @@ OverviewImage BakeOverview(const FieldMap& map, const MapSheetImages& sheets)
     return image;
 }
 
-ChunkRange AllChunks(MapSize size)
+ChunkRange AllChunks(MapSize size, i32 chunk_tiles)
 {
-    constexpr i32 C = OVERVIEW_CHUNK_TILES;
-    return ChunkRange{0, (std::max(size.width, 0) + C - 1) / C, 0, (std::max(size.height, 0) + C - 1) / C};
+    const i32 c = std::max(chunk_tiles, 1);
+    return ChunkRange{0, (std::max(size.width, 0) + c - 1) / c, 0, (std::max(size.height, 0) + c - 1) / c};
 }
 
-ChunkRange ChunksInView(MapSize size, TileRect rect)
+ChunkRange ChunksInView(MapSize size, TileRect rect, i32 chunk_tiles)
 {
-    constexpr i32 C = OVERVIEW_CHUNK_TILES;
+    const i32 c = std::max(chunk_tiles, 1);
     const i32 x0 = std::clamp(rect.x0, 0, std::max(size.width, 0));
     const i32 x1 = std::clamp(rect.x1, x0, std::max(size.width, 0));
     const i32 y0 = std::clamp(rect.y0, 0, std::max(size.height, 0));
     const i32 y1 = std::clamp(rect.y1, y0, std::max(size.height, 0));
     if (x0 == x1 || y0 == y1) return {};
-    return ChunkRange{x0 / C, (x1 + C - 1) / C, y0 / C, (y1 + C - 1) / C};
+    return ChunkRange{x0 / c, (x1 + c - 1) / c, y0 / c, (y1 + c - 1) / c};
 }
 
 std::vector<u32> ChunkTexels(const OverviewImage& image, i32 cx, i32 cy)

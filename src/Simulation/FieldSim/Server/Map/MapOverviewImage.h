@@ -9,6 +9,8 @@
 // untextured sheet drawn white.
 #include <glm/vec3.hpp>
 
+#include <atomic>
+#include <span>
 #include <vector>
 
 #include "Engine/Types.h"
@@ -23,6 +25,12 @@ struct SheetImage {
     i32 rows = 1;
     std::vector<u32> pixels;
 };
+
+// The sprite shader drops texels whose alpha is below one half: 127 of 255 is dropped, 128 drawn.
+inline constexpr u32 DRAWN_ALPHA = 128;
+
+// Channel c (0 red, 1 green, 2 blue, 3 alpha) of a 0xAABBGGRR texel.
+inline u32 TexelChannel(u32 texel, int c) { return (texel >> (8 * c)) & 0xFFu; }
 
 // The images of a map's four sheets.
 struct MapSheetImages {
@@ -47,10 +55,26 @@ struct OverviewImage {
     std::vector<u32> texels;
 };
 
+// What the bake reads of a map. The lists are viewed where the map keeps them, and a map moved to
+// another object keeps them there, so a bake running on a worker thread may outlive the object it
+// started from as long as the map itself lives.
+struct MapLists {
+    MapSize size;
+    std::span<const i32> tiles;
+    std::span<const MapObject> decoration_tiles;
+    std::span<const MapObject> obstacles;
+    std::span<const MapObject> decoration_objects;
+
+    // Empty for a map without tiles.
+    static MapLists Of(const FieldMap& map);
+};
+
 // Each tile's texel: its tile frame's look, then the decoration tiles, obstacles and decoration objects
 // laid over it in the order they cover one another, each weighted by the share of the tile its sprite
 // covers and by its frame's coverage. A texel that ends up less than half covered is transparent (not
 // drawn), like the texels it stands for. A map without tiles gives an empty image.
+// Once stop reads true the bake gives up and returns an empty image.
+OverviewImage BakeOverview(const MapLists& map, const MapSheetImages& sheets, const std::atomic<bool>& stop);
 OverviewImage BakeOverview(const FieldMap& map, const MapSheetImages& sheets);
 
 // The overview is cut into square chunks of CHUNK_TILES tiles, one texture each, so that only the
@@ -68,10 +92,10 @@ struct ChunkRange {
     bool operator==(const ChunkRange&) const = default;
 };
 
-// Chunks of a map of this size (all of them).
-ChunkRange AllChunks(MapSize size);
+// Chunks of a map of this size (all of them), chunks of chunk_tiles² tiles.
+ChunkRange AllChunks(MapSize size, i32 chunk_tiles = OVERVIEW_CHUNK_TILES);
 // The chunks holding any tile of rect that lies on the map.
-ChunkRange ChunksInView(MapSize size, TileRect rect);
+ChunkRange ChunksInView(MapSize size, TileRect rect, i32 chunk_tiles = OVERVIEW_CHUNK_TILES);
 
 // The OVERVIEW_CHUNK_TILES² texels of chunk (cx, cy), row by row; beyond the map's far edges they are
 // transparent.

@@ -1,4 +1,5 @@
 #include "Simulation/FieldSim/Server/Map/FieldMap.h"
+#include "Simulation/FieldSim/Server/Map/MapGround.h"
 
 #include <gtest/gtest.h>
 
@@ -285,12 +286,18 @@ TEST_F(FieldMapDrawTest, ForestTilesetsDraw)
     builder.SetObjectDecorationsSheet(load("forest_object_decorations.png"));
     builder.SetObstaclesSheet(load("forest_obstacles.png"));
     FieldMap map = builder.Build();
-    map.Draw(m_module, View({0, 0}, 16.0f), m_renderer);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Tile by tile, then from the ground chunks: grass everywhere, no background shows through.
+    for (const float units : {8.0f, 16.0f}) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        map.Draw(m_module, View({0, 0}, units), m_renderer);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const std::vector<u32> pixels = ReadAll();
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), BLACK), 0) << units << " units across";
+    }
+    ASSERT_NE(map.GetBatch(), nullptr);
     EXPECT_EQ(map.GetBatch()->GetTextureCount(), 4u);
-    // Grass everywhere: no background shows through the tiles.
-    const std::vector<u32> pixels = ReadAll();
-    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), BLACK), 0);
+    ASSERT_NE(map.GetGround(), nullptr);
+    EXPECT_EQ(map.GetGround()->GetTexelsPerTile(), 16);
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // The map as FieldMap::Draw shows it, against the picture of a sprite for every tile and every object
 // (the records of MapInstances.h for the whole map, drawn in one batch): the same pixels where a tile
-// covers two pixels or more; from further out the same colours over blocks of 8 × 8 pixels, with no
-// pixel of the field left showing the background, as the camera pans across chunk edges and zooms out.
+// covers 24 pixels or more; from further out (ground chunks, then the overview) the same colours
+// over blocks of 8 × 8 pixels, within 8 of 255 per channel on average, with no pixel of the field left
+// showing the background or a frame it does not use, as the camera pans across chunk edges and zooms.
 #include "Simulation/FieldSim/Server/Map/MapOverview.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "Renderer/RenderTestSupport.h"
 #include "Renderer/SpriteRenderer.h"
 #include "Simulation/FieldSim/Server/Map/FieldMap.h"
+#include "Simulation/FieldSim/Server/Map/MapGround.h"
 #include "Simulation/FieldSim/Server/Map/MapInstances.h"
 #include "support/GLContext.h"
 
@@ -185,9 +188,15 @@ protected:
         return ReadAll();
     }
 
+    // From afar the first draws leave the field out while the overview bakes (MapOverviewBake_test):
+    // the picture is the first with the overview.
     std::vector<u32> DrawnPicture(FieldMap& map, const Camera& camera) {
-        Clear();
-        map.Draw(m_module, camera, m_renderer);
+        const bool far = map.HasTiles() && PixelsPerTile(camera.GetViewport(), camera.GetViewSize()) < DETAIL_PIXELS_PER_TILE;
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            Clear();
+            map.Draw(m_module, camera, m_renderer);
+        } while (far && map.GetOverview() == nullptr && std::chrono::steady_clock::now() - start < std::chrono::minutes(1));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return ReadAll();
     }
@@ -245,10 +254,9 @@ protected:
 TEST_F(MapOverviewPictureTest, CloseUpTheFrameIsTheSpritesPixelForPixel) {
     FieldMap map = SolidField();
     const ViewCase views[] = {
-        {2.0f, {250.25f, 120.5f}},   // the nearest view still drawn tile by tile, across a chunk edge
-        {2.6f, {10.3f, 250.7f}},     // reaching past the bottom edge
-        {5.3f, {253.1f, 251.9f}},
-        {16.0f, {100.5f, 100.25f}},
+        {24.0f, {250.25f, 120.5f}},  // the farthest view still drawn tile by tile, across a chunk edge
+        {24.0f, {100.5f, 100.25f}},
+        {27.3f, {10.3f, 290.7f}},    // reaching past the bottom edge
         {37.5f, {530.1f, 200.8f}},   // past the right edge
     };
     for (const ViewCase& v : views) {
@@ -259,6 +267,7 @@ TEST_F(MapOverviewPictureTest, CloseUpTheFrameIsTheSpritesPixelForPixel) {
                                                   [](u32 a, u32 b) { return a != b ? 1 : 0; });
         EXPECT_EQ(differing, 0) << Describe(v);
         EXPECT_EQ(map.GetOverview(), nullptr) << "no overview is baked for close views";
+        EXPECT_EQ(map.GetGround(), nullptr) << "no ground chunk is baked for close views";
     }
 }
 
@@ -270,7 +279,15 @@ TEST_F(MapOverviewPictureTest, FromAfarTheColoursAreTheSpritesOnAverage) {
     };
     const Field fields[] = {{"solid tiles", SolidFrames(), 16, 8}, {"checkered tiles", CheckeredFrames(), 64, 32}};
     const ViewCase views[] = {
-        {1.9f, {200.0f, 190.0f}},     // just too far for tile by tile, across the chunk corner (256, 256)
+        {23.9f, {250.3f, 240.1f}},    // just too far for tile by tile, across the corner of ground chunks
+        {16.0f, {100.5f, 100.25f}},   // sixteen texels per tile, as many as a frame has
+        {9.7f, {120.6f, 20.2f}},      // eight
+        {5.3f, {253.1f, 251.9f}},     // four
+        {2.6f, {10.3f, 250.7f}},      // two, reaching past the bottom edge
+        // The farthest view from ground chunks, past the right edge. Not at 2.0 itself: there every tile
+        // sprite samples the same texels of its frame, one colour of a checkered one.
+        {2.1f, {480.25f, 120.5f}},
+        {1.9f, {200.0f, 190.0f}},     // the overview from here on, across its chunk corner (256, 256)
         {1.37f, {180.3f, 40.6f}},
         {1.02f, {170.0f, 20.0f}},     // the pixel size of the "1v1" opening view
         {0.63f, {0.0f, 0.0f}},        // the field's top-left corner and its bottom edge
@@ -284,15 +301,48 @@ TEST_F(MapOverviewPictureTest, FromAfarTheColoursAreTheSpritesOnAverage) {
     }
 }
 
-// Panning by fractions of a tile and by whole chunks, then zooming out level by level: every frame the
-// same colours as the sprites, and no tile of the field missing where chunks meet.
+// Panning by fractions of a tile and by whole chunks, then zooming out from the ground chunks' nearest
+// scale level by level: every frame the same colours as the sprites, and no tile of the field missing
+// where chunks meet.
 TEST_F(MapOverviewPictureTest, PanningAndZoomingLeavesNoHoleOrSeam) {
     FieldMap map = SolidField(7);
     std::vector<ViewCase> frames;
-    for (int i = 0; i < 8; ++i) frames.push_back({1.6f, {236.0f + 4.37f * i, 200.0f + 8.71f * i}});
-    for (float ppt = 1.99f; ppt > 0.2f; ppt *= 0.63f) frames.push_back({ppt, {255.5f - 128.0f / ppt, 255.5f - 128.0f / ppt}});
+    for (int i = 0; i < 8; ++i) {
+        frames.push_back({1.6f, {236.0f + 4.37f * i, 200.0f + 8.71f * i}});
+        frames.push_back({5.0f, {120.0f + 1.37f * i, 100.0f + 2.71f * i}});  // across ground chunks at x = 128
+    }
+    for (float ppt = 23.9f; ppt > 0.2f; ppt *= 0.63f) frames.push_back({ppt, {255.5f - 128.0f / ppt, 255.5f - 128.0f / ppt}});
     for (const ViewCase& v : frames) ExpectSameColoursFromAfar(map, v);
     EXPECT_EQ(map.GetOverview()->GetLevel(), OverviewLevel(frames.back().pixels_per_tile));
+}
+
+// A field of the top row of frames only, without objects: every pixel over it shows one of those four
+// colours. A pixel of a frame the field never uses is a seam, where a tile's edge read its neighbour in
+// the sheet; a pixel of the background is a hole. The views put tile edges on pixel centres, where a
+// sprite's texture coordinate reaches its frame's far edge, at every distance the field is drawn
+// texel for tile or finer, panned by a third of a pixel and zoomed between.
+TEST_F(MapOverviewPictureTest, NoSeamOrHoleAtAnyZoomWithTileEdgesOnPixelCentres) {
+    std::vector<i32> tiles(static_cast<size_t>(MAP_W) * MAP_H);
+    for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = static_cast<i32>((i / 3 + i / MAP_W / 2) % 4);
+    FieldMap map({0, 0}, MAP_W, MAP_H, std::move(tiles), {}, {}, {}, rtest::MakeSheet(16, 8, 4, 2, SolidFrames()),
+                 rtest::MakeSheet(8, 8, 2, 2, DecorationFrames()), rtest::MakeSheet(8, 8, 2, 2, DecorationFrames()),
+                 rtest::MakeSheet(8, 8, 2, 1, ObstacleFrames()));
+    const std::vector<u32> frames = SolidFrames();
+    const std::array<u32, 4> used{frames[0], frames[4], frames[8], frames[12]};
+    for (const float ppt : {1.0f, 1.5f, 2.0f, 2.42f, 3.0f, 4.0f, 5.56f, 6.0f, 8.0f, 12.0f, 16.0f, 24.0f, 25.0f}) {
+        for (const float pan : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f}) {
+            // Pixel (0, 0)'s centre on the corner of tile (201, 101), then a fraction of a pixel off it.
+            const glm::vec2 at = glm::vec2(201.0f, 101.0f) - glm::vec2((0.5f + pan) / ppt);
+            const ViewCase v{ppt, at};
+            const Camera camera = View(v);
+            const std::vector<u32> drawn = DrawnPicture(map, camera);
+            int seams = 0;
+            for (const u32 pixel : drawn)
+                if (pixel != BACKGROUND && std::find(used.begin(), used.end(), pixel) == used.end()) ++seams;
+            EXPECT_EQ(seams, 0) << Describe(v) << " pan " << pan;
+            EXPECT_EQ(Holes(drawn, camera), 0) << Describe(v) << " pan " << pan;
+        }
+    }
 }
 
 // The map tool replaces its map after every change of a setting: the new map shows its own field.
@@ -314,6 +364,9 @@ TEST_F(MapOverviewPictureTest, EachFormIsBuiltOnceForItsViews) {
     FieldMap map = SolidField();
     DrawnPicture(map, View({4.0f, {10.0f, 10.0f}}));
     const TileRect close_rect = map.GetVisibleRect();
+    ASSERT_NE(map.GetGround(), nullptr);
+    EXPECT_EQ(map.GetGround()->GetTexelsPerTile(), 4);
+    EXPECT_EQ(map.GetGround()->GetChunkCount(), 1);
     DrawnPicture(map, View({1.0f, {10.0f, 10.0f}}));
     const MapOverview* overview = map.GetOverview();
     ASSERT_NE(overview, nullptr);
@@ -327,6 +380,7 @@ TEST_F(MapOverviewPictureTest, EachFormIsBuiltOnceForItsViews) {
     EXPECT_EQ(overview->GetDrawnChunks(), (ChunkRange{0, 3, 0, 2}));
     EXPECT_EQ(overview->GetLevel(), 1);
     EXPECT_EQ(map.GetVisibleRect(), close_rect);
+    EXPECT_EQ(map.GetGround()->GetChunkCount(), 1) << "the ground kept while the view is far";
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#include "Simulation/FieldSim/Server/Map/MapGround.h"
+
+#include <glad/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "Engine/Camera.h"
+#include "Simulation/FieldSim/Server/Map/MapOverview.h"
+
+namespace {
+
+// Chunks held at most before those out of view go (a texture of 1 MiB each): twice what a screen of
+// 1920 × 1080 pixels shows at any scale, so that panning back and forth bakes nothing again.
+constexpr i32 MAX_HELD_CHUNKS = 48;
+
+bool Holds(ChunkRange range, i32 cx, i32 cy)
+{
+    return cx >= range.cx0 && cx < range.cx1 && cy >= range.cy0 && cy < range.cy1;
+}
+
+} // namespace
+
+i32 GroundTexelsPerTile(float pixels_per_tile)
+{
+    i32 texels = 2;
+    while (texels < 16 && pixels_per_tile >= static_cast<float>(2 * texels)) texels *= 2;
+    return texels;
+}
+
+MapGround::~MapGround()
+{
+    DropChunksOutside({});
+}
+
+i32 MapGround::GetChunkCount() const
+{
+    return static_cast<i32>(std::count_if(m_textures.begin(), m_textures.end(), [](u32 id) { return id != 0; }));
+}
+
+void MapGround::DropChunksOutside(ChunkRange keep)
+{
+    const i32 columns = m_all.cx1 - m_all.cx0;
+    for (std::size_t i = 0; i < m_textures.size(); ++i) {
+        const i32 cx = static_cast<i32>(i) % std::max(columns, 1);
+        const i32 cy = static_cast<i32>(i) / std::max(columns, 1);
+        if (m_textures[i] == 0 || Holds(keep, cx, cy)) continue;
+        glDeleteTextures(1, &m_textures[i]);
+        m_textures[i] = 0;
+    }
+}
+
+void MapGround::SetScale(const FieldMap& map, i32 texels_per_tile)
+{
+    if (texels_per_tile == m_texels_per_tile) return;
+    DropChunksOutside({});
+    if (!m_sheets_read) {
+        m_sheets = ReadMapSheets(map);
+        m_layers = GroundLayers(map);
+        m_sheets_read = true;
+    }
+    m_texels_per_tile = texels_per_tile;
+    m_blocks.emplace(m_sheets, texels_per_tile);
+    m_all = AllChunks(map.GetSize(), GroundChunkTiles(texels_per_tile));
+    m_textures.assign(static_cast<std::size_t>(m_all.Count()), 0u);
+    m_filled = false;
+}
+
+u32 MapGround::Chunk(const FieldMap& map, i32 cx, i32 cy)
+{
+    if (!Holds(m_all, cx, cy)) return 0;
+    u32& id = m_textures[static_cast<std::size_t>(cx + cy * (m_all.cx1 - m_all.cx0))];
+    // A texel covers one to two pixels: magnified only, level 0 is all there is.
+    if (id == 0) id = UploadChunkTexture(GroundChunkTexels(map, m_layers, *m_blocks, cx, cy), GROUND_CHUNK_TEXELS, 0);
+    return id;
+}
+
+void MapGround::Draw(const FieldMap& map, const Camera& camera, TileRect rect, SheetSpriteRenderer& renderer)
+{
+    SetScale(map, GroundTexelsPerTile(PixelsPerTile(camera.GetViewport(), camera.GetViewSize())));
+    const i32 chunk_tiles = GroundChunkTiles(m_texels_per_tile);
+    const ChunkRange chunks = ChunksInView(map.GetSize(), rect, chunk_tiles);
+    if (!m_filled || chunks != m_drawn) {
+        m_drawn = chunks;
+        m_filled = true;
+        if (GetChunkCount() + chunks.Count() > MAX_HELD_CHUNKS) DropChunksOutside(chunks);
+        m_quads.Fill(chunks, chunk_tiles, [&](i32 cx, i32 cy) { return Chunk(map, cx, cy); });
+    }
+    m_quads.Draw(camera.GetViewProjection(), GROUND_CHUNK_TEXELS, renderer);
+}
