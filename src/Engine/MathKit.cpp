@@ -128,8 +128,11 @@ u32 RandomU32() {
 }
 
 float RandomFloat(float a, float b) {
-    const float u = static_cast<float>(RandomU32());
-    return (b - a) * (u * 0x1p-32f) + a;
+    return FloatInRange(RandomU32(), a, b);
+}
+
+float FloatInRange(u32 u, float a, float b) {
+    return (b - a) * (static_cast<float>(u) * 0x1p-32f) + a;
 }
 
 // --- Angles ------------------------------------------------------------------------------------

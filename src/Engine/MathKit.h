@@ -49,10 +49,14 @@ glm::vec2 InterceptPoint(glm::vec2 shooter, float projectile_speed, glm::vec2 ta
 
 u32 Hash32(u32 x);
 // xorshift on the calling thread's own state; every thread starts from the same seeds, so each
-// thread draws the same sequence.
+// thread draws the same sequence, and what a caller draws depends on what its thread drew before. The
+// bodies of parallel loops draw keyed numbers instead (Engine/KeyedRandom.h).
 u32 RandomU32();
 // Uniform in [a, b]; both ends are reachable.
 float RandomFloat(float a, float b);
+// u, uniform over the 32-bit values, turned into [a, b] as RandomFloat turns its own: rounded to the
+// nearest float, so that values near 2^32 give exactly b.
+float FloatInRange(u32 u, float a, float b);
 
 // --- Angles ------------------------------------------------------------------------------------
 

@@ -38,6 +38,10 @@ int ThreadRand() {
     return static_cast<int>((NextSplitMix(s.state) >> 32) & static_cast<u64>(RAND_MAX));
 }
 
+u32 ThreadRandSeed() {
+    return static_cast<u32>(g_seed_tag.load(std::memory_order_relaxed));
+}
+
 void ReseedThreadRand(u32 seed) {
     u64 old_tag = g_seed_tag.load(std::memory_order_relaxed);
     u64 new_tag;

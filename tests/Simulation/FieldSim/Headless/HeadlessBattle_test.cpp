@@ -1,7 +1,7 @@
 // Whole battles of the shipped module, run headless through the full battle tick: the "Stress test"
-// soaked for a while (memory flat, positions finite, no error lines), a melee battle that must come
-// out bit for bit the same on 1 and 8 threads, and a short mixed battle on a small field. All of them
-// also run under ThreadSanitizer in CI.
+// soaked for a while (memory flat, positions finite, no error lines), a melee battle and the seeded
+// "1v1" that must come out bit for bit the same on any number of threads, and a short mixed battle on
+// a small field. All of them also run under ThreadSanitizer in CI.
 //
 // The soak's short form runs in CI (shorter still under ThreadSanitizer); QM_SOAK_TICKS=<ticks> (and
 // QM_SOAK_WARMUP) give the long one, e.g.
@@ -29,6 +29,9 @@
 #include "Simulation/FieldSim/Headless/DebugBattles.h"
 #include "Simulation/FieldSim/Headless/HeadlessBattle.h"
 #include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/CombatTask.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionType.h"
 
 namespace {
@@ -79,8 +82,9 @@ std::vector<std::string> ErrorLines(const std::string& text)
     return lines;
 }
 
-// Every agent's position, velocity and health as raw bytes, in the storages' order (both runs create
-// the same entities in the same order).
+// Every agent's position, velocity, acceleration and health, then every division's centre and
+// counters, as raw bytes, in the storages' order (runs of one battle create the same entities in the
+// same order).
 std::vector<unsigned char> StateBytes(const ecs::registry& reg)
 {
     std::vector<unsigned char> bytes;
@@ -98,6 +102,8 @@ std::vector<unsigned char> StateBytes(const ecs::registry& reg)
         if (const auto* body = reg.try_get<component::physics>(e)) {
             append(&body->velocity.x, sizeof(float));
             append(&body->velocity.y, sizeof(float));
+            append(&body->acceleration.x, sizeof(float));
+            append(&body->acceleration.y, sizeof(float));
         }
         if (const auto* health = reg.try_get<component::Health>(e)) {
             const i32 hp = health->GetHP();
@@ -106,7 +112,24 @@ std::vector<unsigned char> StateBytes(const ecs::registry& reg)
             append(&death, sizeof death);
         }
     }
+    for (ecs::entity e : reg.view<Division>()) {
+        const Division& d = reg.get<Division>(e);
+        const glm::vec2 centre = d.GetCenterOfMass();
+        const i32 counts[] = {d.GetAliveCount(), d.GetIdleCount(), d.GetInCombatCount(), d.GetMovingCount(),
+                              d.GetInFormationCount()};
+        append(&e, sizeof e);
+        append(&centre, sizeof centre);
+        append(counts, sizeof counts);
+    }
     return bytes;
+}
+
+// FNV-1a over the state's bytes: a long run keeps one word per look instead of the whole state.
+u64 StateHash(const ecs::registry& reg)
+{
+    u64 hash = 0xCBF29CE484222325ull;
+    for (const unsigned char b : StateBytes(reg)) hash = (hash ^ b) * 0x100000001B3ull;
+    return hash;
 }
 
 using shipped::ShippedModule;
@@ -229,6 +252,99 @@ TEST_F(MeleeDeterminism, SameStateAfter600TicksOnOneAndEightThreads)
     const auto diff = std::mismatch(one.state.begin(), one.state.end(), eight.state.begin());
     EXPECT_TRUE(diff.first == one.state.end())
         << "first difference at byte " << (diff.first - one.state.begin()) << " of " << one.state.size();
+}
+
+// The "1v1", both armies under their AI, from the march into its fight: archers and slingers draw
+// their shot chances and aiming errors and pick their targets at random, soldiers fight hand to hand
+// and fall. Every draw depends only on the seed and on what it is drawn for, never on the worker that
+// ran the soldier, so the whole state is the same, look after look, on any number of threads and from
+// one run to the next. Each run is on a fresh thread, so that the map builder's per-thread generator
+// starts afresh and every run stands on the same field.
+struct ReplayPlan {
+    i32 field;                        // 0: the game's own
+    u64 past_contact;                 // ticks run after the first soldier began to fight
+    u64 at_most;                      // ticks in all, whether or not the armies met
+    std::vector<std::size_t> threads; // the first run's, then those of the runs compared with it
+};
+
+#if defined(__SANITIZE_THREAD__)
+// Every tick costs some twenty times as much: the march on the field of 400 (the armies meet after
+// some 2,500 ticks), on two and eight of the sanitizer pool's workers. The other battles here cover
+// the fight's worker code.
+const ReplayPlan REPLAY{400, 0, 600, {8, 2}};
+#elif defined(__SANITIZE_ADDRESS__)
+// Every tick costs some three times as much: the field of 400, into its fight, on eight and one.
+const ReplayPlan REPLAY{400, 1000, 6000, {8, 1}};
+#else
+// The game's field: the armies meet after some 5,000 ticks. Drawing per thread, runs on 1 and 8
+// threads and two runs on 8 parted about 2,250 ticks after that, once the archers had shot for a while.
+const ReplayPlan REPLAY{0, 2500, 12000, {8, 8, 2, 1}};
+#endif
+
+struct ReplayRun {
+    std::vector<u64> looks; // the state's hash every LOOK_EVERY ticks
+    u64 contact = 0;        // the tick of the first look with a soldier fighting, 0 before it
+    u64 dead = 0;
+    u64 shooting = 0; // soldiers in a ranged fight, summed over the looks
+};
+
+constexpr u64 LOOK_EVERY = 50;
+
+ReplayRun RunOneVOne(HeadlessBattle& battle, std::size_t threads)
+{
+    ReplayRun run;
+    std::thread main_thread([&] {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        ReseedThreadRand(1);
+        LogCapture quiet;
+        ASSERT_EQ(battle.Start(DebugBattleArmies(DebugBattle::ONE_V_ONE), REPLAY.field), std::nullopt);
+        const ecs::registry& reg = battle.Server().GetRegistry();
+        auto running = [&] {
+            const u64 tick = battle.Server().GetTick();
+            return tick < REPLAY.at_most && (run.contact == 0 || tick < run.contact + REPLAY.past_contact);
+        };
+        while (running()) {
+            battle.Run(LOOK_EVERY);
+            run.looks.push_back(StateHash(reg));
+            for (const ecs::entity e : reg.view<component::AgentAI>()) {
+                const component::AgentAI& ai = reg.get<component::AgentAI>(e);
+                if (run.contact == 0 && ai.IsInCombat()) run.contact = battle.Server().GetTick();
+                if (!ai.m_tasks.empty() && dynamic_cast<const AITask::RangedCombat*>(ai.m_tasks.back().get()))
+                    ++run.shooting;
+            }
+        }
+        run.dead = battle.CountAgents() - battle.CountAlive();
+    });
+    main_thread.join();
+    return run;
+}
+
+using SeededBattleReplay = ShippedModule;
+
+TEST_F(SeededBattleReplay, OneVOneIsTheSameOnAnyNumberOfThreadsAndFromRunToRun)
+{
+    const ReplayRun first = RunOneVOne(battle, REPLAY.threads.front());
+    ASSERT_FALSE(HasFatalFailure());
+    std::printf("1v1 replay: first fight at tick %llu, %llu ticks in all, %llu dead, %llu soldiers seen shooting\n",
+                static_cast<unsigned long long>(first.contact),
+                static_cast<unsigned long long>(first.looks.size() * LOOK_EVERY),
+                static_cast<unsigned long long>(first.dead), static_cast<unsigned long long>(first.shooting));
+    if (REPLAY.past_contact > 0) {
+        // Only a battle that shot and killed proves anything.
+        ASSERT_GT(first.contact, 0u) << "the armies never met";
+        EXPECT_GT(first.shooting, 0u);
+        EXPECT_GT(first.dead, 100u);
+    }
+    for (std::size_t i = 1; i < REPLAY.threads.size(); ++i) {
+        SCOPED_TRACE(std::to_string(REPLAY.threads[i]) + " threads");
+        const ReplayRun again = RunOneVOne(battle, REPLAY.threads[i]);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(again.contact, first.contact);
+        const std::size_t looks = std::min(first.looks.size(), again.looks.size());
+        const auto apart = std::mismatch(first.looks.begin(), first.looks.begin() + looks, again.looks.begin()).first;
+        EXPECT_TRUE(apart == first.looks.begin() + looks && first.looks.size() == again.looks.size())
+            << "apart by tick " << (apart - first.looks.begin() + 1) * LOOK_EVERY;
+    }
 }
 
 // --- Full ticks on threads ------------------------------------------------------------------------

@@ -9,9 +9,9 @@
 // no computer-led division stands idle beside the enemy, nor keeps any state long with enemy soldiers
 // beside its own and none of them fighting, and with both armies under their AI the battle is decided.
 //
-// Each battle reseeds the rand() stand-in, which lays out the map's obstacles and picks the archers'
-// targets; the aiming errors come from the workers' own generators, so runs differ a little and the
-// thresholds leave room for that.
+// Each battle reseeds the rand() stand-in, which lays out the map's obstacles and keys every draw of
+// the fight (the archers' targets, shot chances and aiming errors): a battle comes out the same on
+// every run, on any number of threads.
 //
 // Sections: set-up · ordered archers · an enemy behind · a scattered enemy · idle out of reach · the "1v1"
 #include <gtest/gtest.h>
@@ -141,8 +141,9 @@ TEST_F(OrderedArchers, ShootDownAPassiveDivisionAheadInAnyFormationAndBattleSize
     // walk takes about a third of the time; a division caught re-issuing its orders kills none).
     // At least half the archers shoot: the column closes until its middle soldier reaches the
     // goblins (when it stopped with only its front in reach, 23 of 60 shot and 4 to 15 goblins fell,
-    // against 29 to 44 now, as the workers' aiming draws fall). It may re-issue its order to close
-    // in further while a few at its ends still reach the goblins, never while most of them shoot.
+    // against 29 to 44 with the workers' own draws, 38 to 44 with the seed's). It may re-issue its
+    // order to close in further while a few at its ends still reach the goblins, never while most of
+    // them shoot.
     const ArcherOrder cases[] = {
         {"the 1v1's column within reach, 2 divisions", ONE_V_ONE_ARCHER_FILES, 0, 21.0f, 12},
         {"the 1v1's column within reach, 12 divisions", ONE_V_ONE_ARCHER_FILES, 5, 21.0f, 12},
@@ -208,7 +209,8 @@ TEST_F(OrderedArchers, ShootAtADivisionScatteredIntoRemnants)
 // stand to their left, as near to the archers' left half as the ordered ones, out of every arrow's
 // way. The archers shoot the goblins they were sent against: not one of the others falls while most of
 // those still stand. Shooting at whichever enemy stood in reach, they brought down 26 to 34 of the
-// goblins they were sent against in 2,500 ticks and 14 to 24 of the others (56 to 81, and none, now).
+// goblins they were sent against in 2,500 ticks and 14 to 24 of the others (56 to 81, and none, now;
+// 80 with seed 11).
 TEST_F(OrderedArchers, ShootTheDivisionTheyWereSentAgainstRatherThanAnotherInReach)
 {
     ReseedThreadRand(11);
@@ -395,8 +397,8 @@ class OneVOne : public ShippedBattleAI, public ::testing::WithParamInterface<One
 TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
 {
     const OneVOneRun run = GetParam();
-    // A thread of its own: its generators start afresh and the seed moves both on, so the map's
-    // obstacles and the soldiers' picks differ from seed to seed.
+    // A thread of its own: the map builder's generators start afresh and the seed moves both on, so
+    // the map's obstacles and the soldiers' draws differ from seed to seed.
     std::thread thread([&] {
         ReseedThreadRand(run.seed);
         for (u32 i = 0; i < run.seed * 1000; ++i) RandomU32();

@@ -5,8 +5,9 @@
 // single row as wide as a player may draw it, shoots a compact target down rather than re-issuing
 // its orders, with the shipped sling and with a sling of much shorter range (a module's own).
 //
-// Each battle reseeds the rand() stand-in (the map's obstacles); the aiming errors come from the
-// workers' own generators, so runs differ a little and the thresholds leave room for that.
+// Each battle reseeds the rand() stand-in, which lays out the map's obstacles and keys every draw of
+// the fight (targets, shot chances, aiming errors): a battle comes out the same on every run, on any
+// number of threads.
 //
 // Sections: set-up · stalled beside the enemy · a second attack order · a wide line of slingers
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 
 #include "Engine/MathKit.h"
 #include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentDraws.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/GroundPosition.h"
 #include "Simulation/FieldSim/Server/Steering.h"
 
@@ -155,8 +156,8 @@ TaskResult RangedCombat::Update(ecs::registry& reg, ecs::entity agent, u64 tick,
 
     switch (m_state) {
     case State::COOLDOWN:
-        // The chance is drawn only once the cooldown has passed.
-        if (tick - m_start_tick >= TicksMinusOne(weapon.m_cooldown) && RandomU32() % SHOT_CHANCE == 0) {
+        if (tick - m_start_tick >= TicksMinusOne(weapon.m_cooldown) &&
+            DrawFor(tick, agent, Draw::SHOT_CHANCE).NextBelow(SHOT_CHANCE) == 0) {
             m_state = State::ATTACK;
             m_begin_attack_tick = tick + 1;
         }
@@ -167,8 +168,9 @@ TaskResult RangedCombat::Update(ecs::registry& reg, ecs::entity agent, u64 tick,
             m_start_tick = tick + 1;
             // The aiming error is m_accuracy per axis at full range, shrinking with the distance.
             const float f = weapon.m_range > 0.0f ? d / weapon.m_range : 0.0f;
-            const float ex = RandomFloat(-weapon.m_accuracy, weapon.m_accuracy) * f;
-            const float ey = RandomFloat(-weapon.m_accuracy, weapon.m_accuracy) * f;
+            KeyedRandom errors = DrawFor(tick, agent, Draw::AIM_ERROR);
+            const float ex = errors.NextFloat(-weapon.m_accuracy, weapon.m_accuracy) * f;
+            const float ey = errors.NextFloat(-weapon.m_accuracy, weapon.m_accuracy) * f;
             const glm::vec2 aim = InterceptPoint(p, weapon.m_projectile_speed, q, VelocityOf(reg, m_target));
             // No interception (a target outrunning the projectile): the shot is lost, the cooldown runs.
             if (!std::isnan(aim.x)) {

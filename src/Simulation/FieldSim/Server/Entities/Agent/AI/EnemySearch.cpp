@@ -4,28 +4,51 @@
 
 #include <glm/vec2.hpp>
 
-#include "Engine/ThreadRand.h"
 #include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentDraws.h"
 #include "Simulation/FieldSim/Server/KdTree.h"
 
 namespace AITask {
 
 namespace {
 
-// Calls found(node, entity) for every enemy of agent strictly within radius, in the tree's pre-order.
+// Calls found(node, entity, its team) for every enemy of agent strictly within radius, in the tree's
+// pre-order. A bow's reach covers hundreds of soldiers, most of them the archer's own army: the team
+// is asked first, so that a friend costs no look-up of his health, and both storages are looked up
+// once rather than per soldier. The agent himself is of his own team.
 template <class Found>
 void ForEachEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree& agents, float radius, Found&& found)
 {
+    const auto& teams = reg.storage<component::Team>();
+    const auto& health = reg.storage<component::Health>();
     const auto& pos = reg.get<const component::position>(agent);
-    const i32 own_team = reg.get<const component::Team>(agent).team;
+    const i32 own_team = teams.get(agent).team;
     agents.QueryRadius(glm::vec2(pos.x, pos.y), radius, [&](const KdTree::node& n) {
         const ecs::entity e{n.id};
-        if (e == agent) return;
-        if (reg.get<const component::Health>(e).IsDead()) return;
-        if (reg.get<const component::Team>(e).team == own_team) return;
-        found(n, e);
+        const component::Team& team = teams.get(e);
+        if (team.team == own_team) return;
+        if (health.get(e).IsDead()) return;
+        found(n, e, team);
     });
 }
+
+// A pick by reservoir sampling: the k-th candidate offered replaces the pick so far with a chance of
+// 1 in k, which leaves each of n candidates picked with a chance of 1 in n, in one pass and without
+// knowing n beforehand.
+class Reservoir {
+public:
+    explicit Reservoir(KeyedRandom draws) : m_draws(draws) {}
+    void Offer(ecs::entity e)
+    {
+        if (m_draws.NextBelow(++m_offered) == 0) m_pick = e;
+    }
+    ecs::entity Pick() const { return m_pick; }
+
+private:
+    KeyedRandom m_draws;
+    u32 m_offered = 0;
+    ecs::entity m_pick = ecs::null;
+};
 
 } // namespace
 
@@ -35,7 +58,7 @@ ecs::entity FindClosestEnemy(const ecs::registry& reg, ecs::entity agent, const 
     const glm::vec2 q(pos.x, pos.y);
     float best = std::numeric_limits<float>::infinity();
     ecs::entity result = ecs::null;
-    ForEachEnemy(reg, agent, *agents, radius, [&](const KdTree::node& n, ecs::entity e) {
+    ForEachEnemy(reg, agent, *agents, radius, [&](const KdTree::node& n, ecs::entity e, const component::Team&) {
         const glm::vec2 d = glm::vec2(n.x, n.y) - q;
         const float d2 = d.x * d.x + d.y * d.y;
         if (best > d2) { // strictly closer only: ties keep the first visited
@@ -46,39 +69,30 @@ ecs::entity FindClosestEnemy(const ecs::registry& reg, ecs::entity agent, const 
     return result;
 }
 
-namespace {
-
-// Count, draw, then walk again to the drawn one: the same pick as indexing a list of the candidates
-// that pass, without allocating one on a worker thread.
-template <class Passes>
-ecs::entity PickRandomEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree& agents, float radius,
-                            Passes&& passes)
+RandomEnemies FindRandomEnemies(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius,
+                                ecs::entity division, u64 tick)
 {
-    u32 count = 0;
-    ForEachEnemy(reg, agent, agents, radius, [&](const KdTree::node&, ecs::entity e) { count += passes(e) ? 1 : 0; });
-    if (count == 0) return ecs::null;
-    const u32 pick = static_cast<u32>(ThreadRand()) % count;
-    u32 seen = 0;
-    ecs::entity result = ecs::null;
-    ForEachEnemy(reg, agent, agents, radius, [&](const KdTree::node&, ecs::entity e) {
-        if (passes(e) && seen++ == pick) result = e;
+    // One walk for both picks: a bow's reach covers hundreds of soldiers in a battle's crowd, and
+    // counting the candidates first, then walking again to the drawn one, walked it twice for each.
+    Reservoir any(DrawFor(tick, agent, Draw::ENEMY_PICK));
+    Reservoir of_division(DrawFor(tick, agent, Draw::DIVISION_PICK));
+    const bool asked = !ecs::is_null(division);
+    ForEachEnemy(reg, agent, *agents, radius, [&](const KdTree::node&, ecs::entity e, const component::Team& team) {
+        any.Offer(e);
+        if (asked && team.division == division) of_division.Offer(e);
     });
-    return result;
+    return {any.Pick(), of_division.Pick()};
 }
 
-} // namespace
-
-ecs::entity FindRandomEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius)
+ecs::entity FindRandomEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius, u64 tick)
 {
-    return PickRandomEnemy(reg, agent, *agents, radius, [](ecs::entity) { return true; });
+    return FindRandomEnemies(reg, agent, agents, radius, ecs::null, tick).any;
 }
 
 ecs::entity FindRandomEnemyOf(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius,
-                              ecs::entity division)
+                              ecs::entity division, u64 tick)
 {
-    return PickRandomEnemy(reg, agent, *agents, radius, [&](ecs::entity e) {
-        return reg.get<const component::Team>(e).division == division;
-    });
+    return FindRandomEnemies(reg, agent, agents, radius, division, tick).of_division;
 }
 
 } // namespace AITask

@@ -101,10 +101,8 @@ TaskResult IdleRanged::Update(ecs::registry& reg, ecs::entity agent, u64 tick, f
 
     if (tick % static_cast<u64>(m_ranged_check_interval) == 0) {
         const float bow_range = reg.get<const component::RangedWeapon>(agent).m_range;
-        ecs::entity enemy = ecs::null;
-        const ecs::entity ordered = OrderedTarget(reg, agent);
-        if (ordered != ecs::null) enemy = FindRandomEnemyOf(reg, agent, agents, bow_range, ordered);
-        if (enemy == ecs::null) enemy = FindRandomEnemy(reg, agent, agents, bow_range);
+        const RandomEnemies found = FindRandomEnemies(reg, agent, agents, bow_range, OrderedTarget(reg, agent), tick);
+        const ecs::entity enemy = found.of_division != ecs::null ? found.of_division : found.any;
         if (enemy != ecs::null) return TaskResult::Push(std::make_unique<RangedCombat>(tick + 1, enemy));
     }
     return TaskResult::Continue();

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <thread>
 #include <vector>
 
 #include "Engine/MathKit.h"
+#include "Engine/ThreadRand.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentTestWorld.h"
 #include "Simulation/FieldSim/Server/Steering.h"
 
@@ -177,16 +179,8 @@ TEST(RangedCombat, DrawsAfterTheCooldownAndReleasesAfterItsSpeed)
     component::RangedWeapon& bow = d.Bow();
     bow = {6, 20, 10.0f, 0.0f, 30.0f, 32, 3};
     Ranged fight(100, d.target);
-    // No number is drawn while the cooldown runs: a thread that waits it out still has its whole
-    // sequence ahead, like a fresh one (every thread starts from the same state).
-    u32 after_cooldown = 0, fresh = 0;
-    std::thread([&] {
-        for (u64 t = 100; t < 119; ++t) fight.Update(d.w.reg, d.fighter, t, AgentTestWorld::DT, &d.w.tree);
-        after_cooldown = RandomU32();
-    }).join();
-    std::thread([&] { fresh = RandomU32(); }).join();
+    for (u64 t = 100; t < 119; ++t) fight.Update(d.w.reg, d.fighter, t, AgentTestWorld::DT, &d.w.tree);
     ASSERT_EQ(fight.m_state, Ranged::State::COOLDOWN);
-    EXPECT_EQ(after_cooldown, fresh);
 
     u64 decided = 0;
     for (u64 t = 100; t < 400 && fight.m_state == Ranged::State::COOLDOWN; ++t) {
@@ -276,6 +270,37 @@ TEST(RangedCombat, AShotStartsInOneTickOfFive)
     // The wait is geometric: a standard deviation of sqrt(20 / 2000) = 0.1 ticks in the mean.
     const double mean = static_cast<double>(v.release_ticks.back() + 1 - 100) / SHOTS;
     EXPECT_NEAR(mean, 6.0, 0.4);
+}
+
+// The fighters run on the AI system's workers: a fight's chances and aim are the same whichever
+// thread runs it, and whatever that thread drew before. The seed changes them.
+TEST(RangedCombat, ShootsAlikeOnEveryThread)
+{
+    auto volley = [](u32 seed, bool drawn_before) {
+        std::vector<FlyingProjectile> shots;
+        std::vector<u64> releases;
+        std::thread([&] {
+            ReseedThreadRand(seed);
+            if (drawn_before) {
+                for (int i = 0; i < 1000; ++i) RandomU32();
+                ThreadRand();
+            }
+            Duel d(8.0f, 10.0f);
+            d.Bow() = {2, 3, 10.0f, 1.5f, 20.0f, 32, 0};
+            Ranged fight(100, d.target);
+            releases = Shoot(d, fight, 100, 10000, 40).release_ticks;
+            shots = d.w.Shots(d.fighter);
+        }).join();
+        return std::pair{releases, shots};
+    };
+    const auto [releases, shots] = volley(3, false);
+    ASSERT_EQ(shots.size(), 40u);
+    const auto [releases_again, shots_again] = volley(3, true);
+    EXPECT_EQ(releases_again, releases);
+    ASSERT_EQ(shots_again.size(), shots.size());
+    for (std::size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(shots_again[i].target, shots[i].target) << i;
+    const auto [releases_other_seed, shots_other_seed] = volley(4, false);
+    EXPECT_NE(releases_other_seed, releases);
 }
 
 // --- Animation -----------------------------------------------------------------------------------

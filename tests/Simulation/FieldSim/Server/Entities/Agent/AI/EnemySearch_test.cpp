@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include "Engine/Parallel.h"
@@ -71,6 +69,8 @@ TEST(FindClosestEnemy, SkipsSelfDeadAndFriendsAndKeepsTheFirstOfEquals)
     }
 }
 
+// Each search tick draws afresh: over many ticks every candidate is picked about equally often, and
+// nothing that is not a candidate ever is.
 TEST(FindRandomEnemy, PicksEveryCandidateAndNothingElse)
 {
     Scene s({{{1.0f, 0.0f}, 1},
@@ -80,10 +80,11 @@ TEST(FindRandomEnemy, PicksEveryCandidateAndNothingElse)
              {{3.0f, 0.0f}, 1},         // exactly at the radius
              {{-1.0f, -1.0f}, 1}});
     std::map<int, int> picks;
-    for (int i = 0; i < 3000; ++i) ++picks[s.IndexOf(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 3.0f))];
+    for (u64 tick = 0; tick < 3000; ++tick)
+        ++picks[s.IndexOf(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 3.0f, tick))];
     ASSERT_EQ(picks.size(), 3u);
     for (int candidate : {0, 1, 5}) EXPECT_GT(picks[candidate], 800) << candidate; // about 1000 each
-    EXPECT_EQ(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 0.9f), ecs::null);
+    EXPECT_EQ(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 0.9f, 0), ecs::null);
 }
 
 TEST(FindRandomEnemyOf, PicksOnlyTheSoldiersOfTheDivisionAsked)
@@ -96,56 +97,54 @@ TEST(FindRandomEnemyOf, PicksOnlyTheSoldiersOfTheDivisionAsked)
     const ecs::entity asked = s.w.reg.create();
     for (int i : {0, 2, 3, 4}) s.w.reg.get<component::Team>(s.others[static_cast<std::size_t>(i)]).division = asked;
     std::map<int, int> picks;
-    for (int i = 0; i < 2000; ++i)
-        ++picks[s.IndexOf(AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 2.0f, asked))];
+    for (u64 tick = 0; tick < 2000; ++tick)
+        ++picks[s.IndexOf(AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 2.0f, asked, tick))];
     ASSERT_EQ(picks.size(), 2u);
     for (int candidate : {0, 2}) EXPECT_GT(picks[candidate], 800) << candidate; // about 1000 each
-    EXPECT_EQ(AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 0.9f, asked), ecs::null)
+    EXPECT_EQ(AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 0.9f, asked, 0), ecs::null)
         << "within 0.9 only a fallen soldier of the division asked, and one of no division asked";
 }
 
-TEST(FindRandomEnemy, ReseedingRepeatsThePicks)
+// Both picks come from one walk, each as its own search would make it; without a division asked only
+// the pick among all is made.
+TEST(FindRandomEnemies, MakesBothPicksAsTheSearchesOfEach)
 {
-    Scene s({{{1.0f, 0.0f}, 1}, {{0.0f, 1.0f}, 1}, {{-1.0f, 0.0f}, 1}, {{0.0f, -1.0f}, 1}});
-    auto draw = [&] {
+    Scene s({{{1.0f, 0.0f}, 1}, {{0.0f, 0.8f}, 1}, {{0.0f, -1.5f}, 1}, {{-1.0f, 0.5f}, 2}});
+    const ecs::entity asked = s.w.reg.create();
+    for (int i : {0, 2}) s.w.reg.get<component::Team>(s.others[static_cast<std::size_t>(i)]).division = asked;
+    for (u64 tick = 0; tick < 200; ++tick) {
+        const AITask::RandomEnemies both = AITask::FindRandomEnemies(s.w.reg, s.asker, &s.w.tree, 2.0f, asked, tick);
+        ASSERT_EQ(both.any, AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 2.0f, tick));
+        ASSERT_EQ(both.of_division, AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 2.0f, asked, tick));
+        ASSERT_EQ(AITask::FindRandomEnemies(s.w.reg, s.asker, &s.w.tree, 2.0f, ecs::null, tick).of_division, ecs::null);
+    }
+}
+
+// A pick depends on the seed, the tick and the agent, and on nothing else: not on the thread that
+// makes it nor on the picks made before it.
+TEST(FindRandomEnemy, ThePickDependsOnTheSeedTheTickAndTheAgentOnly)
+{
+    Scene s({{{1.0f, 0.0f}, 1}, {{0.0f, 1.0f}, 1}, {{-1.0f, 0.0f}, 1}, {{0.0f, -1.0f}, 1}, {{0.5f, 0.5f}, 0}});
+    const ecs::entity second_asker = s.others[4]; // of team 0 too, beside the asker
+    auto picks = [&](ecs::entity asker) {
         std::vector<int> seq;
-        for (int i = 0; i < 32; ++i) seq.push_back(s.IndexOf(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 2.0f)));
+        for (u64 tick = 0; tick < 32; ++tick)
+            seq.push_back(s.IndexOf(AITask::FindRandomEnemy(s.w.reg, asker, &s.w.tree, 2.0f, tick)));
         return seq;
     };
     ReseedThreadRand(77);
-    const std::vector<int> first = draw();
+    const std::vector<int> first = picks(s.asker);
+    EXPECT_EQ(picks(s.asker), first);
+    EXPECT_NE(picks(second_asker), first);
+    ReseedThreadRand(78);
+    EXPECT_NE(picks(s.asker), first);
     ReseedThreadRand(77);
-    EXPECT_EQ(draw(), first);
-}
-
-// Agents search from the AI system's workers, each drawing from its own thread's generator: every
-// thread's draws must spread over the candidates, and (under ThreadSanitizer) touch nothing shared.
-TEST(FindRandomEnemy, IsFairFromManyThreadsAtOnce)
-{
-    Scene s({{{1.0f, 0.0f}, 1}, {{0.0f, 1.0f}, 1}, {{0.5f, 0.0f}, 0}});
-    struct Draw {
-        int picked;
-        std::thread::id thread;
-    };
-    std::vector<Draw> draws(20000);
-    parallel::ParallelFor(draws.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i != end; ++i)
-            draws[i] = {s.IndexOf(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 2.0f)), std::this_thread::get_id()};
+    std::vector<int> on_workers(first.size());
+    parallel::ParallelFor(first.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = end; i-- > begin;)
+            on_workers[i] = s.IndexOf(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 2.0f, i));
     });
-    std::map<std::thread::id, std::array<int, 2>> per_thread;
-    for (const Draw& d : draws) {
-        ASSERT_TRUE(d.picked == 0 || d.picked == 1) << d.picked;
-        ++per_thread[d.thread][d.picked];
-    }
-    int first = 0;
-    for (const auto& [thread, counts] : per_thread) {
-        first += counts[0];
-        if (counts[0] + counts[1] >= 200) {
-            EXPECT_GT(counts[0], 0);
-            EXPECT_GT(counts[1], 0);
-        }
-    }
-    EXPECT_NEAR(first, 10000, 1000);
+    EXPECT_EQ(on_workers, first);
 }
 
 } // namespace
