@@ -58,6 +58,17 @@ protected:
         return battle.Server().InstantReform({{division, Segment(start, start + glm::vec2(width, 0.0f))}});
     }
 
+    // A battle on a field of 200 of a passive army (the first: `count` divisions of `passive`) against
+    // the computer's (`computer_count` of `computer`).
+    void StartAgainstPassive(const char* passive, i32 count, const char* computer, i32 computer_count)
+    {
+        std::vector<ArmyBuilder> armies(2);
+        armies[0].AddDivision(passive, count);
+        armies[0].SetAI(false);
+        armies[1].AddDivision(computer, computer_count);
+        ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+    }
+
     const ecs::registry& Reg() { return battle.Server().GetRegistry(); }
 };
 
@@ -292,11 +303,7 @@ TEST_F(ArmyFacingAScatteredEnemy, HuntsDownItsDivisionsOneAfterTheOther)
     constexpr u64 WITHIN = 16000; // both were wiped out by about 11,500
     ReseedThreadRand(11);
     LogCapture quiet;
-    std::vector<ArmyBuilder> armies(2);
-    armies[0].AddDivision(GOBLINS, 2);
-    armies[0].SetAI(false);
-    armies[1].AddDivision(KNIGHTS, 3);
-    ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(StartAgainstPassive(GOBLINS, 2, KNIGHTS, 3));
     const Rect zone = battle.Server().GetDeploymentZones().at(0);
     const std::vector<ecs::entity> goblins = DivisionsOfTeam(Reg(), 0);
     const float y = (zone.y0 + zone.y1) * 0.5f;
@@ -329,15 +336,11 @@ TEST_F(IdleOutOfReach, SlingersAreSentAgainstTheEnemyAndShoot)
 #if defined(__SANITIZE_THREAD__)
     constexpr i32 MIN_KILLED = 0; // the first volleys: too few fall to count on
 #else
-    constexpr i32 MIN_KILLED = 10; // 31 (none before the slingers were sent)
+    constexpr i32 MIN_KILLED = 10; // 17 to 38 (none by tick 1,000 before the slingers were sent)
 #endif
     ReseedThreadRand(41);
     LogCapture quiet;
-    std::vector<ArmyBuilder> armies(2);
-    armies[0].AddDivision(GOBLINS, 1);
-    armies[0].SetAI(false);
-    armies[1].AddDivision(SLINGERS, 1);
-    ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(StartAgainstPassive(GOBLINS, 1, SLINGERS, 1));
     const ecs::entity goblins = DivisionsOfTeam(Reg(), 0).front();
     const ecs::entity slingers = DivisionsOfTeam(Reg(), 1).front();
     // The army's first plan marches the slingers onto the goblins; placed once that order has run,
