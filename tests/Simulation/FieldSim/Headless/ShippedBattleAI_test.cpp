@@ -4,7 +4,8 @@
 // scattered into two remnants with nobody at its centre, and they shoot that division rather than
 // another in reach; an army whose
 // enemy deploys behind it turns round and advances facing it; an army whose enemy is scattered into
-// remnants far apart goes after each of them; and in the "1v1", over several seeds,
+// remnants far apart goes after each of them; slingers of the computer standing idle just out of their
+// slings' reach are sent against the enemy; and in the "1v1", over several seeds,
 // no computer-led division stands idle beside the enemy, nor keeps any state long with enemy soldiers
 // beside its own and none of them fighting, and with both armies under their AI the battle is decided.
 //
@@ -12,7 +13,7 @@
 // the fight (the archers' targets, shot chances and aiming errors): a battle comes out the same on
 // every run, on any number of threads.
 //
-// Sections: set-up · ordered archers · an enemy behind · a scattered enemy · the "1v1"
+// Sections: set-up · ordered archers · an enemy behind · a scattered enemy · idle out of reach · the "1v1"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,9 +42,11 @@ constexpr const char* ARCHERS = "Divisions/human_archers.json"; // range 32, 60 
 constexpr const char* GOBLINS = "Divisions/goblin.json";        // 120 soldiers, 0.9 apart
 constexpr const char* BEARS = "Divisions/bears.json";           // 20 soldiers: cheap filler
 constexpr const char* KNIGHTS = "Divisions/knight.json";        // 30 soldiers
+constexpr const char* SLINGERS = "Divisions/goblin_slingers.json"; // range 24, 80 soldiers, 1.1 apart
 // The "1v1" packs 22 divisions on its front and leaves the archers 3 files, 20 ranks deep: a column
 // 24 deep, deeper than 0.6 of their range.
 constexpr i32 ONE_V_ONE_ARCHER_FILES = 3;
+constexpr u64 WATCH_EVERY = 10; // ticks between looks at the idle and stalled divisions
 
 class ShippedBattleAI : public ShippedModule {
 protected:
@@ -53,6 +56,17 @@ protected:
     {
         const float width = static_cast<float>(files) * Reg().get<Division>(division).GetFormation().GetSeparation();
         return battle.Server().InstantReform({{division, Segment(start, start + glm::vec2(width, 0.0f))}});
+    }
+
+    // A battle on a field of 200 of a passive army (the first: `count` divisions of `passive`) against
+    // the computer's (`computer_count` of `computer`).
+    void StartAgainstPassive(const char* passive, i32 count, const char* computer, i32 computer_count)
+    {
+        std::vector<ArmyBuilder> armies(2);
+        armies[0].AddDivision(passive, count);
+        armies[0].SetAI(false);
+        armies[1].AddDivision(computer, computer_count);
+        ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
     }
 
     const ecs::registry& Reg() { return battle.Server().GetRegistry(); }
@@ -289,11 +303,7 @@ TEST_F(ArmyFacingAScatteredEnemy, HuntsDownItsDivisionsOneAfterTheOther)
     constexpr u64 WITHIN = 16000; // both were wiped out by about 11,500
     ReseedThreadRand(11);
     LogCapture quiet;
-    std::vector<ArmyBuilder> armies(2);
-    armies[0].AddDivision(GOBLINS, 2);
-    armies[0].SetAI(false);
-    armies[1].AddDivision(KNIGHTS, 3);
-    ASSERT_EQ(battle.Start(armies, 200), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(StartAgainstPassive(GOBLINS, 2, KNIGHTS, 3));
     const Rect zone = battle.Server().GetDeploymentZones().at(0);
     const std::vector<ecs::entity> goblins = DivisionsOfTeam(Reg(), 0);
     const float y = (zone.y0 + zone.y1) * 0.5f;
@@ -309,6 +319,53 @@ TEST_F(ArmyFacingAScatteredEnemy, HuntsDownItsDivisionsOneAfterTheOther)
     EXPECT_EQ(LivingInTeam(Reg(), 0), 0) << "both goblin divisions wiped out within " << WITHIN << " ticks";
 }
 
+// --- Idle out of reach ----------------------------------------------------------------------------
+
+using IdleOutOfReach = ShippedBattleAI;
+
+// The computer's slingers (range 24) stand idle with the nearest goblin 26 units off and the goblins'
+// centre 32 from theirs: beyond their slings, and beyond the army's look at enemy centres and at enemy
+// soldiers within 20. They stood there without a shot until the army's next plan, a thousand ticks
+// after its first (970 ticks idle). The army sends them against the goblins at its next attack try;
+// they close in and shoot (from about 700 ticks on).
+TEST_F(IdleOutOfReach, SlingersAreSentAgainstTheEnemyAndShoot)
+{
+    constexpr float NEAR = 30.0f;     // an enemy soldier this near one of theirs
+    constexpr u64 LONGEST_IDLE = 300; // standing idle with one so near
+    constexpr u64 UNTIL = 2000;
+#if defined(__SANITIZE_THREAD__)
+    constexpr i32 MIN_KILLED = 0; // the first volleys: too few fall to count on
+#else
+    constexpr i32 MIN_KILLED = 10; // 17 to 38 (none by tick 1,000 before the slingers were sent)
+#endif
+    ReseedThreadRand(41);
+    LogCapture quiet;
+    ASSERT_NO_FATAL_FAILURE(StartAgainstPassive(GOBLINS, 1, SLINGERS, 1));
+    const ecs::entity goblins = DivisionsOfTeam(Reg(), 0).front();
+    const ecs::entity slingers = DivisionsOfTeam(Reg(), 1).front();
+    // The army's first plan marches the slingers onto the goblins; placed once that order has run,
+    // they stand as their own re-form left them and turn idle.
+    battle.Run(20);
+    ASSERT_TRUE(PlaceFacingUp(goblins, {94.6f, 85.0f}, 12)); // 10 ranks, the last at y 94
+    ASSERT_TRUE(PlaceFacingUp(slingers, {89.0f, 120.0f}, 20));
+    ASSERT_FALSE(EnemyBeside(Reg(), SoldiersByCell(Reg(), 24.0f), Reg().get<Division>(slingers))) << "out of reach";
+    ASSERT_TRUE(EnemyBeside(Reg(), SoldiersByCell(Reg(), NEAR), Reg().get<Division>(slingers)));
+    ASSERT_GT(glm::distance(Reg().get<Division>(goblins).GetCenterOfMass(), Reg().get<Division>(slingers).GetCenterOfMass()),
+              ArmyAI::ATTACK_RADIUS);
+
+    IdleNearEnemySoldier idle(NEAR);
+    while (battle.Server().GetTick() < UNTIL) {
+        battle.Run(WATCH_EVERY);
+        idle.Observe(Reg(), battle.Server().GetTick());
+    }
+    std::printf("slingers idle out of reach: longest %llu ticks idle with a goblin within %.0f; %d of 120 goblins "
+                "killed by tick %llu\n",
+                static_cast<unsigned long long>(idle.Longest()), NEAR, DeadIn(Reg(), goblins),
+                static_cast<unsigned long long>(UNTIL));
+    EXPECT_LE(idle.Longest(), LONGEST_IDLE);
+    EXPECT_GE(DeadIn(Reg(), goblins), MIN_KILLED);
+}
+
 // --- The "1v1" ------------------------------------------------------------------------------------
 
 // The "1v1" on a field of 400 rather than the game's 1000: the same armies on the same kind of map,
@@ -318,7 +375,9 @@ constexpr i32 ONE_V_ONE_FIELD = 400;
 constexpr u64 DECIDED_WITHIN = 20000;
 constexpr u64 LONGEST_IDLE_BESIDE_ENEMY = 1500;
 constexpr float BESIDE = 30.0f;
-constexpr u64 WATCH_EVERY = 10; // ticks between looks at the idle and stalled divisions
+// No computer-led division stands idle longer than this with an enemy soldier within BESIDE of one of
+// its soldiers: its army tries each idle division once per ATTACK_INTERVAL.
+constexpr u64 LONGEST_IDLE_NEAR_SOLDIER = 300;
 // No computer-led division keeps one state longer than this while an enemy soldier stands within
 // STALL_NEAR of one of its soldiers and none of them fights.
 constexpr u64 LONGEST_STALL = 600;
@@ -357,21 +416,26 @@ TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
         }
 
         IdleBesideEnemy idle(BESIDE);
+        IdleNearEnemySoldier idle_near(BESIDE);
         StalledBesideEnemy stalled(STALL_NEAR);
         while (battle.Server().GetTick() < run.ticks && LivingInTeam(Reg(), 0) > 0 && LivingInTeam(Reg(), 1) > 0) {
             battle.Run(WATCH_EVERY);
             idle.Observe(Reg(), battle.Server().GetTick());
+            idle_near.Observe(Reg(), battle.Server().GetTick());
             stalled.Observe(Reg(), battle.Server().GetTick());
         }
         const i32 player = LivingInTeam(Reg(), 0);
         const i32 computer = LivingInTeam(Reg(), 1);
         std::printf("1v1 %s, seed %u: %d against %d after %llu ticks; longest idle beside the enemy %llu ticks, "
-                    "longest stall %llu ticks\n",
+                    "idle near an enemy soldier %llu, longest stall %llu ticks\n",
                     run.player_passive ? "player passive" : "both under their AI", run.seed, player, computer,
                     static_cast<unsigned long long>(battle.Server().GetTick()),
-                    static_cast<unsigned long long>(idle.Longest()), static_cast<unsigned long long>(stalled.Longest()));
+                    static_cast<unsigned long long>(idle.Longest()), static_cast<unsigned long long>(idle_near.Longest()),
+                    static_cast<unsigned long long>(stalled.Longest()));
         EXPECT_LE(idle.Longest(), LONGEST_IDLE_BESIDE_ENEMY)
             << *battle.Server().GetDivisionBuilderID(idle.LongestDivision()) << ", until tick " << idle.LongestEnd();
+        EXPECT_LE(idle_near.Longest(), LONGEST_IDLE_NEAR_SOLDIER)
+            << *battle.Server().GetDivisionBuilderID(idle_near.LongestDivision()) << ", until tick " << idle_near.LongestEnd();
         EXPECT_LE(stalled.Longest(), LONGEST_STALL)
             << *battle.Server().GetDivisionBuilderID(stalled.LongestDivision()) << " in " << stalled.LongestState()
             << ", until tick " << stalled.LongestEnd();

@@ -2,10 +2,11 @@
 // What the AI scenario tests read off a headless battle of the shipped module while it runs: the
 // divisions of each army, the dead of a division, the orders the AIs give (each queued order counted
 // once, by division and kind), how long a computer-led division has stood idle with an enemy division
-// close by, and how long one has kept a state with enemy soldiers beside its own and none of them
-// fighting. Everything is read from the registry and the command queue between ticks.
+// or an enemy soldier close by, and how long one has kept a state with enemy soldiers beside its own
+// and none of them fighting. Everything is read from the registry and the command queue between ticks.
 //
-// Sections: armies and divisions · orders · idle beside the enemy · stalled beside the enemy
+// Sections: armies and divisions · orders · stretches · soldiers near the enemy · idle beside the enemy ·
+// stalled beside the enemy
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -127,70 +128,45 @@ private:
     std::map<std::pair<ecs::entity, std::size_t>, i32> m_counts;
 };
 
-// --- Idle beside the enemy ------------------------------------------------------------------------
+// --- Stretches ------------------------------------------------------------------------------------
 
-// For each living division of a computer-led army: the longest stretch of ticks it stood idle (every
-// living soldier in its idle task: nobody walking, nobody fighting) while the centre of a living enemy
-// division was within `near` units of its own. Sampled at each Observe call; a sample that finds the
-// division busy, or no enemy near, ends its stretch.
-class IdleBesideEnemy {
+// The longest unbroken stretch of samples in which something held for a division, over all divisions:
+// Holds at each sample where it holds (in a given state: a change of state starts a new stretch), Ends
+// at each where it does not.
+class Stretches {
 public:
-    explicit IdleBesideEnemy(float near) : m_near(near) {}
-
-    void Observe(const ecs::registry& reg, u64 tick)
+    void Holds(ecs::entity division, u64 tick, const char* state = "")
     {
-        struct Living {
-            ecs::entity division;
-            i32 team;
-            glm::vec2 centre;
-        };
-        std::vector<Living> living;
-        for (const ecs::entity d : reg.view<Division>())
-            if (DeadIn(reg, d) < static_cast<i32>(reg.get<Division>(d).GetAgents().size()))
-                living.push_back({d, reg.get<Division>(d).GetTeam(), CentreOfLiving(reg, d)});
-        for (const Living& own : living) {
-            if (!LedByComputer(reg, own.team)) continue;
-            const bool enemy_near = std::any_of(living.begin(), living.end(), [&](const Living& other) {
-                return other.team != own.team && glm::length(other.centre - own.centre) <= m_near;
-            });
-            if (!enemy_near || !AllSoldiersIdle(reg, own.division)) {
-                m_since.erase(own.division);
-                continue;
-            }
-            const u64 since = m_since.emplace(own.division, tick).first->second;
-            if (tick - since > m_longest) {
-                m_longest = tick - since;
-                m_longest_division = own.division;
-                m_longest_end = tick;
-            }
+        auto it = m_since.find(division);
+        if (it == m_since.end() || std::string(it->second.state) != state)
+            it = m_since.insert_or_assign(division, Stretch{state, tick}).first;
+        if (tick - it->second.since > m_longest) {
+            m_longest = tick - it->second.since;
+            m_longest_division = division;
+            m_longest_state = state;
+            m_longest_end = tick;
         }
     }
+    void Ends(ecs::entity division) { m_since.erase(division); }
+
     u64 Longest() const { return m_longest; }
     ecs::entity LongestDivision() const { return m_longest_division; }
+    const char* LongestState() const { return m_longest_state; }
     u64 LongestEnd() const { return m_longest_end; }
 
 private:
-    float m_near;
-    std::map<ecs::entity, u64> m_since;
+    struct Stretch {
+        const char* state;
+        u64 since;
+    };
+    std::map<ecs::entity, Stretch> m_since;
     u64 m_longest = 0;
     ecs::entity m_longest_division = ecs::null;
+    const char* m_longest_state = "";
     u64 m_longest_end = 0;
 };
 
-// --- Stalled beside the enemy --------------------------------------------------------------------
-
-// The display text of a division's state, whichever machine it runs.
-inline const char* StateOf(const Division& division)
-{
-    return std::visit(
-        [](const auto& ai) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(ai)>, DivisionInfantryAI>)
-                return DivisionInfantryAI::StateName(ai.m_state);
-            else
-                return DivisionArcherAI::StateName(ai.m_state);
-        },
-        division.GetAI().AsVariant());
-}
+// --- Soldiers near the enemy ---------------------------------------------------------------------
 
 // The living soldiers of every team, by the square cell of side `cell` they stand in, for the
 // question whether an enemy stands within `cell` of a given soldier.
@@ -236,11 +212,100 @@ private:
     std::unordered_map<i64, std::vector<Soldier>> m_cells;
 };
 
+// Whether a living soldier of `division` has an enemy within the cell of `soldiers` of him.
+inline bool EnemyBeside(const ecs::registry& reg, const SoldiersByCell& soldiers, const Division& division)
+{
+    for (const ecs::entity a : division.GetAgents()) {
+        if (reg.get<component::Health>(a).IsDead()) continue;
+        const auto& p = reg.get<component::position>(a);
+        if (soldiers.EnemyNear(glm::vec2(p.x, p.y), division.GetTeam())) return true;
+    }
+    return false;
+}
+
+// --- Idle beside the enemy -----------------------------------------------------------------------
+
+// For each living division of a computer-led army: the longest stretch of ticks it stood idle (every
+// living soldier in its idle task: nobody walking, nobody fighting) while the centre of a living enemy
+// division was within `near` units of its own. Sampled at each Observe call; a sample that finds the
+// division busy, or no enemy near, ends its stretch.
+class IdleBesideEnemy : public Stretches {
+public:
+    explicit IdleBesideEnemy(float near) : m_near(near) {}
+
+    void Observe(const ecs::registry& reg, u64 tick)
+    {
+        struct Living {
+            ecs::entity division;
+            i32 team;
+            glm::vec2 centre;
+        };
+        std::vector<Living> living;
+        for (const ecs::entity d : reg.view<Division>())
+            if (DeadIn(reg, d) < static_cast<i32>(reg.get<Division>(d).GetAgents().size()))
+                living.push_back({d, reg.get<Division>(d).GetTeam(), CentreOfLiving(reg, d)});
+        for (const Living& own : living) {
+            if (!LedByComputer(reg, own.team)) continue;
+            const bool enemy_near = std::any_of(living.begin(), living.end(), [&](const Living& other) {
+                return other.team != own.team && glm::length(other.centre - own.centre) <= m_near;
+            });
+            if (enemy_near && AllSoldiersIdle(reg, own.division)) {
+                Holds(own.division, tick);
+            } else {
+                Ends(own.division);
+            }
+        }
+    }
+
+private:
+    float m_near;
+};
+
+// For each living division of a computer-led army: the longest stretch of ticks its machine stood idle
+// (status IDLE, whatever its soldiers do) while an enemy soldier stood within `near` units of one of its
+// soldiers. Sampled at each Observe call.
+class IdleNearEnemySoldier : public Stretches {
+public:
+    explicit IdleNearEnemySoldier(float near) : m_near(near) {}
+
+    void Observe(const ecs::registry& reg, u64 tick)
+    {
+        const SoldiersByCell soldiers(reg, m_near);
+        for (const ecs::entity d : reg.view<Division>()) {
+            const Division& division = reg.get<Division>(d);
+            if (LedByComputer(reg, division.GetTeam()) && division.GetAI().GetStatus() == DivisionStatus::IDLE &&
+                EnemyBeside(reg, soldiers, division)) {
+                Holds(d, tick);
+            } else {
+                Ends(d);
+            }
+        }
+    }
+
+private:
+    float m_near;
+};
+
+// --- Stalled beside the enemy --------------------------------------------------------------------
+
+// The display text of a division's state, whichever machine it runs.
+inline const char* StateOf(const Division& division)
+{
+    return std::visit(
+        [](const auto& ai) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(ai)>, DivisionInfantryAI>)
+                return DivisionInfantryAI::StateName(ai.m_state);
+            else
+                return DivisionArcherAI::StateName(ai.m_state);
+        },
+        division.GetAI().AsVariant());
+}
+
 // For each living division of a computer-led army: the longest stretch of ticks it kept one state of
 // its machine (any state: idle, moving, facing, charging, shooting, waiting) while an enemy soldier
 // stood within `near` units of one of its soldiers and none of its soldiers fought. Sampled at each
 // Observe call; a sample that finds it fighting, no enemy near, or another state ends the stretch.
-class StalledBesideEnemy {
+class StalledBesideEnemy : public Stretches {
 public:
     explicit StalledBesideEnemy(float near) : m_near(near) {}
 
@@ -249,55 +314,18 @@ public:
         const SoldiersByCell soldiers(reg, m_near);
         for (const ecs::entity d : reg.view<Division>()) {
             const Division& division = reg.get<Division>(d);
-            if (!LedByComputer(reg, division.GetTeam()) || !Stalled(reg, soldiers, division)) {
-                m_since.erase(d);
-                continue;
-            }
-            const char* state = StateOf(division);
-            auto it = m_since.find(d);
-            if (it == m_since.end() || std::string(it->second.state) != state)
-                it = m_since.insert_or_assign(d, Stretch{state, tick}).first;
-            if (tick - it->second.since > m_longest) {
-                m_longest = tick - it->second.since;
-                m_longest_division = d;
-                m_longest_state = state;
-                m_longest_end = tick;
+            const bool stalled = LedByComputer(reg, division.GetTeam()) && SoldiersFighting(reg, d) == 0 &&
+                                 EnemyBeside(reg, soldiers, division);
+            if (stalled) {
+                Holds(d, tick, StateOf(division));
+            } else {
+                Ends(d);
             }
         }
     }
-    u64 Longest() const { return m_longest; }
-    ecs::entity LongestDivision() const { return m_longest_division; }
-    const char* LongestState() const { return m_longest_state; }
-    u64 LongestEnd() const { return m_longest_end; }
 
 private:
-    struct Stretch {
-        const char* state;
-        u64 since;
-    };
-
-    // Living, nobody fighting, and an enemy within reach of one of its soldiers.
-    bool Stalled(const ecs::registry& reg, const SoldiersByCell& soldiers, const Division& division) const
-    {
-        bool enemy_near = false;
-        bool living = false;
-        for (const ecs::entity a : division.GetAgents()) {
-            if (reg.get<component::Health>(a).IsDead()) continue;
-            living = true;
-            if (reg.get<component::AgentAI>(a).IsInCombat()) return false;
-            if (enemy_near) continue;
-            const auto& p = reg.get<component::position>(a);
-            enemy_near = soldiers.EnemyNear(glm::vec2(p.x, p.y), division.GetTeam());
-        }
-        return living && enemy_near;
-    }
-
     float m_near;
-    std::map<ecs::entity, Stretch> m_since;
-    u64 m_longest = 0;
-    ecs::entity m_longest_division = ecs::null;
-    const char* m_longest_state = "";
-    u64 m_longest_end = 0;
 };
 
 } // namespace shipped

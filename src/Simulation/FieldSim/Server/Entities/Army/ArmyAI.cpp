@@ -16,6 +16,20 @@ bool ArmyAI::IsPlanDue(u64 tick) const
     return m_last_plan_tick == 0 || tick - m_last_plan_tick > PLAN_INTERVAL;
 }
 
+bool ArmyAI::IsIdlePlanDue(SimContext& ctx, const Army& army) const
+{
+    if (ctx.tick - m_last_plan_tick <= IDLE_PLAN_INTERVAL) return false;
+    for (const ecs::entity d : army.GetDivisions()) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (!division.IsDead() && division.GetAI().GetStatus() != DivisionStatus::IDLE) return false;
+    }
+    for (const ecs::entity d : army.GetDivisions()) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (!division.IsDead() && DivisionOfNearestEnemySoldier(ctx, division, IDLE_REACH) != ecs::null) return false;
+    }
+    return true;
+}
+
 bool ArmyAI::TakeAttackTry(ecs::entity division, u64 tick)
 {
     const auto it = m_last_attack_order.find(division);
@@ -27,7 +41,7 @@ bool ArmyAI::TakeAttackTry(ecs::entity division, u64 tick)
 void ArmyAI::Update(SimContext& ctx, ecs::entity army_entity, Army& army)
 {
     if (army.IsDead()) return;
-    if (army.HasFreeDivision(ctx) && IsPlanDue(ctx.tick)) {
+    if (army.HasFreeDivision(ctx) && (IsPlanDue(ctx.tick) || IsIdlePlanDue(ctx, army))) {
         Plan(ctx, army_entity, army);
         return;
     }
@@ -57,45 +71,45 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
 {
     for (const ecs::entity d : army.GetDivisions()) {
         const Division& division = ctx.reg.get<Division>(d);
-        const bool engaging = !division.IsDead() && division.GetAI().GetStatus() == DivisionStatus::ENGAGING;
-        // The watch runs over unbroken busy looks only: one kept while the division fought or stood
-        // idle sent it elsewhere the moment it next turned to a target.
-        if (!engaging) m_stall_looks.erase(d);
+        const DivisionStatus status = division.GetAI().GetStatus();
+        const bool watched =
+            !division.IsDead() && (status == DivisionStatus::ENGAGING || status == DivisionStatus::MOVING);
+        // The watch runs over unbroken looks on the march or busy only: one kept while the division
+        // fought or stood idle sent it elsewhere the moment it next turned to a target.
+        if (!watched) m_stall_looks.erase(d);
         if (division.IsDead()) continue;
-        if (engaging) {
-            RetargetIfStalled(ctx, d, division);
-            continue;
-        }
-        if (!IsFree(division.GetAI().GetStatus())) continue;
+        if (watched && RetargetIfStalled(ctx, d, division)) continue;
+        if (!IsFree(status)) continue;
         if (!TakeAttackTry(d, ctx.tick)) continue;
 
         ecs::entity target = NearestEnemyDivision(ctx, d, division);
-        // Only a division standing idle looks at the soldiers: one on the march keeps to the army's
-        // plan unless an enemy centre comes within reach. Turned on every enemy soldier near its way,
-        // the army's divisions spent themselves on the remnants in their path, and in the "1v1" on a
-        // field of 400 the archers of both sides were left shooting at each other from afar: 4 of 9
-        // battles undecided after 20,000 ticks, against none of 12 (at most 15,770) without.
-        if (target == ecs::null && division.GetAI().GetStatus() == DivisionStatus::IDLE)
-            target = DivisionOfNearestEnemySoldier(ctx, division, ATTACK_RADIUS);
+        // A division on the march looks only at enemy centres (and at a stall beside the enemy): turned
+        // on every enemy soldier near its way, the army's divisions spent themselves on the remnants in
+        // their path, and in the "1v1" on a field of 400 the archers of both sides were left shooting
+        // at each other from afar: 4 of 9 battles undecided after 20,000 ticks, against none of 12 (at
+        // most 15,770) without.
+        if (target == ecs::null && status == DivisionStatus::IDLE)
+            target = DivisionOfNearestEnemySoldier(ctx, division, IDLE_REACH);
         if (target != ecs::null) ctx.cmds.Push(SimCommandDivisionAttack{d, target});
     }
 }
 
-void ArmyAI::RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division)
+bool ArmyAI::RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division)
 {
     auto look = m_stall_looks.find(d);
-    if (look != m_stall_looks.end() && ctx.tick - look->second.at < STALL_LOOK_INTERVAL) return;
+    if (look != m_stall_looks.end() && ctx.tick - look->second.at < STALL_LOOK_INTERVAL) return false;
     const ecs::entity enemy =
         division.GetInCombatCount() > 0 ? ecs::null : DivisionOfNearestEnemySoldier(ctx, division, STALL_NEAR);
     if (enemy == ecs::null) {
         m_stall_looks.erase(d);
-        return;
+        return false;
     }
     if (look == m_stall_looks.end()) look = m_stall_looks.emplace(d, StallLook{ctx.tick, ctx.tick}).first;
     look->second.at = ctx.tick;
-    if (ctx.tick - look->second.since < STALL_TICKS) return;
+    if (ctx.tick - look->second.since < STALL_TICKS) return false;
     ctx.cmds.Push(SimCommandDivisionAttack{d, enemy});
     m_stall_looks.erase(d);
+    return true;
 }
 
 ecs::entity ArmyAI::NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division)

@@ -1,16 +1,17 @@
 #pragma once
 // The computer's command of an army. While some division stands free (idle or moving) it plans at
-// most once per PLAN_INTERVAL + 1 ticks: it turns the front towards the nearest enemy army, or,
+// most once per PLAN_INTERVAL + 1 ticks, or once per IDLE_PLAN_INTERVAL + 1 while the whole army
+// stands idle out of reach of the enemy: it turns the front towards the nearest enemy army, or,
 // already facing it, marches the army onto it (onto its centre, or onto its division nearest to this
 // army when no division stands within ATTACK_RADIUS of that centre); the free divisions follow,
 // those busy with an enemy keep fighting. A busy division never holds the plan back, so one long
 // fight or volley cannot leave the rest of the army standing idle beside the enemy. In every other
 // tick it sends each free division against the nearest enemy division whose centre lies within
 // ATTACK_RADIUS of its own or, when there is none and the division stands idle, against the division
-// of the enemy soldier nearest to any of its soldiers within ATTACK_RADIUS, trying each division at
-// most once per ATTACK_INTERVAL ticks; and a division busy with a target that has stood beside the
-// enemy without a blow for STALL_TICKS against the division of the nearest enemy soldier. It acts only
-// through orders on the command queue.
+// of the enemy soldier nearest to any of its soldiers within IDLE_REACH, trying each division at most
+// once per ATTACK_INTERVAL ticks; and a division on the march, or busy with a target, that has stood
+// beside the enemy without a blow for STALL_TICKS against the division of the nearest enemy soldier.
+// It acts only through orders on the command queue.
 #include <unordered_map>
 
 #include "ECS/Entity.h"
@@ -23,12 +24,21 @@ struct SimContext;
 class ArmyAI {
 public:
     static constexpr u64 PLAN_INTERVAL = 1000;   // a plan is due once more than this has passed
+    // An army whose every living division stands idle, none with an enemy soldier within IDLE_REACH of
+    // its soldiers, has nothing to wait for: its next plan is due once more than this has passed. Its
+    // archers, the last of the army, stood idle for up to a thousand ticks with the enemy 77 units off
+    // after shooting down all within reach, and with the march after it nobody fought for over 3,000.
+    static constexpr u64 IDLE_PLAN_INTERVAL = 200;
     static constexpr u64 ATTACK_INTERVAL = 200;  // ticks between two attack tries of one division
     static constexpr float ATTACK_RADIUS = 20.0f;
-    // A division turning to, charging or closing in on its target that has had an enemy soldier
-    // within STALL_NEAR of its soldiers and none of them fighting, at every look for STALL_TICKS (looks
-    // STALL_LOOK_INTERVAL apart, while it stays busy), is sent against the division of the nearest
-    // such soldier.
+    // An idle division with no enemy centre within ATTACK_RADIUS looks this far from its soldiers for
+    // an enemy soldier. Slingers (range 24) stood idle 22 to 25 from the enemy for 1,500 ticks, out of
+    // reach of their slings and of a look within ATTACK_RADIUS, until the army's next plan.
+    static constexpr float IDLE_REACH = 30.0f;
+    // A division on the march, or turning to, charging or closing in on its target, that has had an
+    // enemy soldier within STALL_NEAR of its soldiers and none of them fighting, at every look for
+    // STALL_TICKS (looks STALL_LOOK_INTERVAL apart, while it stays on the march or busy), is sent
+    // against the division of the nearest such soldier.
     static constexpr float STALL_NEAR = 10.0f;
     static constexpr u64 STALL_TICKS = 300;
     static constexpr u64 STALL_LOOK_INTERVAL = 100;
@@ -41,6 +51,9 @@ public:
     // The planning clock: never planned (a plan at tick 0 counts as never), or more than PLAN_INTERVAL
     // ticks since the last plan.
     bool IsPlanDue(u64 tick) const;
+    // Whether more than IDLE_PLAN_INTERVAL ticks have passed since the last plan and the army stands
+    // idle out of reach (see IDLE_PLAN_INTERVAL).
+    bool IsIdlePlanDue(SimContext& ctx, const Army& army) const;
     // The attack clock of one division: false while less than ATTACK_INTERVAL ticks have passed since
     // its last try; otherwise records `tick` as its last try (whether or not a target is then found).
     bool TakeAttackTry(ecs::entity division, u64 tick);
@@ -51,11 +64,15 @@ public:
 private:
     void Plan(SimContext& ctx, ecs::entity army_entity, Army& army);
     void OrderLocalAttacks(SimContext& ctx, const Army& army);
-    // Busy with a target yet not fighting beside the enemy: see STALL_TICKS. Its machine waits for its
-    // soldiers to form or stand idle before it charges, and soldiers held off their places beside the
-    // enemy do neither, so it stood turned or charging for a thousand ticks and more, out of the army's
-    // hands, while the enemy stood two strides away.
-    void RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division);
+    // On the march or busy with a target, yet not fighting beside the enemy: see STALL_TICKS. Whether
+    // it sent the division against the enemy. A division's machine waits for its soldiers to form or
+    // stand idle before it charges, and soldiers held off their places beside the enemy do neither, so
+    // it stood turned or charging for a thousand ticks and more, out of the army's hands, while the
+    // enemy stood two strides away. And a march onto the enemy army's centre ends behind the enemy's
+    // front: in the "1v1" on the full map, fresh columns walked into the back of the fighting and stood
+    // there a few strides from the enemy, still marching towards a goal beyond him, for up to 700
+    // ticks without a blow.
+    bool RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division);
     // The living enemy division whose centre of mass lies nearest to the division's, strictly within
     // ATTACK_RADIUS (the first reported on a tie); null when none.
     static ecs::entity NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division);
@@ -71,6 +88,6 @@ private:
         u64 at;    // the last look
     };
     std::unordered_map<ecs::entity, u64> m_last_attack_order; // division -> tick of its last attack try
-    std::unordered_map<ecs::entity, StallLook> m_stall_looks; // busy divisions found stalled
+    std::unordered_map<ecs::entity, StallLook> m_stall_looks; // marching or busy divisions found stalled
     u64 m_last_plan_tick = 0;                                 // 0 = never planned
 };

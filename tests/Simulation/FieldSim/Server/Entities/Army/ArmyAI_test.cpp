@@ -160,6 +160,41 @@ TEST_F(ArmyAITest, PlansWhenIdleAndAtMostOncePer1001Ticks)
     }
 }
 
+// An army standing idle with no enemy soldier within 30 of its soldiers has nothing to wait for: it
+// plans again 201 ticks after its last plan. One with a division on the march, or an enemy within
+// reach of a division (whom its attack tries go for), keeps to the plan every 1,001 ticks.
+TEST_F(ArmyAITest, PlansAgainSoonWhileTheWholeArmyStandsIdleOutOfReach)
+{
+    struct Case {
+        const char* what;
+        DivisionInfantryAI::State second; // the state of its second division
+        glm::vec2 enemy;                  // a lone enemy soldier
+        u64 replanned;                    // the tick of its second plan
+    };
+    // Our two soldiers stand at (0, 0) and (10, 0), the enemy army's other soldier 100 off.
+    const std::vector<Case> cases = {
+        {"idle out of reach", DivisionInfantryAI::S_IDLE{}, {0, -31}, 202},
+        {"one on the march", DivisionInfantryAI::S_MOVING{}, {0, -31}, 1002},
+        {"an enemy soldier within 30", DivisionInfantryAI::S_IDLE{}, {0, -29}, 1002},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const ecs::entity second = Division1({10, 0}, 0);
+        const ecs::entity army = AddArmy({Division1({0, 0}, 0), second}, 0, Segment({0, 0}, {10, 0}));
+        AddArmy({Division1({5, -100}, 1), Division1(c.enemy, 1)}, 1, Segment({5, -100}, {6, -100}), false);
+        Tick(1);
+        ASSERT_EQ(AI(army).GetLastPlanTick(), 1u) << c.what;
+        SetState(second, c.second);
+        u64 replanned = 0;
+        for (u64 t = 2; t <= 1002 && replanned == 0; ++t) {
+            Tick(t);
+            if (AI(army).GetLastPlanTick() != 1u) replanned = AI(army).GetLastPlanTick();
+        }
+        EXPECT_EQ(replanned, c.replanned) << c.what;
+    }
+}
+
 // A division fighting, or on its way to a fight, holds neither the plan nor the others back: the plan
 // moves the free divisions and leaves the busy ones to their fight.
 TEST_F(ArmyAITest, PlansForTheFreeDivisionsWhileOthersFight)
@@ -293,7 +328,7 @@ TEST_F(ArmyAITest, SendsEachIdleDivisionAgainstTheNearestEnemyWithin20)
         int target; // index into others, or -1 for no order
     };
     const std::vector<Case> cases = {
-        {"exactly 20 away", DivisionInfantryAI::S_IDLE{}, {{{20, 0}, 1}}, -1},
+        {"exactly 20 away", DivisionInfantryAI::S_MOVING{}, {{{20, 0}, 1}}, -1}, // idle, it would see the soldier
         {"just inside", DivisionInfantryAI::S_IDLE{}, {{{19.5f, 0}, 1}}, 0},
         {"the nearer of two", DivisionInfantryAI::S_MOVING{}, {{{0, 10}, 1}, {{-5, 0}, 2}}, 1},
         {"friends are no target", DivisionInfantryAI::S_IDLE{}, {{{3, 0}, 0}, {{15, 0}, 1}}, 1},
@@ -329,8 +364,8 @@ TEST_F(ArmyAITest, SendsEachIdleDivisionAgainstTheNearestEnemyWithin20)
 // A division's centre says little about where its soldiers stand: two columns 20 deep, front to
 // front, have their centres more than 20 apart while their first ranks nearly touch. An idle division
 // with no enemy centre within 20 goes for the division of the enemy soldier nearest to any of its
-// own soldiers, when that soldier stands within 20 of one of them.
-TEST_F(ArmyAITest, SendsAnIdleDivisionAgainstTheDivisionOfTheNearestEnemySoldierWithin20)
+// own soldiers, when that soldier stands within 30 of one of them.
+TEST_F(ArmyAITest, SendsAnIdleDivisionAgainstTheDivisionOfTheNearestEnemySoldierWithin30)
 {
     // Our column: 10 soldiers 2 apart from y = 0 towards +y (centre about 10 deep). Enemy columns
     // stand in front of it, ranks towards -y, or beside it, ranks towards +y.
@@ -349,7 +384,8 @@ TEST_F(ArmyAITest, SendsAnIdleDivisionAgainstTheDivisionOfTheNearestEnemySoldier
     const std::vector<Case> cases = {
         {"front to front, 8 apart", DivisionInfantryAI::S_IDLE{}, {{{0, -8}, 1, true}}, 0},
         {"on the march it keeps to the plan", DivisionInfantryAI::S_MOVING{}, {{{0, -4}, 1, true}}, -1},
-        {"front to front, 21 apart", DivisionInfantryAI::S_IDLE{}, {{{0, -21}, 1, true}}, -1},
+        {"first soldiers 29 apart", DivisionInfantryAI::S_IDLE{}, {{{0, -27}, 1, true}}, 0},
+        {"first soldiers 31 apart", DivisionInfantryAI::S_IDLE{}, {{{0, -29}, 1, true}}, -1},
         {"the division of the nearer soldier", DivisionInfantryAI::S_IDLE{}, {{{0, -14}, 1, true}, {{6, 22}, 1, false}}, 1},
         {"friends are no target", DivisionInfantryAI::S_IDLE{}, {{{0, -4}, 0, true}, {{0, -14}, 1, true}}, 1},
         {"the dead are no target", DivisionInfantryAI::S_IDLE{}, {{{0, -4}, 1, true, true}, {{0, -14}, 1, true}}, 1},
@@ -377,7 +413,7 @@ TEST_F(ArmyAITest, SendsAnIdleDivisionAgainstTheDivisionOfTheNearestEnemySoldier
             EXPECT_EQ(attacks.size(), before) << c.what;
             continue;
         }
-        ASSERT_LT(SoldierGap(own, others[static_cast<std::size_t>(c.target)]), ArmyAI::ATTACK_RADIUS) << c.what;
+        ASSERT_LT(SoldierGap(own, others[static_cast<std::size_t>(c.target)]), ArmyAI::IDLE_REACH) << c.what;
         ASSERT_EQ(attacks.size(), before + 1) << c.what;
         EXPECT_EQ(attacks.back().id, own) << c.what;
         EXPECT_EQ(attacks.back().target, others[static_cast<std::size_t>(c.target)]) << c.what;
@@ -402,10 +438,10 @@ TEST_F(ArmyAITest, AnEnemyCentreWithin20GoesBeforeANearerSoldier)
     EXPECT_EQ(attacks.back().target, near_centre);
 }
 
-// A division busy with its target (turning to it, charging) whose soldiers have stood beside an enemy
-// without a blow, at every look for 300 ticks while it stayed busy, is sent against the division of
-// the nearest enemy soldier, its own target included (its machine then charges him); one that fights,
-// or has nobody within 10, is left to its machine.
+// A division on the march or busy with its target (turning to it, charging) whose soldiers have stood
+// beside an enemy without a blow, at every look for 300 ticks while it stayed so, is sent against the
+// division of the nearest enemy soldier, its own target included (its machine then charges him); one
+// that fights, or has nobody within 10, is left to its machine.
 TEST_F(ArmyAITest, SendsADivisionStalledBesideTheEnemyAgainstTheNearestEnemySoldier)
 {
     struct Case {
@@ -420,6 +456,9 @@ TEST_F(ArmyAITest, SendsADivisionStalledBesideTheEnemyAgainstTheNearestEnemySold
     const std::vector<Case> cases = {
         {"charging beside the enemy", DivisionInfantryAI::S_ENGAGING{}, -4.0f, false, 301},
         {"turning beside the enemy", DivisionInfantryAI::S_FACING_TARGET{}, -4.0f, false, 301},
+        // A free division: its army plans in its first tick and looks from the next.
+        {"marching into the enemy", DivisionInfantryAI::S_MOVING{}, -4.0f, false, 302},
+        {"marching, nobody within 10", DivisionInfantryAI::S_MOVING{}, -12.0f, false, 0},
         {"one of its soldiers fights", DivisionInfantryAI::S_ENGAGING{}, -4.0f, true, 0},
         {"nobody within 10", DivisionInfantryAI::S_ENGAGING{}, -12.0f, false, 0},
         {"beside its own target", DivisionInfantryAI::S_ENGAGING{}, -4.0f, false, 301, true},
