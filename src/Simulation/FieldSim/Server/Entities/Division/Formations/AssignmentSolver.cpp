@@ -78,8 +78,10 @@ void PriceColumnsAtTheirMinima(Solve& s) {
 // The first bid step for warm prices: three times the typical margin of a row's cheapest column over
 // its second (the median over a sample of rows). Good prices need only steps of about that size; a
 // step much larger would undo them, one much smaller would take many bids to correct what they miss
-// (and bidding that runs long is given up, see Auction).
-i64 WarmFirstStep(Solve& s) {
+// (and bidding that runs long is given up, see Auction). Never more than the scaled spread of the costs,
+// which no margin of good prices exceeds: far-off warm prices on widely spread costs gave margins near
+// 2^61, and three times that overflowed the bids' arithmetic.
+i64 WarmFirstStep(Solve& s, u64 spread) {
     std::vector<i64> margins;
     const i32 stride = std::max(1, s.n / 64);
     for (i32 r = 0; r < s.n; r += stride) {
@@ -99,7 +101,7 @@ i64 WarmFirstStep(Solve& s) {
     const auto middle = margins.begin() + static_cast<std::ptrdiff_t>(margins.size() / 2);
     std::nth_element(margins.begin(), middle, margins.end());
     // At least one unit of cost: finer steps would fight over the rounding of the prices.
-    return std::max(s.scale, 3 * *middle);
+    return std::max(s.scale, std::min(3 * *middle, static_cast<i64>(spread) * s.scale));
 }
 
 // --- Bidding in rounds of shrinking steps ------------------------------------------------------------
@@ -505,7 +507,7 @@ i64 SolveAssignment(std::span<const i64> costs, std::size_t n, std::vector<i32>&
             PriceColumnsAtTheirMinima(s);
         } else {
             UseStartPrices(s, start_prices, spread);
-            first_step = WarmFirstStep(s);
+            first_step = WarmFirstStep(s, spread);
         }
         if (!Auction(s).Run(first_step)) {
             StopBidding(s);
