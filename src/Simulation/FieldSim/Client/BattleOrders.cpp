@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <utility>
+
 #include "Engine/Log.h"
 #include "Engine/ThreadRand.h"
 #include "Simulation/FieldSim/Client/AgentOrders.h"
@@ -35,12 +37,25 @@ bool BattleOrders::OrderAlongArrow(const Segment& arrow, OrderWorld& world, Orde
     return false;
 }
 
-bool BattleOrders::Update(const DragInput& left, const DragInput& right, const Camera& camera, OrderWorld& world, OrderState& state) {
+bool BattleOrders::SelectInBox(const ScreenBox& box, bool ctrl, const Camera& camera, OrderWorld& world, OrderState& state) {
+    const Rect rect = SelectionRect(camera, box);
+    if (state.select_agents) {
+        std::vector<ecs::entity> found = world.AgentsInRect(rect);
+        if (found == state.selected_agents) return false;
+        state.selected_agents = std::move(found);
+        return true;
+    }
+    const std::vector<ecs::entity> before = state.selected_divisions;
+    ApplyBoxSelection(state.selected_divisions, world.DivisionsInRect(rect), state.deck, ctrl, state.select_all_divs);
+    return state.selected_divisions != before;
+}
+
+OrdersFrame BattleOrders::Update(const DragInput& left, const DragInput& right, const Camera& camera, OrderWorld& world, OrderState& state) {
     const ArrowLimits limits = ArrowLimitsFor(state.selected_formations);
     const ArrowEvent event = m_arrow.Update(right, limits);
-    bool reformed_at_once = false;
+    OrdersFrame out;
     if (event == ArrowEvent::Order) {
-        reformed_at_once = OrderAlongArrow(m_arrow.GetArrow(), world, state);
+        out.reformed_at_once = OrderAlongArrow(m_arrow.GetArrow(), world, state);
     } else if (event == ArrowEvent::Click && !right.gui_wants_mouse) {
         // What was under the pointer when it was pressed: the pointer may have moved on by the release.
         const std::vector<ecs::entity> enemies = HoveredEnemyDivisions(m_arrow.GetArrow().a, world);
@@ -54,16 +69,8 @@ bool BattleOrders::Update(const DragInput& left, const DragInput& right, const C
     const bool idle = !m_select.IsDragging() && !m_arrow.IsRunning() && !right.gui_wants_mouse && right.mouse_valid;
     m_attack_tooltip = idle && !HoveredEnemyDivisions(right.mouse_world, world).empty();
 
-    if (const std::optional<ScreenBox> box = m_select.Update(left)) {
-        const Rect rect = SelectionRect(camera, *box);
-        if (state.select_agents) {
-            state.selected_agents = world.AgentsInRect(rect);
-        } else {
-            const std::vector<ecs::entity> found = world.DivisionsInRect(rect);
-            ApplyBoxSelection(state.selected_divisions, found, state.deck, left.ctrl, state.select_all_divs);
-        }
-    }
-    return reformed_at_once;
+    if (const std::optional<ScreenBox> box = m_select.Update(left)) out.selection_changed = SelectInBox(*box, left.ctrl, camera, world, state);
+    return out;
 }
 
 void BattleOrders::DrawOverlays(ImDrawList* draw, const Camera& camera) const {

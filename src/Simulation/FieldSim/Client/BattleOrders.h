@@ -33,13 +33,20 @@ struct OrderState {
     bool instant_reform = false;   // m_instant_reform: deployment, re-form at once inside the zones
 };
 
+// What a frame of orders changed that the screen copied after the last tick: those copies (the selected
+// divisions, the rings, the markers) are out of date until the next tick, which may be far off while
+// the world stands paused.
+struct OrdersFrame {
+    bool selection_changed = false;  // the box changed the selected divisions or agents
+    bool reformed_at_once = false;   // divisions were re-formed at once (deployment): they stand elsewhere
+};
+
 class BattleOrders {
 public:
     // One frame: `left` and `right` are the frame's input for the two buttons (ReadDragInput with the
     // left and right button, the camera and the frame's Escape release); `world` is a ServerOrderWorld
-    // around the battle world. True when divisions were re-formed at once (deployment): they stand
-    // elsewhere before any tick, so what was copied of them after the last tick is out of date.
-    bool Update(const DragInput& left, const DragInput& right, const Camera& camera, OrderWorld& world, OrderState& state);
+    // around the battle world.
+    OrdersFrame Update(const DragInput& left, const DragInput& right, const Camera& camera, OrderWorld& world, OrderState& state);
 
     // The selection box, the facing marker (on `draw`, normally the foreground list) and the "Attack!"
     // tooltip, as this frame left them.
@@ -52,6 +59,8 @@ public:
 private:
     // True when the divisions were re-formed at once.
     bool OrderAlongArrow(const Segment& arrow, OrderWorld& world, OrderState& state);
+    // A finished box: the selection it makes. True when that differs from the one before.
+    bool SelectInBox(const ScreenBox& box, bool ctrl, const Camera& camera, OrderWorld& world, OrderState& state);
     std::vector<ecs::entity> HoveredEnemyDivisions(glm::vec2 mouse_world, OrderWorld& world) const;
 
     DragSelect m_select;

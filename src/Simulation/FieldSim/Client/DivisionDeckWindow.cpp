@@ -66,6 +66,7 @@ DeckFrame DrawDivisionDeck(std::vector<DeckEntry>& deck, std::vector<ecs::entity
             PaintCard(card, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
 
             if (clicked) {
+                const std::vector<ecs::entity> before = selection;
                 if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
                     Log(LOG_DECK_DOUBLE_CLICK, card.name.c_str());
                     out.centre_on = DeckDoubleClick(deck, i, selection);
@@ -73,6 +74,7 @@ DeckFrame DrawDivisionDeck(std::vector<DeckEntry>& deck, std::vector<ecs::entity
                     DeckSingleClick(deck, i, selection, io.KeyCtrl);
                     Log(LOG_DECK_CLICK, card.name.c_str());
                 }
+                out.selection_changed = out.selection_changed || selection != before;
             }
 
             if (ImGui::BeginDragDropSource()) {

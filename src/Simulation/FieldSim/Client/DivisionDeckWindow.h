@@ -19,6 +19,8 @@ struct DeckFrame {
     std::optional<Rect> window;
     // A double-clicked card's division: centre the camera on its centre of mass.
     std::optional<ecs::entity> centre_on;
+    // A click changed the selection: what the screen copied of it after the last tick is out of date.
+    bool selection_changed = false;
 };
 
 // Draws the deck for this frame (inside a GUI frame) and applies the player's clicks and drops to the

@@ -145,8 +145,10 @@ private:
 
     // Orders and camera (FieldSimClientOrders.cpp).
     void HandleOrders();
-    // What the step hooks copy of the selection and the markers, copied again at once: an instant
-    // re-form moves the soldiers without a tick, and the world may stand paused.
+    // What the step hooks copy of the selection (the divisions and the rings), copied again at once: a
+    // selection made while the world stands paused would otherwise show no rings until a tick.
+    void RefreshSelection();
+    // The same and the markers: an instant re-form moves the soldiers without a tick.
     void RefreshAfterInstantReform();
     void HandleWheel(float wheel_y);
     void PanWithKeyboard();

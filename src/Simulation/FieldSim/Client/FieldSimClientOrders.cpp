@@ -26,15 +26,21 @@ void FieldSimClient::HandleOrders() {
     // The left button selects, the right one gives orders.
     const DragInput left = ReadDragInput(ImGuiMouseButton_Left, m_camera, m_keys.cancel_drag);
     const DragInput right = ReadDragInput(ImGuiMouseButton_Right, m_camera, m_keys.cancel_drag);
-    if (m_orders.Update(left, right, m_camera, world, state)) RefreshAfterInstantReform();
+    const OrdersFrame done = m_orders.Update(left, right, m_camera, world, state);
+    if (done.reformed_at_once) RefreshAfterInstantReform();
+    else if (done.selection_changed) RefreshSelection();
     m_orders.DrawOverlays(ImGui::GetForegroundDrawList(), m_camera);
 }
 
-void FieldSimClient::RefreshAfterInstantReform() {
+void FieldSimClient::RefreshSelection() {
     const ecs::registry& reg = m_server.GetRegistry();
     UpdateSelectedDivisions(reg);
     UpdateSelectedAgents(reg);
-    UpdateDivisionMarkers(reg);
+}
+
+void FieldSimClient::RefreshAfterInstantReform() {
+    RefreshSelection();
+    UpdateDivisionMarkers(m_server.GetRegistry());
 }
 
 void FieldSimClient::HandleWheel(float wheel_y) {

@@ -81,6 +81,7 @@ void FieldSimClient::RenderOrderPreview() {
 void FieldSimClient::DrawDivisionDeck() {
     const DeckFrame frame = ::DrawDivisionDeck(m_deck, m_selected_div_ids);
     m_deck_rect = frame.window;
+    if (frame.selection_changed) RefreshSelection();
     if (frame.centre_on) {
         if (const Division* d = m_server.GetRegistry().try_get<Division>(*frame.centre_on)) m_camera.CenterOn(d->GetCenterOfMass());
     }

@@ -116,6 +116,11 @@ TEST(BattleOrders, FrameSequences) {
          {{{15, 5}, true, false, 0.05f, false, false, true}, {{25, 15}, true, false, 0.05f, false, false, true}, {{25, 15}, false, false, 0.05f, false, false, true}},
          {},
          {1, 2}},
+        {"a box around the selected division alone changes nothing",
+         {1},
+         {{{5, 5}, true}, {{15, 15}, true}, {{15, 15}}},
+         {},
+         {1}},
         {"a box around an enemy selects nothing",
          {1},
          {{{45, 45}, true}, {{55, 55}, true}, {{55, 55}}},
@@ -294,7 +299,11 @@ TEST(BattleOrders, FrameSequences) {
             std::vector<Formation> formations;
             for (std::size_t i = 0; i < selection.size(); ++i) formations.emplace_back(Segment{{0, 0}, {10, 0}}, 10, 1.0f);
             OrderState state{selection, agents, deck, formations, s.select_agents, s.select_all_divs, s.instant_reform};
-            if (orders.Update(left, right, camera, world, state)) ++reformed_at_once;
+            const std::vector<ecs::entity> selection_was = selection, agents_was = agents;
+            const OrdersFrame done = orders.Update(left, right, camera, world, state);
+            if (done.reformed_at_once) ++reformed_at_once;
+            // The screen copies the selection again exactly when a frame changed it.
+            EXPECT_EQ(done.selection_changed, selection != selection_was || agents != agents_was) << s.name;
         }
 
         EXPECT_EQ(reformed_at_once, s.reformed_at_once) << s.name;

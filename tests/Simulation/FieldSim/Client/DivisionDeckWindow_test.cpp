@@ -46,13 +46,14 @@ protected:
                       last_window.y0 + pad.y + static_cast<float>(i / layout.per_row) * DECK_ROW_HEIGHT + DECK_CARD_HEIGHT / 2);
     }
 
-    void Click(int card) {
+    // The frames of the click that reported the selection changed.
+    int Click(int card) {
         Mouse(CardCentre(card));
-        Draw();
+        int changed = Draw().selection_changed;
         Mouse(CardCentre(card), true);
-        Draw();
+        changed += Draw().selection_changed;
         Mouse(CardCentre(card));
-        Draw();
+        return changed + Draw().selection_changed;
     }
 
     std::vector<std::string> Names() const {
@@ -97,17 +98,18 @@ TEST_F(DeckWindowTest, ClicksSelectCardsAndLog) {
     deck = Cards(4);
     Draw();
     LogCapture log;
-    Click(1);
+    // Each click changes the selection, and says so in its frame, once.
+    EXPECT_EQ(Click(1), 1);
     EXPECT_TRUE(log.Contains("CLIENT DEBUG: Div1\n"));
     EXPECT_EQ(selection, (std::vector<ecs::entity>{E(2)}));
     EXPECT_TRUE(deck[1].selected);
 
-    Click(3);
+    EXPECT_EQ(Click(3), 1);
     EXPECT_EQ(selection, (std::vector<ecs::entity>{E(4)}));
     EXPECT_FALSE(deck[1].selected);
 
     ImGui::GetIO().KeyCtrl = true;
-    Click(0);
+    EXPECT_EQ(Click(0), 1);
     ImGui::GetIO().KeyCtrl = false;
     EXPECT_EQ(selection, (std::vector<ecs::entity>{E(4), E(1)}));
 }
@@ -120,12 +122,16 @@ TEST_F(DeckWindowTest, DoubleClickAsksTheCameraToFindTheDivision) {
     Mouse(at);
     Draw();
     std::optional<ecs::entity> centre;
+    int changed = 0;
     for (int click = 0; click < 2; ++click) {
-        Mouse(at, true);
-        if (auto f = Draw(); f.centre_on) centre = f.centre_on;
-        Mouse(at);
-        if (auto f = Draw(); f.centre_on) centre = f.centre_on;
+        for (const bool down : {true, false}) {
+            Mouse(at, down);
+            const DeckFrame f = Draw();
+            if (f.centre_on) centre = f.centre_on;
+            changed += f.selection_changed;
+        }
     }
+    EXPECT_EQ(changed, 1) << "the first click selects the card; the double click finds it selected";
     EXPECT_TRUE(log.Contains("CLIENT DEBUG: double click Div2\n"));
     ASSERT_TRUE(centre.has_value());
     EXPECT_EQ(*centre, E(3));

@@ -24,6 +24,7 @@
 #include "Module/Module.h"
 #include "Module/ModuleFixture.h"
 #include "Simulation/FieldSim/Client/DebugMenu.h"
+#include "Simulation/FieldSim/Client/DivisionDeckWindow.h"
 #include "Simulation/FieldSim/Client/DragArrow.h"
 #include "Simulation/FieldSim/Client/MinimapLayout.h"
 #include "Simulation/FieldSim/Client/OrderRules.h"
@@ -787,6 +788,63 @@ TEST(FieldSimClientPlayerInput, APausedReFormTakesTheRingsAlong) {
         });
         script.Do([&, paused_at] {
             EXPECT_EQ(server.GetTick(), *paused_at) << "no tick has run";
+            ExpectRingsUnderTheSoldiers(client, mine);
+        });
+    });
+}
+
+// Paused with the Debug Menu, a box, a click on open ground and a click on the division's card each
+// change the selection without a tick: the rings follow each at once (they used to wait for the next
+// tick, for ever while paused), and a front drawn next re-forms the division selected while paused.
+TEST(FieldSimClientPlayerInput, APausedSelectionIsRingedAtOnce) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    auto paused_at = std::make_shared<u64>(0);
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
+        const FieldSimServer& server = client.GetServer();
+        const ecs::registry& reg = server.GetRegistry();
+        const Camera& camera = client.GetCamera();
+        const auto [mine, c, box_half] = PlayersFirstDivision(client);
+        const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
+        const auto no_tick = [&server, paused_at] { EXPECT_EQ(server.GetTick(), *paused_at) << "no tick has run"; };
+        const DeckEntry& card = client.GetDeck().at(0);
+        const std::string card_count = std::to_string(card.alive) + "/" + std::to_string(card.total);
+
+        script.ClickLabel(DEBUG_MENU_TITLE, "Pause").Do([&server, paused_at] {
+            ASSERT_TRUE(server.TestFlags(SIM_PAUSED));
+            *paused_at = server.GetTick();
+        });
+        ShowDebugMenu(script, client, false);
+        Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)),
+             [&client] { return !client.GetSelectedDivisions().empty(); });
+        script.Do([&client, no_tick, mine = mine] {
+            no_tick();
+            ExpectRingsUnderTheSoldiers(client, mine);
+        });
+
+        // A click on open ground beside the division: an empty box, the selection emptied.
+        const glm::vec2 ground = c + glm::vec2(box_half + 4.0f, 0.0f);
+        script.MoveOnField([pixel, ground]() -> std::optional<glm::vec2> { return pixel(ground); }, "open ground beside the division")
+            .Wait(InputScript::GUI_LATENCY)
+            .ClickHere()
+            .Until([&client] { return client.GetSelectedDivisions().empty(); }, 4, "the click on open ground empties the selection")
+            .Do([&client, no_tick] {
+                no_tick();
+                EXPECT_TRUE(client.GetSelectedPositions().empty()) << client.GetSelectedPositions().size() << " rings left behind";
+            });
+
+        script.ClickLabel(DIVISION_DECK_TITLE, card_count)
+            .Until([&client] { return !client.GetSelectedDivisions().empty(); }, 4, "the click on the card selects its division")
+            .Do([&client, no_tick, mine = mine] {
+                no_tick();
+                ExpectRingsUnderTheSoldiers(client, mine);
+            });
+
+        const Segment drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
+        Drag(script, client, SDL_BUTTON_RIGHT, pixel(drawn.a), pixel(drawn.b), [&reg, mine = mine, c = c] {
+            return glm::distance(reg.get<Division>(mine).GetCenterOfMass(), c) > 10.0f;
+        });
+        script.Do([&client, no_tick, mine = mine] {
+            no_tick();
             ExpectRingsUnderTheSoldiers(client, mine);
         });
     });
