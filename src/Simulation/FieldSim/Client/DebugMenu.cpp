@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Audio/Audio.h"
+#include "Engine/ClearPlace.h"
 #include "Engine/GuiUtils.h"
 #include "Simulation/FieldSim/Client/AgentInspector.h"
 #include "Simulation/FieldSim/Client/BattleOrders.h"
@@ -65,12 +66,13 @@ void DrawDivisionInspector(std::span<const ecs::entity> selected_divisions, cons
 
 DebugMenuResult DrawDebugMenu(bool& open, DebugGraphPlots& plots, const DebugMenuFrame& f) {
     DebugMenuResult result;
-    // It opens in the display's top-right corner, clear of the deployment window (top middle), the deck
-    // (bottom middle) and the minimap (bottom right), and far from the main menu's buttons: a second
-    // click of the one that started the battle must not land on "Exit".
+    // It opens where it covers no other window, preferably in the top-right corner, and never under the
+    // pointer: a second click of the main menu's button that started the battle must not land on "Exit".
+    // Where the room is short of its content, it opens smaller and scrolls.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x - DEBUG_MENU_MARGIN, DEBUG_MENU_MARGIN), ImGuiCond_FirstUseEver, ImVec2(1.0f, 0.0f));
-    FirstUseWindowSize(FirstUseContent());
+    const Rect place = FirstClearPlace({display.x, display.y}, FirstUseWindowExtent(FirstUseContent()), f.keep_clear, DEBUG_MENU_MARGIN);
+    ImGui::SetNextWindowPos(ImVec2(place.x0, place.y0), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(place.Width(), place.Height()), ImGuiCond_FirstUseEver);
     if (ImGui::Begin(DEBUG_MENU_TITLE, &open)) {
         // Opened near the right edge, it would be left off a window made narrower: it comes back whole.
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();

@@ -11,6 +11,7 @@
 
 #include "ECS/Entity.h"
 #include "ECS/Registry.h"
+#include "Engine/Rect.h"
 #include "Simulation/FieldSim/Client/DebugGraphs.h"
 #include "Simulation/FieldSim/Client/RingBuffer.h"
 #include "Simulation/FieldSim/Server/ServerStats.h"
@@ -20,7 +21,7 @@ class Camera;
 class FieldSimServer;
 
 inline constexpr const char* DEBUG_MENU_TITLE = "Debug Menu";
-inline constexpr float DEBUG_MENU_MARGIN = 8.0f;  // from the display's top and right edges, where it opens
+inline constexpr float DEBUG_MENU_MARGIN = 8.0f;  // from the display's edges and the other windows, where it opens
 inline constexpr const char* CONTROL_OPTIONS_HEADER = "Control Options";
 inline constexpr const char* DIVISION_HEADER = "Division";
 inline constexpr const char* AUDIO_HEADER = "Audio";
@@ -40,6 +41,8 @@ struct DebugMenuFrame {
     bool& fast_forward;     // m_fast_forward, "Fast forward >>>"
     bool& select_agents;    // m_select_agents, "Select agents"
     bool& select_all_divs;  // m_select_all_divs, "Select all divs"
+    // Where the other windows stand and the pointer is: the window opens clear of them the first time.
+    std::span<const Rect> keep_clear = {};
 };
 
 // What the window asks of the battle screen that it cannot do itself.

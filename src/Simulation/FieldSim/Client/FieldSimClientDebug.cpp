@@ -1,10 +1,22 @@
 // The battle screen's "Debug Menu": the window itself is a building block; the screen lends it its
-// world, camera, samples, selection and switches for the frame and acts on "Exit".
+// world, camera, samples, selection and switches for the frame, and where its other windows and the
+// pointer stand, and acts on "Exit".
+#include <imgui.h>
+
+#include <vector>
+
 #include "Engine/Engine.h"
 #include "Simulation/FieldSim/Client/DebugMenu.h"
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
+#include "Simulation/FieldSim/Client/OpeningWindows.h"
 
 void FieldSimClient::DrawDebugMenu() {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float deployment_width = m_show_deployment ? DeploymentWindowWidth() : 0.0f;
+    std::vector<Rect> keep_clear = OpeningWindowRects({io.DisplaySize.x, io.DisplaySize.y}, deployment_width, static_cast<i32>(m_deck.size()),
+                                                      {style.WindowPadding.x, style.WindowPadding.y}, style.ScrollbarSize);
+    if (ImGui::IsMousePosValid()) keep_clear.push_back({io.MousePos.x, io.MousePos.y, io.MousePos.x, io.MousePos.y});
     const DebugMenuFrame frame{m_server,
                                m_camera,
                                &m_engine->GetAudio(),
@@ -17,6 +29,7 @@ void FieldSimClient::DrawDebugMenu() {
                                m_selected_div_ids,
                                m_fast_forward,
                                m_select_agents,
-                               m_select_all_divs};
+                               m_select_all_divs,
+                               keep_clear};
     if (::DrawDebugMenu(m_show_debug_menu, m_plots, frame).exit) ExitBattle();
 }

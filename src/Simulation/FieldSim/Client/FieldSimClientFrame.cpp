@@ -5,9 +5,9 @@
 #include "Engine/Engine.h"
 #include "Engine/GuiUtils.h"
 #include "Simulation/FieldSim/Client/FieldSimClient.h"
+#include "Simulation/FieldSim/Client/OpeningWindows.h"
 
 namespace {
-constexpr const char* DEPLOYMENT_TITLE = "Deployment stage";
 constexpr const char* RESULTS_TITLE = "Battle Results";
 constexpr ImGuiWindowFlags STAGE_WINDOW_FLAGS =
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
@@ -55,11 +55,11 @@ bool FieldSimClient::PollEvents() {
 // --- Deployment -------------------------------------------------------------------------------------
 
 void FieldSimClient::DrawDeploymentStage() {
-    const ImGuiIO& io = ImGui::GetIO();
-    const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.15f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    const float width = ImGui::CalcTextSize(DEPLOYMENT_TITLE).x + style.WindowBorderSize + 2.0f * style.FramePadding.x;
-    ImGui::SetNextWindowSize(ImVec2(width, 55.0f));
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const Rect place = DeploymentWindowRect({display.x, display.y}, DeploymentWindowWidth());
+    const glm::vec2 centre = place.Center();
+    ImGui::SetNextWindowPos(ImVec2(centre.x, centre.y), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(place.Width(), place.Height()));
     if (ImGui::Begin(DEPLOYMENT_TITLE, nullptr, STAGE_WINDOW_FLAGS)) {
         if (AlignedButton("Done", 0.5f)) FinishDeployment();
     }

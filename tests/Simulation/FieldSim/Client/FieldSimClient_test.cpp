@@ -162,33 +162,54 @@ TEST(FieldSimClient, StartsInDeploymentWithTheDeckMusicAndAmbience) {
     EXPECT_NE(log.Text().find("ENGINE INFO: Terminating\n"), std::string::npos);
 }
 
-// On the game's own window, with a deck of two rows as the "1v1" has, the windows open where none covers
-// another and all of each shows.
+// The windows open where none covers another and all of each shows: on the game's own window with a
+// deck of two rows, and on a window of 960 x 540, the smallest the game is played in, with one card and
+// the minimap beside it, and with the "1v1"'s 22 cards in two rows of twelve, where no minimap fits.
 TEST(FieldSimClient, TheWindowsOpenWithoutCoveringOneAnother) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
-    bool checked = false;
-    RunBattle({std::vector<std::string>(16, "Divisions/knight.json"), {"Divisions/orc_champion.json"}},
-              [&](Engine& e, FieldSimClient& client, int frame) {
-                  if (frame < 2) return;  // the GUI sizes new windows in their first frames
-                  checked = true;
-                  client.ExitBattle();
-                  const char* titles[] = {"Deployment stage", DEBUG_MENU_TITLE, "Division deck", MINIMAP_TITLE};
-                  std::vector<ImRect> rects;
-                  for (const char* title : titles) {
-                      const ImGuiWindow* window = ImGui::FindWindowByName(title);
-                      ASSERT_TRUE(window != nullptr && window->Active) << title;
-                      rects.push_back(window->Rect());
-                      EXPECT_TRUE(ImRect(ImVec2(0, 0), ImGui::GetIO().DisplaySize).Contains(rects.back())) << title << " shows whole";
-                  }
-                  for (std::size_t i = 0; i < rects.size(); ++i)
-                      for (std::size_t j = i + 1; j < rects.size(); ++j)
-                          EXPECT_FALSE(rects[i].Overlaps(rects[j]))
-                              << titles[i] << " (" << rects[i].Min.x << ", " << rects[i].Min.y << ") - (" << rects[i].Max.x << ", "
-                              << rects[i].Max.y << ") and " << titles[j] << " (" << rects[j].Min.x << ", " << rects[j].Min.y
-                              << ") - (" << rects[j].Max.x << ", " << rects[j].Max.y << ") on a " << e.GetWidth() << " x "
-                              << e.GetHeight() << " window";
-              });
-    EXPECT_TRUE(checked);
+    struct Case {
+        const char* name;
+        std::vector<std::string> mine;
+        glm::ivec2 window;  // (0, 0): the game's own size
+        const char* const* titles;
+        std::size_t windows;
+    };
+    const char* all[] = {"Deployment stage", DEBUG_MENU_TITLE, "Division deck", MINIMAP_TITLE};
+    const Case cases[] = {
+        {"the game's own window, two rows of cards", std::vector<std::string>(16, "Divisions/knight.json"), {0, 0}, all, 4},
+        {"960 x 540, one card and the minimap", {"Divisions/knight.json"}, {960, 540}, all, 4},
+        {"960 x 540, two rows of twelve cards", std::vector<std::string>(22, "Divisions/goblin.json"), {960, 540}, all, 3},
+    };
+    for (const Case& c : cases) {
+        bool checked = false;
+        RunBattle({c.mine, {"Divisions/orc_champion.json"}}, [&](Engine& e, FieldSimClient& client, int frame) {
+            const ImVec2 display = ImGui::GetIO().DisplaySize;
+            if (frame == 0 && c.window.x > 0) {
+                ASSERT_TRUE(display.x == static_cast<float>(c.window.x) && display.y == static_cast<float>(c.window.y))
+                    << c.name << ": the first frame was drawn on " << display.x << " x " << display.y;
+            }
+            if (frame < 2) return;  // the GUI sizes new windows in their first frames
+            checked = true;
+            client.ExitBattle();
+            std::vector<ImRect> rects;
+            for (std::size_t i = 0; i < c.windows; ++i) {
+                const ImGuiWindow* window = ImGui::FindWindowByName(c.titles[i]);
+                ASSERT_TRUE(window != nullptr && window->Active) << c.name << ": " << c.titles[i];
+                rects.push_back(window->Rect());
+                EXPECT_TRUE(ImRect(ImVec2(0, 0), display).Contains(rects.back())) << c.name << ": " << c.titles[i] << " shows whole";
+            }
+            if (c.windows < 4) {
+                EXPECT_FALSE(WindowShown(MINIMAP_TITLE)) << c.name << ": no room for the minimap";
+            }
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                for (std::size_t j = i + 1; j < rects.size(); ++j)
+                    EXPECT_FALSE(rects[i].Overlaps(rects[j]))
+                        << c.name << ": " << c.titles[i] << " (" << rects[i].Min.x << ", " << rects[i].Min.y << ") - (" << rects[i].Max.x << ", "
+                        << rects[i].Max.y << ") and " << c.titles[j] << " (" << rects[j].Min.x << ", " << rects[j].Min.y << ") - ("
+                        << rects[j].Max.x << ", " << rects[j].Max.y << ") on a " << e.GetWidth() << " x " << e.GetHeight() << " window";
+        }, c.window);
+        EXPECT_TRUE(checked) << c.name;
+    }
 }
 
 // --- Battle end -------------------------------------------------------------------------------------
@@ -443,7 +464,7 @@ std::optional<glm::vec2> UncoveredFieldPixel(const FieldSimClient& client, glm::
 }
 
 // F12, then frames until the debug menu is shown (or put away) and drawn so: on this small window it
-// covers part of the field and the deployment window's "Done".
+// covers part of the field.
 InputScript& ShowDebugMenu(InputScript& script, const FieldSimClient& client, bool shown) {
     return script.Tap(SDL_SCANCODE_F12)
         .Until([&client, shown] { return client.IsDebugMenuShown() == shown; }, 4, shown ? "F12 shows the debug menu" : "F12 hides the debug menu")
@@ -492,12 +513,9 @@ TEST(FieldSimClientPlayerInput, DebugMenuPausesStepsAndFastForwards) {
     u64 tick = 0;
     PlayBattle([&](FieldSimClient& client, InputScript& script) {
         const FieldSimServer& server = client.GetServer();
-        // On this small window the debug menu, opened with room for its lines, covers "Done": F12 puts it
-        // away for the click and brings it back.
-        ShowDebugMenu(script, client, false)
-            .ClickLabel("Deployment stage", "Done")
-            .Do([&] { EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT)); });
-        ShowDebugMenu(script, client, true)
+        // Even on this small window the debug menu opens clear of "Done".
+        script.ClickLabel("Deployment stage", "Done")
+            .Do([&] { EXPECT_FALSE(server.TestFlags(SIM_DEPLOYMENT)); })
             .ClickLabel("Debug Menu", "Pause")
             .Do([&] {
                 EXPECT_TRUE(server.TestFlags(SIM_PAUSED));
