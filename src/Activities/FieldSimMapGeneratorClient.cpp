@@ -46,7 +46,7 @@ void FieldSimMapGeneratorClient::ProcessInputAndUI() {
     }
     m_camera.Pan(m_engine->GetDeltaTime());
     ApplyWheelZoom(m_camera, ImGui::GetIO().MouseWheel);
-    m_camera.Move(m_camera_drag.Update(m_camera.MouseWorldPosition(), ImGuiMouseButton_Middle));
+    m_camera.Move(m_camera_drag.Update(m_camera.MouseWorldPosition(), PressWorldPosition(m_camera, ImGuiMouseButton_Middle), ImGuiMouseButton_Middle));
     DrawMenu();
 }
 

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <cmath>
+
 namespace {
 
 // The GUI's index for an SDL button; -1 for the buttons it does not track.
@@ -26,6 +28,13 @@ void GuiPresses::Collect(const SDL_Event& event) {
 void GuiPresses::PlaceClicks(ImGuiIO& io) const {
     for (size_t button = 0; button < m_points.size(); ++button) {
         if (!m_points[button] || !io.MouseClicked[button]) continue;
-        io.MouseClickedPos[button] = ImVec2(m_points[button]->x, m_points[button]->y);
+        const ImVec2 press(m_points[button]->x, m_points[button]->y);
+        io.MouseClickedPos[button] = press;
+        // How far the pointer has gone from the click: the GUI measured it from where it put the click
+        // (nothing, in the click's frame); from the press, a drag may already be past its threshold.
+        if (!ImGui::IsMousePosValid(&io.MousePos)) continue;
+        const ImVec2 gone(io.MousePos.x - press.x, io.MousePos.y - press.y);
+        io.MouseDragMaxDistanceAbs[button] = ImVec2(std::abs(gone.x), std::abs(gone.y));
+        io.MouseDragMaxDistanceSqr[button] = gone.x * gone.x + gone.y * gone.y;
     }
 }

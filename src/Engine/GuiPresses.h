@@ -21,7 +21,7 @@ public:
     // any other event is ignored.
     void Collect(const SDL_Event& event);
     // After the GUI began the frame: each button it reports clicked, with a press collected, clicked
-    // where that press was.
+    // where that press was, and dragged as far as the pointer is from there.
     void PlaceClicks(ImGuiIO& io) const;
 
 private:

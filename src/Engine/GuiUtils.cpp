@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Engine/Camera.h"
+
 bool AlignedButton(const char* label, float align) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width = ImGui::CalcTextSize(label).x + style.FramePadding.x * 2.0f;
@@ -87,9 +89,14 @@ bool DragFinite(const char* label, float* values, int count, float speed, float 
     return changed;
 }
 
-glm::vec2 MouseDragTracker::Update(glm::vec2 world_position, int button) {
+glm::vec2 PressWorldPosition(const Camera& camera, int button) {
+    const ImVec2 press = ImGui::GetIO().MouseClickedPos[button];
+    return camera.ScreenToWorld(static_cast<i64>(press.x), static_cast<i64>(press.y));
+}
+
+glm::vec2 MouseDragTracker::Update(glm::vec2 world_position, glm::vec2 press_world_position, int button) {
     if (!ImGui::GetIO().WantCaptureMouse && ImGui::IsMouseClicked(button, false)) {
-        m_drag_start = world_position;
+        m_drag_start = press_world_position;
         m_dragging = true;
     }
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Middle)) {

@@ -4,6 +4,8 @@
 
 #include <span>
 
+class Camera;
+
 // A button placed within the rest of the current line: align 0 is left, 0.5 centred, 1 right. A label
 // wider than the room left is drawn where the cursor is. Returns whether it was pressed this frame.
 bool AlignedButton(const char* label, float align);
@@ -40,13 +42,19 @@ float LabelledWidgetWidth(const char* label);
 bool DragFinite(const char* label, float* values, int count, float speed, float min, float max,
                 const char* format = "%.3f");
 
+// The world point under where `button` (ImGuiMouseButton) last went down: the GUI's click position,
+// which the engine sets to the press event's own point.
+glm::vec2 PressWorldPosition(const Camera& camera, int button);
+
 // Pans a camera by dragging with the middle mouse button, keeping the grabbed world point under the
 // cursor. A drag starts when `button` is clicked outside GUI windows and ends when the middle button
-// is released anywhere.
+// is released anywhere. The point grabbed is the one pressed: at a low frame rate the pointer has moved
+// on by the frame that reads the press, and the view must follow from where the player took hold.
 class MouseDragTracker {
 public:
-    // Call every frame with the world point under the mouse; add the result to the camera position.
-    glm::vec2 Update(glm::vec2 world_position, int button);
+    // Call every frame with the world point under the mouse and the one under where `button` went down
+    // (PressWorldPosition); add the result to the camera position.
+    glm::vec2 Update(glm::vec2 world_position, glm::vec2 press_world_position, int button);
 
 private:
     glm::vec2 m_drag_start{0.0f, 0.0f};

@@ -52,6 +52,10 @@ TEST_F(GuiPressesTest, EachClickIsWhereItsPressWas) {
     EXPECT_EQ(io.MouseClickedPos[ImGuiMouseButton_Right].y, 515.0f);
     EXPECT_EQ(io.MouseClickedPos[ImGuiMouseButton_Middle].x, 30.0f);
     EXPECT_EQ(io.MouseClickedPos[ImGuiMouseButton_Middle].y, 40.0f);
+    // Already dragged, in the frame of the click, as far as the pointer has gone from the press.
+    EXPECT_TRUE(ImGui::IsMouseDragging(ImGuiMouseButton_Right));
+    EXPECT_EQ(io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Middle], 716.0f * 716.0f + 540.0f * 540.0f);
+    EXPECT_EQ(io.MouseDragMaxDistanceAbs[ImGuiMouseButton_Right].x, 746.0f - 665.0f);
 
     // Held: the GUI measures its drags from the press.
     presses.Clear();

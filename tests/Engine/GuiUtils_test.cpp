@@ -1,5 +1,6 @@
 #include "Engine/GuiUtils.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Camera.h"
+#include "Engine/GuiPresses.h"
 #include "support/HeadlessGuiContext.h"
 
 namespace {
@@ -195,7 +197,7 @@ TEST_F(GuiTest, MouseDragTracker) {
                 ImGui::SetNextWindowSize(ImVec2(200, 200));
                 ImGui::Begin("Panel");
                 ImGui::End();
-                offset = tracker.Update(step.world, scenario.button);
+                offset = tracker.Update(step.world, step.world, scenario.button);
             });
             EXPECT_EQ(offset, step.expected) << scenario.name << ", step " << step_index;
             ++step_index;
@@ -216,7 +218,7 @@ TEST_F(GuiTest, DraggingKeepsTheGrabbedPointUnderTheCursor) {
         Frame([&] {
             const glm::vec2 world = camera.ScreenToWorld(static_cast<i64>(path[i].x), static_cast<i64>(path[i].y));
             if (i == 1) grabbed = world;
-            camera.Move(tracker.Update(world, ImGuiMouseButton_Middle));
+            camera.Move(tracker.Update(world, PressWorldPosition(camera, ImGuiMouseButton_Middle), ImGuiMouseButton_Middle));
         });
         if (i >= 2) {
             const glm::vec2 under_cursor = camera.ScreenToWorld(static_cast<i64>(path[i].x), static_cast<i64>(path[i].y));
@@ -224,6 +226,33 @@ TEST_F(GuiTest, DraggingKeepsTheGrabbedPointUnderTheCursor) {
             EXPECT_NEAR(under_cursor.y, grabbed.y, 1e-4f) << "step " << i;
         }
     }
+}
+
+// A slow frame reads the press with the pointer already 60 pixels on: the engine puts the click back at
+// the press (GuiPresses), and the point pressed, not the one the pointer had reached, comes under the
+// cursor in that same frame.
+TEST_F(GuiTest, DraggingGrabsThePointPressedWhenTheFrameReadsItLate) {
+    Camera camera({100, 50, 0}, 800, 600);
+    camera.SetViewSize({80, 60});
+    const glm::vec2 pressed = camera.ScreenToWorld(400, 300);
+    MouseDragTracker tracker;
+    SetMouse(ImVec2(400, 300), false, false);
+    Frame([] {});
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_MIDDLE;
+    down.button.x = 400;
+    down.button.y = 300;
+    GuiPresses presses;
+    presses.Collect(down);
+    SetMouse(ImVec2(460, 330), false, true);
+    Frame([&] {
+        presses.PlaceClicks(ImGui::GetIO());
+        camera.Move(tracker.Update(camera.ScreenToWorld(460, 330), PressWorldPosition(camera, ImGuiMouseButton_Middle), ImGuiMouseButton_Middle));
+    });
+    const glm::vec2 under_cursor = camera.ScreenToWorld(460, 330);
+    EXPECT_NEAR(under_cursor.x, pressed.x, 1e-4f);
+    EXPECT_NEAR(under_cursor.y, pressed.y, 1e-4f);
 }
 
 }  // namespace

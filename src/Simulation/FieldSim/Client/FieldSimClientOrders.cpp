@@ -11,7 +11,7 @@
 void FieldSimClient::HandleOrders() {
     if (m_keys.toggle_debug_menu) m_show_debug_menu = !m_show_debug_menu;
 
-    m_camera.Move(m_camera_drag.Update(m_camera.MouseWorldPosition(), ImGuiMouseButton_Middle));
+    m_camera.Move(m_camera_drag.Update(m_camera.MouseWorldPosition(), PressWorldPosition(m_camera, ImGuiMouseButton_Middle), ImGuiMouseButton_Middle));
 
     // Markers appear at once when Space goes down, not at the next tick.
     if (UpdateMarkerVisibility(IsShowMarkersHeld(SDL_GetKeyboardState(nullptr)), m_show_markers))

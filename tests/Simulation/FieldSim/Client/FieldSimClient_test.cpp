@@ -756,6 +756,40 @@ TEST(FieldSimClientPlayerInput, ABoxAFrontAndAClickStartWhereTheButtonWentDown) 
     });
 }
 
+// The middle button pressed at one point, the pointer at another by the frame that reads the press:
+// the view follows from the point pressed, which lies under the pointer in that frame already.
+TEST(FieldSimClientPlayerInput, AMiddleDragPansFromWhereTheButtonWentDown) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    struct Pan {
+        glm::vec2 grabbed{0.0f, 0.0f};  // the world point under the press, before the pan
+        glm::vec2 pointer{0.0f, 0.0f};  // the pixel the pointer has got to
+    };
+    auto pan = std::make_shared<Pan>();
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
+        const Camera& camera = client.GetCamera();
+        const auto [mine, c, box_half] = PlayersFirstDivision(client);
+        const glm::vec2 from = c + glm::vec2(0.0f, 20.0f), to = c + glm::vec2(10.0f, 25.0f);
+        const auto at = [&client](glm::vec2 world) { return [&client, world]() -> std::optional<glm::vec2> { return FieldPixel(client, world); }; };
+        ShowDebugMenu(script, client, false)
+            .MoveOnField(at(from), "where the pan is pressed")
+            .Wait(InputScript::GUI_LATENCY)
+            .Do([&client, &camera, pan, from, to] {
+                const glm::vec2 press = FieldPixel(client, from);
+                pan->grabbed = camera.ScreenToWorld(static_cast<i64>(press.x), static_cast<i64>(press.y));
+                pan->pointer = FieldPixel(client, to);
+            })
+            .PressMovingOn(SDL_BUTTON_MIDDLE, at(to), "where the pointer has got to")
+            .UntilWithin([] { return ImGui::GetIO().MouseDown[ImGuiMouseButton_Middle]; }, 6, std::chrono::seconds(5), "the GUI has the middle button down")
+            .Do([&camera, pan] {
+                const glm::vec2 under = camera.ScreenToWorld(static_cast<i64>(pan->pointer.x), static_cast<i64>(pan->pointer.y));
+                const float pixel = camera.GetViewSize().x / ImGui::GetIO().DisplaySize.x;
+                EXPECT_LE(glm::distance(under, pan->grabbed), pixel)
+                    << "under the pointer (" << under.x << ", " << under.y << "), pressed on (" << pan->grabbed.x << ", " << pan->grabbed.y << ")";
+            })
+            .ReleaseSeen(SDL_BUTTON_MIDDLE);
+    });
+}
+
 // The rings under the selected soldiers, as the ring pass draws them: one at each living soldier of the
 // selection, where it stands now.
 void ExpectRingsUnderTheSoldiers(const FieldSimClient& client, ecs::entity division) {
