@@ -809,6 +809,24 @@ void ExpectRingsUnderTheSoldiers(const FieldSimClient& client, ecs::entity divis
     EXPECT_EQ(misplaced, 0u) << "of " << rings.size() << " rings; the first: " << first;
 }
 
+// "Pause" in the debug menu; `paused_at` takes the tick the world stopped at.
+InputScript& PauseWithTheDebugMenu(InputScript& script, const FieldSimServer& server, std::shared_ptr<u64> paused_at) {
+    return script.ClickLabel(DEBUG_MENU_TITLE, "Pause").Do([&server, paused_at] {
+        ASSERT_TRUE(server.TestFlags(SIM_PAUSED));
+        *paused_at = server.GetTick();
+    });
+}
+
+// A front drawn 30 below the division's centre `c`, held until the division stands more than 10 away
+// from there: re-formed at once, as in deployment.
+void ReFormBelow(InputScript& script, const FieldSimClient& client, ecs::entity division, glm::vec2 c) {
+    const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
+    const Segment drawn = OnPixels(client.GetCamera(), Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
+    const ecs::registry& reg = client.GetServer().GetRegistry();
+    Drag(script, client, SDL_BUTTON_RIGHT, pixel(drawn.a), pixel(drawn.b),
+         [&reg, division, c] { return glm::distance(reg.get<Division>(division).GetCenterOfMass(), c) > 10.0f; });
+}
+
 // Paused in deployment, a drawn front moves the selected soldiers at once, before any tick: their rings
 // go with them in the same frame.
 TEST(FieldSimClientPlayerInput, APausedReFormTakesTheRingsAlong) {
@@ -817,8 +835,6 @@ TEST(FieldSimClientPlayerInput, APausedReFormTakesTheRingsAlong) {
     auto paused_at = std::make_shared<u64>(0);
     PlayBattle([&](FieldSimClient& client, InputScript& script) {
         const FieldSimServer& server = client.GetServer();
-        const ecs::registry& reg = server.GetRegistry();
-        const Camera& camera = client.GetCamera();
         const auto [division, c, box_half] = PlayersFirstDivision(client);
         mine = division;
         const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
@@ -827,17 +843,10 @@ TEST(FieldSimClientPlayerInput, APausedReFormTakesTheRingsAlong) {
         Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)),
              [&client] { return !client.GetSelectedPositions().empty(); });
         script.Do([&] { ExpectRingsUnderTheSoldiers(client, mine); });
-        ShowDebugMenu(script, client, true)
-            .ClickLabel("Debug Menu", "Pause")
-            .Do([&server, paused_at] {
-                ASSERT_TRUE(server.TestFlags(SIM_PAUSED));
-                *paused_at = server.GetTick();
-            });
+        ShowDebugMenu(script, client, true);
+        PauseWithTheDebugMenu(script, server, paused_at);
         ShowDebugMenu(script, client, false);
-        const Segment drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
-        Drag(script, client, SDL_BUTTON_RIGHT, pixel(drawn.a), pixel(drawn.b), [&reg, mine = mine, c] {
-            return glm::distance(reg.get<Division>(mine).GetCenterOfMass(), c) > 10.0f;
-        });
+        ReFormBelow(script, client, mine, c);
         script.Do([&, paused_at] {
             EXPECT_EQ(server.GetTick(), *paused_at) << "no tick has run";
             ExpectRingsUnderTheSoldiers(client, mine);
@@ -853,18 +862,13 @@ TEST(FieldSimClientPlayerInput, APausedSelectionIsRingedAtOnce) {
     auto paused_at = std::make_shared<u64>(0);
     PlayBattle([&](FieldSimClient& client, InputScript& script) {
         const FieldSimServer& server = client.GetServer();
-        const ecs::registry& reg = server.GetRegistry();
-        const Camera& camera = client.GetCamera();
         const auto [mine, c, box_half] = PlayersFirstDivision(client);
         const auto pixel = [&client](glm::vec2 world) { return FieldPixel(client, world); };
         const auto no_tick = [&server, paused_at] { EXPECT_EQ(server.GetTick(), *paused_at) << "no tick has run"; };
         const DeckEntry& card = client.GetDeck().at(0);
         const std::string card_count = std::to_string(card.alive) + "/" + std::to_string(card.total);
 
-        script.ClickLabel(DEBUG_MENU_TITLE, "Pause").Do([&server, paused_at] {
-            ASSERT_TRUE(server.TestFlags(SIM_PAUSED));
-            *paused_at = server.GetTick();
-        });
+        PauseWithTheDebugMenu(script, server, paused_at);
         ShowDebugMenu(script, client, false);
         Drag(script, client, SDL_BUTTON_LEFT, pixel(c - glm::vec2(box_half)), pixel(c + glm::vec2(box_half)),
              [&client] { return !client.GetSelectedDivisions().empty(); });
@@ -891,10 +895,7 @@ TEST(FieldSimClientPlayerInput, APausedSelectionIsRingedAtOnce) {
                 ExpectRingsUnderTheSoldiers(client, mine);
             });
 
-        const Segment drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
-        Drag(script, client, SDL_BUTTON_RIGHT, pixel(drawn.a), pixel(drawn.b), [&reg, mine = mine, c = c] {
-            return glm::distance(reg.get<Division>(mine).GetCenterOfMass(), c) > 10.0f;
-        });
+        ReFormBelow(script, client, mine, c);
         script.Do([&client, no_tick, mine = mine] {
             no_tick();
             ExpectRingsUnderTheSoldiers(client, mine);
