@@ -33,6 +33,7 @@ void SoldierBoxes::Box::Add(glm::vec2 p)
 
 void SoldierBoxes::Box::Add(const Box& other)
 {
+    if (other.IsEmpty()) return;
     Add(other.low);
     Add(other.high);
 }
@@ -114,9 +115,10 @@ void SoldierBoxes::BuildBlock(const ecs::registry& reg, const KdTree& agents, st
 
 void SoldierBoxes::Build(const ecs::registry& reg, const KdTree& agents)
 {
-    // A build of n points fills a complete tree of the least depth that holds them, halving at each
-    // median: no node at or past CapacityFor(n) is ever reached, and the battle's tree is allocated
-    // twenty times larger than its soldiers.
+    // A build of n points (the last order holds their ids) fills a complete tree of the least depth
+    // that holds them, halving at each median: no node at or past CapacityFor(n) is ever reached, and
+    // the battle's tree is allocated twenty times larger than its soldiers. A node left below it by an
+    // earlier build, which no walk reaches any longer, only widens a box.
     const std::size_t nodes = static_cast<std::size_t>(
         std::min<u64>(agents.Nodes().size(), KdTree::CapacityFor(agents.LastOrder().Ids().size())));
     const std::size_t blocks = (nodes + NODES_PER_BLOCK - 1) / NODES_PER_BLOCK;

@@ -27,7 +27,7 @@ public:
         glm::vec2 high{-std::numeric_limits<float>::infinity()};
 
         void Add(glm::vec2 p);
-        void Add(const Box& other);
+        void Add(const Box& other); // an empty one adds nothing
         bool IsEmpty() const { return !(low.x <= high.x && low.y <= high.y); }
         // Squared distance between the nearest points of the two boxes (0 where they touch or overlap).
         float GapSquared(const Box& other) const;
