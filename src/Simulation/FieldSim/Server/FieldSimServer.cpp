@@ -113,8 +113,8 @@ void FieldSimServer::Init(std::vector<ArmyBuilder> armies, const MapProceduralBu
 
 SimContext FieldSimServer::MakeContext()
 {
-    return SimContext{m_module,         m_registry,       m_cmds,     m_map,  m_sound_cmds, m_dead_agents,
-                      m_agents_tree,    m_divisions_tree, m_nav_grid, m_tick, TICK_S};
+    return SimContext{m_module,         m_registry,       m_cmds,          m_map,      m_sound_cmds, m_dead_agents,
+                      m_agents_tree,    m_divisions_tree, m_soldier_boxes, m_nav_grid, m_tick,       TICK_S};
 }
 
 void FieldSimServer::Step()

@@ -32,6 +32,7 @@
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
 #include "Simulation/FieldSim/Server/SimFlags.h"
+#include "Simulation/FieldSim/Server/SoldierBoxes.h"
 #include "Simulation/FieldSim/Server/StepHook.h"
 #include "Simulation/FieldSim/Server/Systems/AI.h"
 #include "Simulation/FieldSim/Server/Systems/AgentRender.h"
@@ -171,6 +172,7 @@ private:
     ecs::registry m_registry;
     KdTree m_agents_tree{TREE_SIZE};     // points collected by the health system, built at the tick's start
     KdTree m_divisions_tree{TREE_SIZE};  // filled and built by the tick
+    SoldierBoxes m_soldier_boxes;        // around the agents tree's soldiers, for the army AIs' looks
     NavGrid m_nav_grid{glm::ivec2(0, 0), 128};
     FieldMap m_map;
     std::vector<ecs::entity> m_dead_agents;

@@ -11,6 +11,7 @@ class SimCommandManager;
 class FieldMap;
 class KdTree;
 class NavGrid;
+class SoldierBoxes;
 struct SoundCommand;
 
 struct SimContext {
@@ -22,6 +23,7 @@ struct SimContext {
     std::vector<ecs::entity>& dead_agents;    // agents killed in this tick
     KdTree& agents_tree;                      // {x, y, agent} of the agents alive at the end of the previous tick
     KdTree& divisions_tree;                   // {x, y, division} at the centres of mass of the living divisions
+    SoldierBoxes& soldier_boxes;              // boxes of agents_tree's soldiers, built when first asked
     NavGrid& nav_grid;                        // the occupancy grid
     u64 tick;                                 // the tick being run
     float dt;                                 // tick length in seconds, 1/30

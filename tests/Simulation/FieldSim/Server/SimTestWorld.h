@@ -15,6 +15,7 @@
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
 #include "Simulation/FieldSim/Server/SimulationStorages.h"
+#include "Simulation/FieldSim/Server/SoldierBoxes.h"
 
 struct SimTestWorld {
     explicit SimTestWorld(u32 grid_width = 100, u32 grid_height = 100, u64 tree_size = 1 << 16)
@@ -25,8 +26,8 @@ struct SimTestWorld {
 
     SimContext Context(u64 tick = 0)
     {
-        return SimContext{module, reg, cmds, map, sound_cmds, dead_agents, agents_tree, divisions_tree, nav_grid, tick,
-                          1.0f / 30.0f};
+        return SimContext{module,         reg,          cmds,     map,  sound_cmds, dead_agents, agents_tree,
+                          divisions_tree, soldier_boxes, nav_grid, tick, 1.0f / 30.0f};
     }
 
     // An agent's body: position, physics, collider and health (hp below 1 is dead).
@@ -63,6 +64,7 @@ struct SimTestWorld {
     std::vector<ecs::entity> dead_agents;
     KdTree agents_tree;
     KdTree divisions_tree;
+    SoldierBoxes soldier_boxes;
     NavGrid nav_grid;
 };
 

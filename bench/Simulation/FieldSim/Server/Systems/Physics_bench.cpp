@@ -17,6 +17,7 @@
 #include "Simulation/FieldSim/Server/NavGrid.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
 #include "Simulation/FieldSim/Server/SimulationStorages.h"
+#include "Simulation/FieldSim/Server/SoldierBoxes.h"
 #include "Simulation/FieldSim/Server/Systems/Physics.h"
 
 namespace {
@@ -59,7 +60,8 @@ void BM_PhysicsStep(benchmark::State& state)
     }
 
     systems::Physics physics;
-    SimContext ctx{module, reg, cmds, map, sounds, dead, agents_tree, divisions_tree, grid, 0, 1.0f / 30.0f};
+    SoldierBoxes soldier_boxes;
+    SimContext ctx{module, reg, cmds, map, sounds, dead, agents_tree, divisions_tree, soldier_boxes, grid, 0, 1.0f / 30.0f};
     for (auto _ : state) {
         state.PauseTiming();
         for (std::size_t i = 0; i < es.size(); ++i) {

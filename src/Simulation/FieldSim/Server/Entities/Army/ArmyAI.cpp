@@ -10,6 +10,7 @@
 #include "Simulation/FieldSim/Server/SimCommand.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
+#include "Simulation/FieldSim/Server/SoldierBoxes.h"
 
 bool ArmyAI::IsPlanDue(u64 tick) const
 {
@@ -136,16 +137,30 @@ ecs::entity ArmyAI::NearestEnemyDivision(SimContext& ctx, ecs::entity self, cons
 
 ecs::entity ArmyAI::DivisionOfNearestEnemySoldier(SimContext& ctx, const Division& division, float radius)
 {
+    const std::vector<ecs::entity>& agents = division.GetAgents();
+    const auto living = [&](i32 i) -> const component::position* {
+        const ecs::entity agent = agents[static_cast<std::size_t>(i)];
+        if (ctx.reg.get<component::Health>(agent).IsDead()) return nullptr; // the counters lag a few ticks
+        return &ctx.reg.get<component::position>(agent);
+    };
+    // Most looks find nobody: the boxes of the enemies near the division's own box, and for each soldier
+    // the nearest of them, spare the walks that could find no one.
+    SoldierBoxes::Box own;
+    for (i32 i = 0; i < division.GetAliveCount(); ++i)
+        if (const component::position* p = living(i)) own.Add({p->x, p->y});
+    std::vector<SoldierBoxes::Box> enemies;
+    ctx.soldier_boxes.EnemiesNear(ctx.reg, ctx.agents_tree, division.GetTeam(), own, radius, enemies);
+    if (enemies.empty()) return ecs::null;
+
     // Each soldier asks the agents tree only within the nearest distance found so far, so once an
     // enemy stands close the remaining queries are small.
     float reach = radius;
     ecs::entity best = ecs::null;
-    const std::vector<ecs::entity>& agents = division.GetAgents();
     for (i32 i = 0; i < division.GetAliveCount(); ++i) {
-        const ecs::entity agent = agents[static_cast<std::size_t>(i)];
-        if (ctx.reg.get<component::Health>(agent).IsDead()) continue; // the counters lag a few ticks
-        const auto& p = ctx.reg.get<component::position>(agent);
-        const glm::vec2 at(p.x, p.y);
+        const component::position* p = living(i);
+        if (p == nullptr) continue;
+        const glm::vec2 at(p->x, p->y);
+        if (SoldierBoxes::Clearance(enemies, at) >= reach) continue;
         ctx.agents_tree.QueryRadius(at, reach, [&](const KdTree::node& n) {
             const ecs::entity other = static_cast<ecs::entity>(n.id);
             const auto& team = ctx.reg.get<component::Team>(other);

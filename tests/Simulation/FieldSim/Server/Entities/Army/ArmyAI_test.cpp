@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -418,6 +419,41 @@ TEST_F(ArmyAITest, SendsAnIdleDivisionAgainstTheDivisionOfTheNearestEnemySoldier
         EXPECT_EQ(attacks.back().id, own) << c.what;
         EXPECT_EQ(attacks.back().target, others[static_cast<std::size_t>(c.target)]) << c.what;
     }
+}
+
+// The look spares the walks its soldiers' boxes rule out, and only those: an enemy column set all round
+// ours, near and just beyond the reach, is the target exactly when one of its soldiers stands within
+// IDLE_REACH of one of ours.
+TEST_F(ArmyAITest, AnIdleDivisionFindsEveryEnemySoldierWithinReachAllRound)
+{
+    int ordered = 0, left = 0;
+    for (int heading = 0; heading < 16; ++heading) {
+        const float angle = static_cast<float>(heading) * 0.3927f; // 22.5 degrees
+        for (const float distance : {33.0f, 37.0f, 38.5f, 40.0f, 44.0f}) {
+            world.reg = ecs::registry();
+            ReserveSimulationStorages(world.reg);
+            const std::size_t before = Pushed<SimCommandDivisionAttack>().size();
+            const ecs::entity own = Column({0, 0}, 0, 10);
+            AddArmy({own}, 0, Segment({-1, 0}, {1, 0}));
+            const glm::vec2 at = world.reg.get<Division>(own).GetCenterOfMass() +
+                                 distance * glm::vec2(std::cos(angle), std::sin(angle));
+            const ecs::entity other = Column(at, 1, 10, heading % 2 == 0);
+            const float gap = SoldierGap(own, other);
+            if (CentreGap(own, other) < ArmyAI::ATTACK_RADIUS || std::abs(gap - ArmyAI::IDLE_REACH) < 1e-3f) continue;
+            Tick(1);
+            Tick(2);
+            const bool within = gap < ArmyAI::IDLE_REACH;
+            (within ? ordered : left) += 1;
+            const std::vector<SimCommandDivisionAttack> attacks = Pushed<SimCommandDivisionAttack>();
+            ASSERT_EQ(attacks.size(), before + (within ? 1 : 0)) << "heading " << heading << ", gap " << gap;
+            if (within) {
+                EXPECT_EQ(attacks.back().target, other) << "heading " << heading << ", gap " << gap;
+            }
+        }
+    }
+    // Both sides of the reach were tried, often.
+    EXPECT_GT(ordered, 15);
+    EXPECT_GT(left, 15);
 }
 
 // The centre rule comes first: an enemy division whose centre lies within 20 is the target even when
