@@ -208,6 +208,9 @@ void FieldSimServer::Render(const Camera& camera)
     Renderers& r = GetRenderers();
     SimContext ctx = MakeContext();
 
+    // A flat map lies behind everything: drawn first, it covers the field without a depth test.
+    const bool map_first = TestFlags(DRAW_MAP) && m_map.IsFlatFor(camera);
+    if (map_first) m_map.DrawFirst(m_module, camera, r.sprites);
     if (TestFlags(DRAW_GRID)) m_nav_grid.DrawDebug(r.lines, r.quads);
     if (TestFlags(DRAW_SPRITES)) m_agent_render.Draw(ctx, r.sprites, camera);
     if (TestFlags(DRAW_HITBOX)) m_physics.DrawHitboxes(m_registry, r.circles, camera);
@@ -216,7 +219,7 @@ void FieldSimServer::Render(const Camera& camera)
     if (TestFlags(DRAW_ARMY))
         for (ecs::entity e : m_registry.view<Army>()) m_registry.get<Army>(e).DebugDraw(r.lines);
     if (TestFlags(DRAW_PROJECTILES)) m_projectiles.Draw(m_module, camera, r.sprites);
-    if (TestFlags(DRAW_MAP)) m_map.Draw(m_module, camera, r.sprites);
+    if (TestFlags(DRAW_MAP) && !map_first) m_map.Draw(m_module, camera, r.sprites);
     if (TestFlags(DRAW_FORCES)) m_physics.DrawForces(m_registry, r.lines, r.arrows, camera);
     if (TestFlags(DRAW_DIVISION_SOUNDS)) m_division_sounds.Draw(ctx, r.circles, camera);
     if (TestFlags(SIM_DEPLOYMENT))

@@ -288,4 +288,41 @@ TEST_F(VanillaBattle, EveryDebugLayerDrawsWithoutAnErrorLine)
     EXPECT_LT(background, static_cast<long>(pixels.size() / 10)) << "the map covers the window";
 }
 
+// From a middle distance the ground is drawn before the soldiers and without a depth test: every pixel
+// a soldier covers with the map off shows that soldier with the map on, and the rest shows the ground.
+TEST_F(VanillaBattle, SoldiersShowOverTheGroundFromAMiddleDistance)
+{
+    InitBattle();
+    for (int i = 0; i < 5; ++i) server->Step();
+    const glm::vec2 mid = Reg().get<Army>(*Reg().view<Army>().begin()).GetFront().Midpoint();
+    auto picture = [&](float pixels_per_tile, u64 layers) {
+        Camera camera({0.0f, 0.0f, 0.0f}, float(WIDTH), float(HEIGHT));
+        camera.SetViewSize(glm::vec2(float(WIDTH), float(HEIGHT)) / pixels_per_tile);
+        camera.CenterOn(mid);
+        server->ClearFlags(DRAW_SPRITES | DRAW_PROJECTILES | DRAW_MAP);
+        server->SetFlags(layers);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        server->Render(camera);
+        return ReadAll();
+    };
+    for (const float pixels_per_tile : {3.0f, 6.0f, 12.0f}) {
+        SCOPED_TRACE(::testing::Message() << pixels_per_tile << " px per tile");
+        const std::vector<u32> soldiers = picture(pixels_per_tile, DRAW_SPRITES);
+        const std::vector<u32> both = picture(pixels_per_tile, DRAW_SPRITES | DRAW_MAP);
+        long covered = 0, hidden = 0, bare = 0;
+        for (std::size_t i = 0; i < soldiers.size(); ++i) {
+            if (soldiers[i] == 0xFF000000u) {
+                bare += both[i] == 0xFF000000u ? 1 : 0;
+                continue;
+            }
+            ++covered;
+            hidden += both[i] != soldiers[i] ? 1 : 0;
+        }
+        EXPECT_GT(covered, 100) << "soldiers in view";
+        EXPECT_EQ(hidden, 0) << "of " << covered << " soldier pixels";
+        EXPECT_EQ(bare, 0) << "the ground covers the rest";
+    }
+}
+
 } // namespace

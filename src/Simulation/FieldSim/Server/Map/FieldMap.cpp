@@ -88,6 +88,21 @@ TileRect FieldMap::GetVisibleTileRect(float x, float y, float w, float h)
 
 void FieldMap::Draw(const Module&, const Camera& camera, SpriteRenderer& renderer)
 {
+    Draw(camera, renderer, false);
+}
+
+void FieldMap::DrawFirst(const Module&, const Camera& camera, SpriteRenderer& renderer)
+{
+    Draw(camera, renderer, true);
+}
+
+bool FieldMap::IsFlatFor(const Camera& camera) const
+{
+    return HasTiles() && PixelsPerTile(camera.GetViewport(), camera.GetViewSize()) < TILE_BY_TILE_PIXELS_PER_TILE;
+}
+
+void FieldMap::Draw(const Camera& camera, SpriteRenderer& renderer, bool first)
+{
     const glm::vec3 position = camera.GetPosition();
     const glm::vec2 view = camera.GetViewSize();
     const TileRect rect = GetVisibleTileRect(position.x, position.y, view.x, view.y);
@@ -101,7 +116,7 @@ void FieldMap::Draw(const Module&, const Camera& camera, SpriteRenderer& rendere
     }
     if (HasTiles() && pixels_per_tile < TILE_BY_TILE_PIXELS_PER_TILE) {
         if (!m_ground) m_ground = std::make_unique<MapGround>();
-        m_ground->Draw(*this, camera, rect, *m_sheet_renderer);
+        m_ground->Draw(*this, camera, rect, !first);
         return;
     }
     DrawBatch(camera, rect, renderer);

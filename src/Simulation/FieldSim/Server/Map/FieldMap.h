@@ -111,6 +111,13 @@ public:
     // draws the overview's chunks in view once it is there. The module is where the sheets came from;
     // everything needed is already held here.
     void Draw(const Module& module, const Camera& camera, SpriteRenderer& renderer);
+    // Whether this camera sees the map as one flat picture behind everything (the ground chunks or the
+    // overview), not tile by tile among the soldiers and objects.
+    bool IsFlatFor(const Camera& camera) const;
+    // Draws the map as Draw does, for a caller that draws it before anything else of the frame: the
+    // ground then covers the field without a depth test, which costs a software rasteriser a read of
+    // the depth buffer for every pixel it fills.
+    void DrawFirst(const Module& module, const Camera& camera, SpriteRenderer& renderer);
 
     // The rectangle the batch was last built for, and the batch (null before the first close Draw).
     TileRect GetVisibleRect() const { return m_visible; }
@@ -121,6 +128,7 @@ public:
     const MapGround* GetGround() const { return m_ground.get(); }
 
 private:
+    void Draw(const Camera& camera, SpriteRenderer& renderer, bool first);
     void DrawOverview(const Camera& camera, TileRect rect);
     void DrawBatch(const Camera& camera, TileRect rect, SpriteRenderer& renderer);
 

@@ -1,7 +1,7 @@
 #pragma once
-// The quads through which the map's baked chunks (the overview's, the ground's) reach the screen: one
-// sprite per chunk in view, spanning exactly its tiles so that neighbouring chunks meet on shared
-// edges, each drawn with its own texture as a one-frame sheet. Main thread, GL context current.
+// The quads through which the overview's baked chunks reach the screen: one sprite per chunk in view,
+// spanning exactly its tiles so that neighbouring chunks meet on shared edges, each drawn with its own
+// texture as a one-frame sheet. Main thread, GL context current.
 #include <functional>
 #include <vector>
 

@@ -1,7 +1,5 @@
 #include "Simulation/FieldSim/Server/Map/MapGround.h"
 
-#include <glad/gl.h>
-
 #include <algorithm>
 #include <cstddef>
 
@@ -10,7 +8,7 @@
 
 namespace {
 
-// Chunks held at most before those out of view go (a texture of 1 MiB each): twice what a screen of
+// Chunks held at most before those out of view go (1 MiB of texels each): twice what a screen of
 // 1920 × 1080 pixels shows at any scale, so that panning back and forth bakes nothing again.
 constexpr i32 MAX_HELD_CHUNKS = 48;
 
@@ -28,25 +26,19 @@ i32 GroundTexelsPerTile(float pixels_per_tile)
     return texels;
 }
 
-MapGround::~MapGround()
-{
-    DropChunksOutside({});
-}
-
 i32 MapGround::GetChunkCount() const
 {
-    return static_cast<i32>(std::count_if(m_textures.begin(), m_textures.end(), [](u32 id) { return id != 0; }));
+    return static_cast<i32>(
+        std::count_if(m_chunks.begin(), m_chunks.end(), [](const std::vector<u32>& texels) { return !texels.empty(); }));
 }
 
 void MapGround::DropChunksOutside(ChunkRange keep)
 {
     const i32 columns = m_all.cx1 - m_all.cx0;
-    for (std::size_t i = 0; i < m_textures.size(); ++i) {
+    for (std::size_t i = 0; i < m_chunks.size(); ++i) {
         const i32 cx = static_cast<i32>(i) % std::max(columns, 1);
         const i32 cy = static_cast<i32>(i) / std::max(columns, 1);
-        if (m_textures[i] == 0 || Holds(keep, cx, cy)) continue;
-        glDeleteTextures(1, &m_textures[i]);
-        m_textures[i] = 0;
+        if (!Holds(keep, cx, cy)) std::vector<u32>().swap(m_chunks[i]);
     }
 }
 
@@ -62,20 +54,21 @@ void MapGround::SetScale(const FieldMap& map, i32 texels_per_tile)
     m_texels_per_tile = texels_per_tile;
     m_blocks.emplace(m_sheets, texels_per_tile);
     m_all = AllChunks(map.GetSize(), GroundChunkTiles(texels_per_tile));
-    m_textures.assign(static_cast<std::size_t>(m_all.Count()), 0u);
+    m_chunks.assign(static_cast<std::size_t>(m_all.Count()), {});
+    m_atlas.Forget();
     m_filled = false;
 }
 
-u32 MapGround::Chunk(const FieldMap& map, i32 cx, i32 cy)
+const std::vector<u32>& MapGround::Chunk(const FieldMap& map, i32 cx, i32 cy)
 {
-    if (!Holds(m_all, cx, cy)) return 0;
-    u32& id = m_textures[static_cast<std::size_t>(cx + cy * (m_all.cx1 - m_all.cx0))];
-    // A texel covers one to two pixels: magnified only, level 0 is all there is.
-    if (id == 0) id = UploadChunkTexture(GroundChunkTexels(map, m_layers, *m_blocks, cx, cy), GROUND_CHUNK_TEXELS, 0);
-    return id;
+    static const std::vector<u32> none;
+    if (!Holds(m_all, cx, cy)) return none;
+    std::vector<u32>& texels = m_chunks[static_cast<std::size_t>(cx + cy * (m_all.cx1 - m_all.cx0))];
+    if (texels.empty()) texels = GroundChunkTexels(map, m_layers, *m_blocks, cx, cy);
+    return texels;
 }
 
-void MapGround::Draw(const FieldMap& map, const Camera& camera, TileRect rect, SheetSpriteRenderer& renderer)
+void MapGround::Draw(const FieldMap& map, const Camera& camera, TileRect rect, bool depth_test)
 {
     SetScale(map, GroundTexelsPerTile(PixelsPerTile(camera.GetViewport(), camera.GetViewSize())));
     const i32 chunk_tiles = GroundChunkTiles(m_texels_per_tile);
@@ -84,7 +77,8 @@ void MapGround::Draw(const FieldMap& map, const Camera& camera, TileRect rect, S
         m_drawn = chunks;
         m_filled = true;
         if (GetChunkCount() + chunks.Count() > MAX_HELD_CHUNKS) DropChunksOutside(chunks);
-        m_quads.Fill(chunks, chunk_tiles, [&](i32 cx, i32 cy) { return Chunk(map, cx, cy); });
+        m_atlas.Hold(chunks, GROUND_CHUNK_TEXELS,
+                     [&](i32 cx, i32 cy) -> const std::vector<u32>& { return Chunk(map, cx, cy); });
     }
-    m_quads.Draw(camera.GetViewProjection(), GROUND_CHUNK_TEXELS, renderer);
+    m_atlas.Draw(camera.GetViewProjection(), map.GetSize(), chunk_tiles, depth_test);
 }

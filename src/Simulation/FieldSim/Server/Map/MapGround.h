@@ -3,7 +3,8 @@
 // of a few texels per tile with the objects laid in (MapGroundImage.h), as many texels per tile as the
 // largest power of two that a tile's pixels hold (up to the sheets' sixteen), so that each pixel costs
 // about one texel. A chunk is baked when it first comes into view at its scale and kept while it may
-// come back. As from afar, the soldiers are drawn over the objects: the chunks have no depth.
+// come back; those in view are drawn through one texture (MapGroundAtlas.h). As from afar, the soldiers
+// are drawn over the objects: the chunks have no depth.
 //
 // Main thread, GL context current; nothing is created before the first Draw.
 #include <optional>
@@ -11,12 +12,11 @@
 
 #include "Engine/Types.h"
 #include "Simulation/FieldSim/Server/Map/FieldMap.h"
-#include "Simulation/FieldSim/Server/Map/MapChunkQuads.h"
+#include "Simulation/FieldSim/Server/Map/MapGroundAtlas.h"
 #include "Simulation/FieldSim/Server/Map/MapGroundImage.h"
 #include "Simulation/FieldSim/Server/Map/MapOverviewImage.h"
 
 class Camera;
-class SheetSpriteRenderer;
 
 // From this many pixels per tile on, the tiles are drawn one by one: the closest views, where the
 // soldiers stand among the trees in their depth order.
@@ -29,13 +29,13 @@ i32 GroundTexelsPerTile(float pixels_per_tile);
 class MapGround {
 public:
     MapGround() = default;
-    ~MapGround();
     MapGround(const MapGround&) = delete;
     MapGround& operator=(const MapGround&) = delete;
 
     // Draws the chunks holding tiles of rect at the camera's scale, baking those not held yet. The
-    // quads lie at the tiles' depth, behind everything else.
-    void Draw(const FieldMap& map, const Camera& camera, TileRect rect, SheetSpriteRenderer& renderer);
+    // ground lies at the tiles' depth, behind everything else; without the depth test it covers what
+    // was drawn before it.
+    void Draw(const FieldMap& map, const Camera& camera, TileRect rect, bool depth_test);
 
     // Texels per tile of the chunks held (0 before the first draw), and how many are held.
     i32 GetTexelsPerTile() const { return m_texels_per_tile; }
@@ -43,7 +43,8 @@ public:
 
 private:
     void SetScale(const FieldMap& map, i32 texels_per_tile);
-    u32 Chunk(const FieldMap& map, i32 cx, i32 cy);
+    // Chunk (cx, cy)'s texels, baked on the first call (none outside the map's chunks).
+    const std::vector<u32>& Chunk(const FieldMap& map, i32 cx, i32 cy);
     void DropChunksOutside(ChunkRange keep);
 
     MapSheetImages m_sheets;
@@ -52,8 +53,8 @@ private:
     i32 m_texels_per_tile = 0;
     std::optional<GroundSheets> m_blocks;  // for the scale in use (none before the first draw)
     ChunkRange m_all;                   // every chunk of the map at that scale
-    std::vector<u32> m_textures;        // chunk (cx, cy) at cx + cy × columns; 0 = not baked
+    std::vector<std::vector<u32>> m_chunks;  // chunk (cx, cy)'s texels at cx + cy × columns; none = not baked
     ChunkRange m_drawn;
     bool m_filled = false;
-    MapChunkQuads m_quads;
+    MapGroundAtlas m_atlas;
 };

@@ -303,13 +303,18 @@ TEST_F(MapOverviewPictureTest, FromAfarTheColoursAreTheSpritesOnAverage) {
 
 // Panning by fractions of a tile and by whole chunks, then zooming out from the ground chunks' nearest
 // scale level by level: every frame the same colours as the sprites, and no tile of the field missing
-// where chunks meet.
+// where chunks meet. The pan across the whole field and back brings each ground chunk into a place of
+// the view's texture that another chunk held before.
 TEST_F(MapOverviewPictureTest, PanningAndZoomingLeavesNoHoleOrSeam) {
     FieldMap map = SolidField(7);
     std::vector<ViewCase> frames;
     for (int i = 0; i < 8; ++i) {
         frames.push_back({1.6f, {236.0f + 4.37f * i, 200.0f + 8.71f * i}});
         frames.push_back({5.0f, {120.0f + 1.37f * i, 100.0f + 2.71f * i}});  // across ground chunks at x = 128
+    }
+    for (int i = 0; i <= 16; ++i) {
+        const float across = static_cast<float>(i <= 8 ? i : 16 - i);
+        frames.push_back({5.0f, {10.3f + 61.0f * across, 100.0f + 21.0f * across}});
     }
     for (float ppt = 23.9f; ppt > 0.2f; ppt *= 0.63f) frames.push_back({ppt, {255.5f - 128.0f / ppt, 255.5f - 128.0f / ppt}});
     for (const ViewCase& v : frames) ExpectSameColoursFromAfar(map, v);
