@@ -1,6 +1,8 @@
 #include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 
+#include <algorithm>
 #include <cmath>
+#include <variant>
 #include <vector>
 
 #include "Simulation/FieldSim/Server/Components.h"
@@ -42,14 +44,20 @@ bool ArmyAI::TakeAttackTry(ecs::entity division, u64 tick)
 void ArmyAI::Update(SimContext& ctx, ecs::entity army_entity, Army& army)
 {
     if (army.IsDead()) return;
-    if (army.HasFreeDivision(ctx) && (IsPlanDue(ctx.tick) || IsIdlePlanDue(ctx, army))) {
-        Plan(ctx, army_entity, army);
-        return;
+    if (army.HasFreeDivision(ctx)) {
+        if (IsPlanDue(ctx.tick)) {
+            Plan(ctx, army_entity, army, false);
+            return;
+        }
+        if (IsIdlePlanDue(ctx, army)) {
+            Plan(ctx, army_entity, army, true);
+            return;
+        }
     }
     OrderLocalAttacks(ctx, army);
 }
 
-void ArmyAI::Plan(SimContext& ctx, ecs::entity army_entity, Army& army)
+void ArmyAI::Plan(SimContext& ctx, ecs::entity army_entity, Army& army, bool turn_and_march)
 {
     const ecs::entity enemy = army.FindClosestEnemyArmy(ctx, army_entity);
     if (enemy != ecs::null) {
@@ -60,7 +68,8 @@ void ArmyAI::Plan(SimContext& ctx, ecs::entity army_entity, Army& army)
         if (!other.HasLivingDivisionWithin(ctx, target, ATTACK_RADIUS))
             target = other.NearestLivingDivision(ctx, army.GetCenter());
         if (army.NeedsToTurn(target, FACING_COS)) {
-            army.Reform(ctx, army.GetFacingSegment(target, army.GetFrontWidth(ctx)));
+            const Segment facing = army.GetFacingSegment(target, army.GetFrontWidth(ctx));
+            army.Reform(ctx, turn_and_march ? facing.Translated(target - facing.Midpoint()) : facing);
         } else {
             army.MoveTo(ctx, target);
         }
@@ -70,6 +79,7 @@ void ArmyAI::Plan(SimContext& ctx, ecs::entity army_entity, Army& army)
 
 void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
 {
+    const bool ranged_only = OnlyRangedLeft(ctx, army);
     for (const ecs::entity d : army.GetDivisions()) {
         const Division& division = ctx.reg.get<Division>(d);
         const DivisionStatus status = division.GetAI().GetStatus();
@@ -83,7 +93,9 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
         if (!IsFree(status)) continue;
         if (!TakeAttackTry(d, ctx.tick)) continue;
 
-        ecs::entity target = NearestEnemyDivision(ctx, d, division);
+        const float reach = ranged_only && status == DivisionStatus::MOVING ? std::max(ATTACK_RADIUS, RangeOf(division))
+                                                                            : ATTACK_RADIUS;
+        ecs::entity target = NearestEnemyDivision(ctx, d, division, reach);
         // A division on the march looks only at enemy centres (and at a stall beside the enemy): turned
         // on every enemy soldier near its way, the army's divisions spent themselves on the remnants in
         // their path, and in the "1v1" on a field of 400 the archers of both sides were left shooting
@@ -113,18 +125,33 @@ bool ArmyAI::RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& d
     return true;
 }
 
-ecs::entity ArmyAI::NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division)
+bool ArmyAI::OnlyRangedLeft(SimContext& ctx, const Army& army)
+{
+    for (const ecs::entity d : army.GetDivisions()) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (!division.IsDead() && RangeOf(division) == 0.0f) return false;
+    }
+    return true;
+}
+
+float ArmyAI::RangeOf(const Division& division)
+{
+    const auto* ranged = std::get_if<DivisionArcherAI>(&division.GetAI().AsVariant());
+    return ranged != nullptr ? ranged->m_range : 0.0f;
+}
+
+ecs::entity ArmyAI::NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division, float radius)
 {
     const glm::vec2 centre = division.GetCenterOfMass();
     ecs::entity best = ecs::null;
     float best_distance_sq = 0.0f;
-    ctx.divisions_tree.QueryRadius(centre, ATTACK_RADIUS, [&](const KdTree::node& n) {
+    ctx.divisions_tree.QueryRadius(centre, radius, [&](const KdTree::node& n) {
         const ecs::entity other = static_cast<ecs::entity>(n.id);
         if (other == self) return;
         const float dx = n.x - centre.x;
         const float dy = n.y - centre.y;
         const float distance_sq = dx * dx + dy * dy;
-        if (!(distance_sq < ATTACK_RADIUS * ATTACK_RADIUS)) return;
+        if (!(distance_sq < radius * radius)) return;
         const Division* enemy = ctx.reg.try_get<Division>(other);
         if (enemy == nullptr || enemy->IsDead() || enemy->GetTeam() == division.GetTeam()) return;
         if (best == ecs::null || distance_sq < best_distance_sq) {

@@ -3,15 +3,17 @@
 // most once per PLAN_INTERVAL + 1 ticks, or once per IDLE_PLAN_INTERVAL + 1 while the whole army
 // stands idle out of reach of the enemy: it turns the front towards the nearest enemy army, or,
 // already facing it, marches the army onto it (onto its centre, or onto its division nearest to this
-// army when no division stands within ATTACK_RADIUS of that centre); the free divisions follow,
-// those busy with an enemy keep fighting. A busy division never holds the plan back, so one long
-// fight or volley cannot leave the rest of the army standing idle beside the enemy. In every other
-// tick it sends each free division against the nearest enemy division whose centre lies within
-// ATTACK_RADIUS of its own or, when there is none and the division stands idle, against the division
-// of the enemy soldier nearest to any of its soldiers within IDLE_REACH, trying each division at most
-// once per ATTACK_INTERVAL ticks; and a division on the march, or busy with a target, that has stood
-// beside the enemy without a blow for STALL_TICKS against the division of the nearest enemy soldier.
-// It acts only through orders on the command queue.
+// army when no division stands within ATTACK_RADIUS of that centre); standing idle out of reach, it
+// turns and marches at once. The free divisions follow, those busy with an enemy keep fighting. A
+// busy division never holds the plan back, so one long fight or volley cannot leave the rest of the
+// army standing idle beside the enemy. In every other tick it sends each free division against the
+// nearest enemy division whose centre lies within ATTACK_RADIUS of its own (within its weapon's
+// range, when longer, for a ranged division on the march in an army left with ranged divisions only)
+// or, when there is none and the division stands idle, against the division of the enemy soldier
+// nearest to any of its soldiers within IDLE_REACH, trying each division at most once per
+// ATTACK_INTERVAL ticks; and a division on the march, or busy with a target, that has stood beside
+// the enemy without a blow for STALL_TICKS against the division of the nearest enemy soldier. It
+// acts only through orders on the command queue.
 #include <unordered_map>
 
 #include "ECS/Entity.h"
@@ -62,7 +64,11 @@ public:
     const std::unordered_map<ecs::entity, u64>& GetLastAttackOrders() const { return m_last_attack_order; }
 
 private:
-    void Plan(SimContext& ctx, ecs::entity army_entity, Army& army);
+    // Turns the army towards the enemy or marches it onto him. With `turn_and_march`, an army that has
+    // to turn re-forms facing him on a front already moved onto him: standing idle out of reach, the
+    // last divisions of an army turned, waited the IDLE_PLAN_INTERVAL and only then set off, some 240
+    // ticks more of a lull of over 2,000 with nobody fighting.
+    void Plan(SimContext& ctx, ecs::entity army_entity, Army& army, bool turn_and_march);
     void OrderLocalAttacks(SimContext& ctx, const Army& army);
     // On the march or busy with a target, yet not fighting beside the enemy: see STALL_TICKS. Whether
     // it sent the division against the enemy. A division's machine waits for its soldiers to form or
@@ -73,9 +79,18 @@ private:
     // there a few strides from the enemy, still marching towards a goal beyond him, for up to 700
     // ticks without a blow.
     bool RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division);
+    // Whether every living division of the army fights at range. Marched onto the enemy, such an army
+    // was sent against him only once his centre lay within ATTACK_RADIUS: the computer's last archers
+    // (range 32) and slingers walked up to a dozen units past the point from which they could shoot,
+    // each time they went after the next of the enemy's last divisions. With that and the turn and
+    // march at once, the longest lull with nobody fighting in the "1v1" on the full map, the player
+    // passive, fell from 2,080 and 2,270 ticks to at most 350.
+    static bool OnlyRangedLeft(SimContext& ctx, const Army& army);
+    // The weapon range of a ranged division; 0 for any other.
+    static float RangeOf(const Division& division);
     // The living enemy division whose centre of mass lies nearest to the division's, strictly within
-    // ATTACK_RADIUS (the first reported on a tie); null when none.
-    static ecs::entity NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division);
+    // `radius` (the first reported on a tie); null when none.
+    static ecs::entity NearestEnemyDivision(SimContext& ctx, ecs::entity self, const Division& division, float radius);
     // The division of the living enemy soldier nearest to one of the division's living soldiers,
     // strictly within `radius`; null when none. A division's centre says little about where its
     // soldiers stand: a column 20 deep, or two divisions meeting flank to flank, has enemies within

@@ -133,6 +133,24 @@ protected:
         std::get<DivisionInfantryAI>(world.reg.get<Division>(division).GetAI().AsVariant()).m_state = state;
     }
 
+    // Ticks on from tick 2 to 1002, after a plan at tick 1, until the army plans again; the tick of that
+    // plan, or 0.
+    u64 TickUntilReplanned(ecs::entity army)
+    {
+        for (u64 t = 2; t <= 1002; ++t) {
+            Tick(t);
+            if (AI(army).GetLastPlanTick() != 1u) return AI(army).GetLastPlanTick();
+        }
+        return 0;
+    }
+
+    void MakeRanged(ecs::entity division, float range, DivisionArcherAI::State state)
+    {
+        DivisionArcherAI ranged(range);
+        ranged.m_state = state;
+        world.reg.get<Division>(division).GetAI() = ranged;
+    }
+
     const ArmyAI& AI(ecs::entity army) const { return world.reg.get<ArmyAI>(army); }
 
     SoundBank sounds;
@@ -187,12 +205,45 @@ TEST_F(ArmyAITest, PlansAgainSoonWhileTheWholeArmyStandsIdleOutOfReach)
         Tick(1);
         ASSERT_EQ(AI(army).GetLastPlanTick(), 1u) << c.what;
         SetState(second, c.second);
-        u64 replanned = 0;
-        for (u64 t = 2; t <= 1002 && replanned == 0; ++t) {
-            Tick(t);
-            if (AI(army).GetLastPlanTick() != 1u) replanned = AI(army).GetLastPlanTick();
-        }
-        EXPECT_EQ(replanned, c.replanned) << c.what;
+        EXPECT_EQ(TickUntilReplanned(army), c.replanned) << c.what;
+    }
+}
+
+// With the enemy gone off to the side, an army standing idle out of reach turns and marches at once:
+// its new front faces him, its midpoint on him. Its plan every 1,001 ticks, with a division still on
+// the march, only turns it where it stands.
+TEST_F(ArmyAITest, TurnsAndMarchesAtOnceWhileTheWholeArmyStandsIdleOutOfReach)
+{
+    struct Case {
+        const char* what;
+        DivisionInfantryAI::State second;
+        u64 replanned;
+        glm::vec2 midpoint; // of the front after the second plan
+    };
+    // Our two soldiers at (0, 0) and (10, 0): centre (5, 0). The enemy soldier stands ahead at first,
+    // and then at the side, at (100, 0).
+    const std::vector<Case> cases = {
+        {"idle out of reach", DivisionInfantryAI::S_IDLE{}, 202, {100, 0}},
+        {"one on the march", DivisionInfantryAI::S_MOVING{}, 1002, {5, 0}},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const ecs::entity second = Division1({10, 0}, 0);
+        const ecs::entity army = AddArmy({Division1({0, 0}, 0), second}, 0, Segment({0, 0}, {10, 0}));
+        const ecs::entity enemy = Division1({5, -100}, 1);
+        AddArmy({enemy}, 1, Segment({5, -100}, {6, -100}), false);
+        Tick(1); // an advance onto the enemy ahead
+        ASSERT_NEAR(world.reg.get<Army>(army).GetFront().Midpoint().y, -100.0f, 1e-4f) << c.what;
+        const ecs::entity soldier = world.reg.get<Division>(enemy).GetAgents().front();
+        world.reg.get<component::position>(soldier) = component::position{100, 0, 0};
+        world.reg.get<Division>(enemy).UpdateStats(world.reg);
+        SetState(second, c.second);
+        EXPECT_EQ(TickUntilReplanned(army), c.replanned) << c.what;
+        const Segment& front = world.reg.get<Army>(army).GetFront();
+        EXPECT_NEAR(front.Midpoint().x, c.midpoint.x, 1e-4f) << c.what;
+        EXPECT_NEAR(front.Midpoint().y, c.midpoint.y, 1e-4f) << c.what;
+        EXPECT_NEAR(front.Normal().x, -1.0f, 1e-5f) << c.what << ": its ranks extend away from the enemy";
     }
 }
 
@@ -359,6 +410,51 @@ TEST_F(ArmyAITest, SendsEachIdleDivisionAgainstTheNearestEnemyWithin20)
         ASSERT_EQ(attacks.size(), before + 1) << c.what;
         EXPECT_EQ(attacks.back().id, own) << c.what;
         EXPECT_EQ(attacks.back().target, others[static_cast<std::size_t>(c.target)]) << c.what;
+    }
+}
+
+// In an army left with ranged divisions only, a ranged division on the march is sent against the
+// nearest enemy division whose centre lies within its weapon's range. One beside living infantry
+// keeps to the 20 of every division on the march.
+TEST_F(ArmyAITest, SendsARangedDivisionOnTheMarchAgainstAnEnemyWithinItsRangeWhenOnlyRangedAreLeft)
+{
+    constexpr float RANGE = 30.0f;
+    struct Case {
+        const char* what;
+        float enemy; // the enemy soldier's distance from ours
+        bool infantry_beside;
+        bool infantry_dead;
+        bool ordered;
+    };
+    const std::vector<Case> cases = {
+        {"within its range", 29.5f, false, false, true},
+        {"exactly at its range", 30.0f, false, false, false},
+        {"beside living infantry", 25.0f, true, false, false},
+        {"beside dead infantry", 25.0f, true, true, true},
+    };
+    for (const Case& c : cases) {
+        world.reg = ecs::registry();
+        ReserveSimulationStorages(world.reg);
+        const std::size_t before = Pushed<SimCommandDivisionAttack>().size();
+        const ecs::entity own = Division1({0, 0}, 0);
+        MakeRanged(own, RANGE, DivisionArcherAI::State::MOVING);
+        std::vector<ecs::entity> divisions = {own};
+        if (c.infantry_beside) {
+            divisions.push_back(Division1({-100, 0}, 0));
+            if (c.infantry_dead) armytest::Wipe(world.reg, divisions.back());
+        }
+        AddArmy(divisions, 0, Segment({-1, 0}, {1, 0}));
+        const ecs::entity enemy = Division1({c.enemy, 0}, 1);
+        Tick(1); // an army plans first (no enemy army: nothing to order)
+        Tick(2);
+        const std::vector<SimCommandDivisionAttack> attacks = Pushed<SimCommandDivisionAttack>();
+        if (!c.ordered) {
+            EXPECT_EQ(attacks.size(), before) << c.what;
+            continue;
+        }
+        ASSERT_EQ(attacks.size(), before + 1) << c.what;
+        EXPECT_EQ(attacks.back().id, own) << c.what;
+        EXPECT_EQ(attacks.back().target, enemy) << c.what;
     }
 }
 
