@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <set>
 #include <span>
 #include <string>
@@ -389,11 +390,16 @@ struct OneVOneRun {
     u64 ticks = DECIDED_WITHIN; // at most
 };
 
-std::string OneVOneName(const ::testing::TestParamInfo<OneVOneRun>& info)
+std::string RunName(const OneVOneRun& run)
 {
-    return std::string(info.param.player_passive ? "PlayerPassive" : "BothUnderTheirAI") + "Seed" +
-           std::to_string(info.param.seed);
+    return std::string(run.player_passive ? "PlayerPassive" : "BothUnderTheirAI") + "Seed" + std::to_string(run.seed);
 }
+
+std::string OneVOneName(const ::testing::TestParamInfo<OneVOneRun>& info) { return RunName(info.param); }
+
+// The test's full name ends in how its parameter prints: by its name, the same in every build, rather
+// than by its bytes, which differ with the build's number of ticks (tests/LongTestsFirst.cmake lists it).
+void PrintTo(const OneVOneRun& run, std::ostream* out) { *out << RunName(run); }
 
 class OneVOne : public ShippedBattleAI, public ::testing::WithParamInterface<OneVOneRun> {};
 
