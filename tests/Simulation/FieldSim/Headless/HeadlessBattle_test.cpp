@@ -269,10 +269,10 @@ struct ReplayPlan {
 };
 
 #if defined(__SANITIZE_THREAD__)
-// Every tick costs some twenty times as much: the march on the field of 400 (the armies meet after
-// some 2,500 ticks), on the sanitizer pool's workers. The other battles here cover the fight's worker
-// code.
-constexpr ReplayPlan REPLAY{400, 0, 600};
+// Every tick costs some twenty times as much (600 ticks, twice, took minutes): the march's first
+// ticks on the field of 400 (the armies meet after some 2,500 ticks), on the sanitizer pool's
+// workers, three looks. The other battles here cover the fight's worker code.
+constexpr ReplayPlan REPLAY{400, 0, 150};
 #elif defined(__SANITIZE_ADDRESS__)
 // Every tick costs some three times as much: the field of 400, into its fight.
 constexpr ReplayPlan REPLAY{400, 1000, 6000};

@@ -301,7 +301,15 @@ using ArmyFacingAScatteredEnemy = ShippedBattleAI;
 // 30,000 ticks). On a field of 200 the walk from one end to the other takes some 5,000 ticks.
 TEST_F(ArmyFacingAScatteredEnemy, HuntsDownItsDivisionsOneAfterTheOther)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The march onto the first remnant (the whole hunt took minutes under ThreadSanitizer): the army's
+    // plans and the divisions' walks on the workers.
+    constexpr u64 WITHIN = 1500;
+    constexpr bool TO_THE_END = false;
+#else
     constexpr u64 WITHIN = 16000; // both were wiped out by about 11,500
+    constexpr bool TO_THE_END = true;
+#endif
     ReseedThreadRand(11);
     LogCapture quiet;
     ASSERT_NO_FATAL_FAILURE(StartAgainstPassive(GOBLINS, 2, KNIGHTS, 3));
@@ -317,7 +325,9 @@ TEST_F(ArmyFacingAScatteredEnemy, HuntsDownItsDivisionsOneAfterTheOther)
                 static_cast<i32>(Reg().get<Division>(goblins[0]).GetAgents().size()) - DeadIn(Reg(), goblins[0]),
                 static_cast<i32>(Reg().get<Division>(goblins[1]).GetAgents().size()) - DeadIn(Reg(), goblins[1]),
                 LivingInTeam(Reg(), 1), static_cast<unsigned long long>(battle.Server().GetTick()));
-    EXPECT_EQ(LivingInTeam(Reg(), 0), 0) << "both goblin divisions wiped out within " << WITHIN << " ticks";
+    if (TO_THE_END) {
+        EXPECT_EQ(LivingInTeam(Reg(), 0), 0) << "both goblin divisions wiped out within " << WITHIN << " ticks";
+    }
 }
 
 // --- Idle out of reach ----------------------------------------------------------------------------
@@ -456,8 +466,9 @@ TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
 // A whole "1v1" takes too long under the sanitizers: one run through the march and the first fights.
 INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 3000}), OneVOneName);
 #elif defined(__SANITIZE_THREAD__)
-// The march alone: the battles of the other thread tests cover the fights' worker code.
-INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 1000}), OneVOneName);
+// The march's first ticks (a thousand took minutes): the battles of the other thread tests cover the
+// fights' worker code.
+INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 200}), OneVOneName);
 #else
 INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne,
                          ::testing::Values(OneVOneRun{false, 1}, OneVOneRun{false, 2}, OneVOneRun{false, 3},

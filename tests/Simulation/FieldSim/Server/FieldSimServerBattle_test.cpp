@@ -223,9 +223,9 @@ TEST_F(VanillaBattle, TwoArmiesFightUntilOneIsDeadWithoutAnErrorLine)
     server->ClearFlags(SIM_DEPLOYMENT);
 
 #if defined(__SANITIZE_THREAD__)
-    // The march alone (the armies meet after some 7,000 ticks, minutes under ThreadSanitizer): the
-    // other battles of that stage run the fights' worker code.
-    constexpr u64 LIMIT = 1000;
+    // The march's first ticks (the armies meet after some 7,000 ticks, minutes under ThreadSanitizer,
+    // and a thousand took two): the other battles of that stage run the fights' worker code.
+    constexpr u64 LIMIT = 300;
     constexpr bool TO_THE_END = false;
 #else
     constexpr u64 LIMIT = 60000; // half an hour of battle; they usually end within 8 to 13 minutes

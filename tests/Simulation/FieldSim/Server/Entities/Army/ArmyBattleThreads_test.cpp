@@ -17,6 +17,15 @@ using namespace battletest;
 // copies, and no draw of chance is involved, so the thread count changes nothing, bit for bit.
 TEST(ArmyBattleThreads, MeleeBattleIsBitIdenticalOnOneAndEightThreads)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The march (the whole battle took minutes under ThreadSanitizer): the armies' plans, the
+    // divisions' orders and the soldiers' walk on the workers. The stage's other battles fight.
+    constexpr u64 TICKS = 1500;
+    constexpr bool TO_THE_END = false;
+#else
+    constexpr u64 TICKS = 30 * 60 * 10;
+    constexpr bool TO_THE_END = true;
+#endif
     LogCapture log;
     BattleSounds sounds;
     auto run = [&sounds](std::size_t threads) {
@@ -26,13 +35,15 @@ TEST(ArmyBattleThreads, MeleeBattleIsBitIdenticalOnOneAndEightThreads)
             const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
             ReseedThreadRand(1);
             ArmyBattle battle({{FOOT, FOOT, FOOT}, {FOOT, FOOT}}, sounds);
-            while (battle.server.GetTick() < 30 * 60 * 10 && battle.Living(0) > 0 && battle.Living(1) > 0) {
+            while (battle.server.GetTick() < TICKS && battle.Living(0) > 0 && battle.Living(1) > 0) {
                 battle.server.Step();
                 if (battle.server.GetTick() % 150 == 0) states.push_back(battle.State());
             }
             states.push_back(battle.State());
             ticks = battle.server.GetTick();
-            EXPECT_TRUE(battle.Living(0) == 0 || battle.Living(1) == 0) << threads << " threads";
+            if (TO_THE_END) {
+                EXPECT_TRUE(battle.Living(0) == 0 || battle.Living(1) == 0) << threads << " threads";
+            }
             battle.server.ReleaseSounds(battle.sounds.audio);
         });
         return std::pair{ticks, states};
