@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 #include <tuple>
 
@@ -164,9 +167,17 @@ void Engine::KeepGuiSettingsFileSafe() {
     if (io.IniFilename == nullptr) return;
     std::error_code error;
     const std::filesystem::file_type type = std::filesystem::status(io.IniFilename, error).type();
-    if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::regular) return;
-    Log("ENGINE WARN: %s is not a regular file: the window layout is neither loaded nor saved\n", io.IniFilename);
-    io.IniFilename = nullptr;
+    if (type == std::filesystem::file_type::not_found) return;
+    if (type != std::filesystem::file_type::regular) {
+        Log("ENGINE WARN: %s is not a regular file: the window layout is neither loaded nor saved\n", io.IniFilename);
+        io.IniFilename = nullptr;
+        return;
+    }
+    // Read here into a terminated copy: the GUI's own read of an empty file hands its parser a
+    // buffer with no terminator, which it then measures past its end.
+    std::ifstream file(io.IniFilename, std::ios::binary);
+    const std::string layout((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ImGui::LoadIniSettingsFromMemory(layout.c_str(), layout.size());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -69,7 +69,8 @@ private:
     SDL_Window* init_SDL();
     // The GUI opens its saved layout (imgui.ini in the working directory) at its first frame without
     // asking what the file is: a directory there makes it ask for 2^63 bytes, a FIFO blocks it for ever.
-    // Anything there but a regular file is logged and the GUI runs without a saved layout.
+    // Anything there but a regular file is logged and the GUI runs without a saved layout; a regular
+    // file is read here, before the first frame, so that the GUI never reads it itself.
     static void KeepGuiSettingsFileSafe();
     void FeedGuiEvents();
     // The end of Run, and of the process on a fatal error: the sound device closed first, so that SDL's

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,8 @@ TEST(Engine, WindowIsSizedFromTheDesktopOfTheFirstDisplay) {
 
 // The GUI reads and writes its window layout in imgui.ini in the working directory at its first frame
 // and at exit, without asking what that is: a directory made it ask for 2^63 bytes, a FIFO blocks it
-// for ever. Anything but a regular file is left alone, with a warning.
+// for ever; an empty file had its parser read past the end of the buffer it was given. Anything but a
+// regular file is left alone, with a warning; a regular one, empty or not, is the layout.
 TEST(Engine, AnImguiIniThatIsNotARegularFileIsLeftAlone) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     namespace fs = std::filesystem;
@@ -142,13 +144,15 @@ TEST(Engine, AnImguiIniThatIsNotARegularFileIsLeftAlone) {
         std::function<void(const fs::path&)> make;
         fs::file_type after;  // what imgui.ini is once the game has quit
         bool warned;
+        std::optional<ImVec2> options_at;  // where the saved layout puts "Options"
     };
     const Case cases[] = {
-        {"absent: written at exit", [](const fs::path&) {}, fs::file_type::regular, false},
+        {"absent: written at exit", [](const fs::path&) {}, fs::file_type::regular, false, std::nullopt},
         {"a regular file", [](const fs::path& p) { std::ofstream(p) << "[Window][Options]\nPos=60,60\n"; }, fs::file_type::regular,
-         false},
-        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory, true},
-        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo, true},
+         false, ImVec2(60.0f, 60.0f)},
+        {"an empty file", [](const fs::path& p) { std::ofstream{p}; }, fs::file_type::regular, false, std::nullopt},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory, true, std::nullopt},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo, true, std::nullopt},
     };
     const fs::path cwd = fs::current_path();
     for (const Case& c : cases) {
@@ -157,11 +161,13 @@ TEST(Engine, AnImguiIniThatIsNotARegularFileIsLeftAlone) {
         fs::current_path(dir.Path());
         c.make("imgui.ini");
         LogCapture log;
-        const auto play = [] {
+        ImVec2 options_at(-1.0f, -1.0f);
+        const auto play = [&options_at] {
             Engine engine("Quillmarch", 1900, 1000);
-            engine.Run([](Engine& e) -> IActivity* {
-                return new ScriptedActivity(&e, [](ScriptedActivity& self, int frame) {
+            engine.Run([&options_at](Engine& e) -> IActivity* {
+                return new ScriptedActivity(&e, [&options_at](ScriptedActivity& self, int frame) {
                     ImGui::Begin("Options");
+                    options_at = ImGui::GetWindowPos();
                     ImGui::End();
                     if (frame == 2) self.m_flags |= ACTIVITY_FINISHED;
                 });
@@ -179,6 +185,10 @@ TEST(Engine, AnImguiIniThatIsNotARegularFileIsLeftAlone) {
             << log.Text();
         EXPECT_TRUE(log.Contains("ENGINE INFO: Terminating\n"));
         EXPECT_EQ(fs::symlink_status(dir.File("imgui.ini")).type(), c.after);
+        if (c.options_at) {
+            EXPECT_EQ(options_at.x, c.options_at->x);
+            EXPECT_EQ(options_at.y, c.options_at->y);
+        }
     }
 }
 
