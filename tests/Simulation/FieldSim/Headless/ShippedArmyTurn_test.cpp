@@ -235,6 +235,13 @@ private:
 
 TEST_F(ArmyTurn, NoDivisionIsSentAcrossAnothersWayAndTheArmyFormsAgain)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The orders are given, and their ways known, in the first ticks: the sanitizers see the quarter
+    // turns through their first 200 ticks only.
+    const Turn short_turns[] = {{"90 degrees", 90.0f, 200}, {"90 degrees by the army AI", 0.0f, 200}};
+    const std::span<const Turn> played(short_turns);
+    const bool whole = false;
+#else
     // Watches long enough for the slowest, the quarter turn (about 2,800 ticks); the army's AI plans
     // its next move 1,000 ticks after the turn, which ends that watch.
     const Turn turns[] = {
@@ -243,13 +250,6 @@ TEST_F(ArmyTurn, NoDivisionIsSentAcrossAnothersWayAndTheArmyFormsAgain)
         {"180 degrees", 180.0f, 4000},
         {"90 degrees by the army AI", 0.0f, 4000},
     };
-#if defined(__SANITIZE_ADDRESS__)
-    // The orders are given, and their ways known, in the first ticks: the sanitizers see the quarter
-    // turns through their first 200 ticks only.
-    const Turn short_turns[] = {{"90 degrees", 90.0f, 200}, {"90 degrees by the army AI", 0.0f, 200}};
-    const std::span<const Turn> played(short_turns);
-    const bool whole = false;
-#else
     const std::span<const Turn> played(turns);
     const bool whole = true;
 #endif
