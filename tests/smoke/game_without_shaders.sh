@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the game with its module but without shaders/, clicks "1v1" in the menu, and expects the game to
-# end on the first shader it cannot open with status 1 and the error lines. The menu's music plays on
+# end on the first shader it cannot open with status 1 and the error lines. Which shader comes first
+# depends on whether the map's overview has been baked by the battle's first frame. The menu's music plays on
 # SDL's dummy sound driver meanwhile, whose thread feeds the mixer: a game that left that thread running
 # while the process ended would abort inside the sound library now and then (status 134), so the game is
 # run many times, several at once.
@@ -96,7 +97,7 @@ for n in $(seq 1 "$runs"); do
   why=
   if [ "$status" -ne 1 ]; then
     why="exit status $status, expected 1"
-  elif ! grep -qx "RENDER ERROR: File location : shaders/v2/SpriteVertex.glsl " "$log"; then
+  elif ! grep -qxE "RENDER ERROR: File location : shaders/v2/[A-Za-z]+\.glsl " "$log"; then
     why="no error naming the shader file"
   elif ! grep -qx "Error while opening the file. No such file or directory" "$log"; then
     why="no error from opening the file"
