@@ -31,5 +31,9 @@ void FieldSimClient::DrawDebugMenu() {
                                m_select_agents,
                                m_select_all_divs,
                                keep_clear};
-    if (::DrawDebugMenu(m_show_debug_menu, m_plots, frame).exit) ExitBattle();
+    const bool agent_mode = m_select_agents;
+    const bool exit = ::DrawDebugMenu(m_show_debug_menu, m_plots, frame).exit;
+    // The rings stand for what the mode selects: while paused no tick would redraw them.
+    if (m_select_agents != agent_mode) RefreshSelection();
+    if (exit) ExitBattle();
 }

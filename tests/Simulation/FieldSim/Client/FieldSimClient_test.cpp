@@ -854,9 +854,10 @@ TEST(FieldSimClientPlayerInput, APausedReFormTakesTheRingsAlong) {
     });
 }
 
-// Paused with the Debug Menu, a box, a click on open ground and a click on the division's card each
-// change the selection without a tick: the rings follow each at once (they used to wait for the next
-// tick, for ever while paused), and a front drawn next re-forms the division selected while paused.
+// Paused with the Debug Menu, a box, a click on open ground, a click on the division's card and the
+// "Select agents" switch each change the selection without a tick: the rings follow each at once (they
+// used to wait for the next tick, for ever while paused), and a front drawn next re-forms the division
+// selected while paused.
 TEST(FieldSimClientPlayerInput, APausedSelectionIsRingedAtOnce) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     auto paused_at = std::make_shared<u64>(0);
@@ -897,6 +898,18 @@ TEST(FieldSimClientPlayerInput, APausedSelectionIsRingedAtOnce) {
 
         ReFormBelow(script, client, mine, c);
         script.Do([&client, no_tick, mine = mine] {
+            no_tick();
+            ExpectRingsUnderTheSoldiers(client, mine);
+        });
+
+        // "Select agents" on: the mode's selection (no soldier picked one by one) has no rings; off
+        // again, the division's come back.
+        ShowDebugMenu(script, client, true);
+        script.ClickLabel(DEBUG_MENU_TITLE, CONTROL_OPTIONS_HEADER).ClickLabel(DEBUG_MENU_TITLE, "Select agents").Do([&client, no_tick] {
+            no_tick();
+            EXPECT_TRUE(client.GetSelectedPositions().empty()) << client.GetSelectedPositions().size() << " rings of the division's soldiers";
+        });
+        script.ClickLabel(DEBUG_MENU_TITLE, "Select agents").Do([&client, no_tick, mine = mine] {
             no_tick();
             ExpectRingsUnderTheSoldiers(client, mine);
         });
