@@ -5,8 +5,9 @@
 // for an enemy within some reach of a division's soldiers that the boxes keep out of reach finds
 // nobody, and need not walk the tree from each soldier. Most of the army AI's looks are such.
 //
-// Boxes are built on the calling thread and its workers, and only read afterwards: ask from one
-// thread, outside the parallel loops.
+// Boxes are built on the calling thread and its workers, and only read afterwards: the first ask after
+// a build of the tree comes from one thread, outside the parallel loops (Update does that ask); once
+// built, they may be asked from any number of threads.
 #include <limits>
 #include <utility>
 #include <vector>

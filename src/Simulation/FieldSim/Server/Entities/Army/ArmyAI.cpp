@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "Engine/Parallel.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Army/Army.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
@@ -33,12 +35,23 @@ bool ArmyAI::IsIdlePlanDue(SimContext& ctx, const Army& army) const
     return true;
 }
 
-bool ArmyAI::TakeAttackTry(ecs::entity division, u64 tick)
+bool ArmyAI::IsAttackTryDue(ecs::entity division, u64 tick) const
 {
     const auto it = m_last_attack_order.find(division);
-    if (it != m_last_attack_order.end() && tick - it->second < ATTACK_INTERVAL) return false;
+    return it == m_last_attack_order.end() || tick - it->second >= ATTACK_INTERVAL;
+}
+
+bool ArmyAI::TakeAttackTry(ecs::entity division, u64 tick)
+{
+    if (!IsAttackTryDue(division, tick)) return false;
     m_last_attack_order[division] = tick;
     return true;
+}
+
+bool ArmyAI::IsStallLookDue(ecs::entity d, u64 tick) const
+{
+    const auto look = m_stall_looks.find(d);
+    return look == m_stall_looks.end() || tick - look->second.at >= STALL_LOOK_INTERVAL;
 }
 
 void ArmyAI::Update(SimContext& ctx, ecs::entity army_entity, Army& army)
@@ -77,19 +90,66 @@ void ArmyAI::Plan(SimContext& ctx, ecs::entity army_entity, Army& army, bool tur
     m_last_plan_tick = ctx.tick;
 }
 
+namespace {
+
+bool IsWatched(const Division& division)
+{
+    const DivisionStatus status = division.GetAI().GetStatus();
+    return !division.IsDead() && (status == DivisionStatus::ENGAGING || status == DivisionStatus::MOVING);
+}
+
+} // namespace
+
+std::vector<ArmyAI::SoldierLook> ArmyAI::LooksDue(SimContext& ctx, const Army& army) const
+{
+    std::vector<SoldierLook> looks;
+    for (const ecs::entity d : army.GetDivisions()) {
+        const Division& division = ctx.reg.get<Division>(d);
+        if (division.IsDead()) continue;
+        if (IsWatched(division)) {
+            if (IsStallLookDue(d, ctx.tick) && division.GetInCombatCount() == 0) looks.push_back({d, STALL_NEAR});
+        } else if (division.GetAI().GetStatus() == DivisionStatus::IDLE && IsAttackTryDue(d, ctx.tick) &&
+                   NearestEnemyDivision(ctx, d, division, ATTACK_RADIUS) == ecs::null) {
+            looks.push_back({d, IDLE_REACH});
+        }
+    }
+    return looks;
+}
+
+void ArmyAI::AnswerLooks(SimContext& ctx, std::vector<SoldierLook>& looks)
+{
+    if (looks.empty()) return;
+    ctx.soldier_boxes.Update(ctx.reg, ctx.agents_tree); // built here, only read by the looks
+    parallel::ParallelFor(looks.size(), [&ctx, &looks](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            SoldierLook& look = looks[i];
+            look.found = DivisionOfNearestEnemySoldier(ctx, std::as_const(ctx.reg).get<Division>(look.division), look.radius);
+        }
+    });
+}
+
+ecs::entity ArmyAI::LookedUp(SimContext& ctx, const std::vector<SoldierLook>& looks, ecs::entity d,
+                             const Division& division, float radius)
+{
+    for (const SoldierLook& look : looks)
+        if (look.division == d && look.radius == radius) return look.found;
+    return DivisionOfNearestEnemySoldier(ctx, division, radius);
+}
+
 void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
 {
     const bool ranged_only = OnlyRangedLeft(ctx, army);
+    std::vector<SoldierLook> looks = LooksDue(ctx, army);
+    AnswerLooks(ctx, looks);
     for (const ecs::entity d : army.GetDivisions()) {
         const Division& division = ctx.reg.get<Division>(d);
         const DivisionStatus status = division.GetAI().GetStatus();
-        const bool watched =
-            !division.IsDead() && (status == DivisionStatus::ENGAGING || status == DivisionStatus::MOVING);
+        const bool watched = IsWatched(division);
         // The watch runs over unbroken looks on the march or busy only: one kept while the division
         // fought or stood idle sent it elsewhere the moment it next turned to a target.
         if (!watched) m_stall_looks.erase(d);
         if (division.IsDead()) continue;
-        if (watched && RetargetIfStalled(ctx, d, division)) continue;
+        if (watched && RetargetIfStalled(ctx, d, division, looks)) continue;
         if (!IsFree(status)) continue;
         if (!TakeAttackTry(d, ctx.tick)) continue;
 
@@ -101,18 +161,18 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
         // their path, and in the "1v1" on a field of 400 the archers of both sides were left shooting
         // at each other from afar: 4 of 9 battles undecided after 20,000 ticks, against none of 12 (at
         // most 15,770) without.
-        if (target == ecs::null && status == DivisionStatus::IDLE)
-            target = DivisionOfNearestEnemySoldier(ctx, division, IDLE_REACH);
+        if (target == ecs::null && status == DivisionStatus::IDLE) target = LookedUp(ctx, looks, d, division, IDLE_REACH);
         if (target != ecs::null) ctx.cmds.Push(SimCommandDivisionAttack{d, target});
     }
 }
 
-bool ArmyAI::RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division)
+bool ArmyAI::RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division,
+                               const std::vector<SoldierLook>& looks)
 {
+    if (!IsStallLookDue(d, ctx.tick)) return false;
     auto look = m_stall_looks.find(d);
-    if (look != m_stall_looks.end() && ctx.tick - look->second.at < STALL_LOOK_INTERVAL) return false;
     const ecs::entity enemy =
-        division.GetInCombatCount() > 0 ? ecs::null : DivisionOfNearestEnemySoldier(ctx, division, STALL_NEAR);
+        division.GetInCombatCount() > 0 ? ecs::null : LookedUp(ctx, looks, d, division, STALL_NEAR);
     if (enemy == ecs::null) {
         m_stall_looks.erase(d);
         return false;

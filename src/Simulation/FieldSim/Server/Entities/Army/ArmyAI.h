@@ -15,6 +15,7 @@
 // the enemy without a blow for STALL_TICKS against the division of the nearest enemy soldier. It
 // acts only through orders on the command queue.
 #include <unordered_map>
+#include <vector>
 
 #include "ECS/Entity.h"
 #include "Engine/Types.h"
@@ -59,6 +60,8 @@ public:
     // The attack clock of one division: false while less than ATTACK_INTERVAL ticks have passed since
     // its last try; otherwise records `tick` as its last try (whether or not a target is then found).
     bool TakeAttackTry(ecs::entity division, u64 tick);
+    // Whether TakeAttackTry would take a try now, recording nothing.
+    bool IsAttackTryDue(ecs::entity division, u64 tick) const;
 
     u64 GetLastPlanTick() const { return m_last_plan_tick; }
     const std::unordered_map<ecs::entity, u64>& GetLastAttackOrders() const { return m_last_attack_order; }
@@ -70,6 +73,27 @@ private:
     // ticks more of a lull of over 2,000 with nobody fighting.
     void Plan(SimContext& ctx, ecs::entity army_entity, Army& army, bool turn_and_march);
     void OrderLocalAttacks(SimContext& ctx, const Army& army);
+
+    // A look for the division of the nearest enemy soldier within `radius` of a division's soldiers
+    // (DivisionOfNearestEnemySoldier), asked before any order of the tick.
+    struct SoldierLook {
+        ecs::entity division;
+        float radius;
+        ecs::entity found = ecs::null;
+    };
+    // The looks OrderLocalAttacks will ask of the army's divisions this tick, at most one per division,
+    // in the army's order: a due stall look, or an idle division's look once no enemy centre is near.
+    std::vector<SoldierLook> LooksDue(SimContext& ctx, const Army& army) const;
+    // Answers the looks on the workers. Orders of the tick are only queued, so the world they read stays
+    // as it is until every army has given its orders: a look per watched division and tick, most of
+    // them finding nobody, made the stage several times costlier than the rest of its work.
+    static void AnswerLooks(SimContext& ctx, std::vector<SoldierLook>& looks);
+    // The division of the nearest enemy soldier within `radius` of d's soldiers: the answer among
+    // `looks` when it holds this look, else looked up now.
+    static ecs::entity LookedUp(SimContext& ctx, const std::vector<SoldierLook>& looks, ecs::entity d,
+                                const Division& division, float radius);
+    // Whether a stall look at d is due: none made yet in its unbroken run, or STALL_LOOK_INTERVAL since.
+    bool IsStallLookDue(ecs::entity d, u64 tick) const;
     // On the march or busy with a target, yet not fighting beside the enemy: see STALL_TICKS. Whether
     // it sent the division against the enemy. A division's machine waits for its soldiers to form or
     // stand idle before it charges, and soldiers held off their places beside the enemy do neither, so
@@ -78,7 +102,8 @@ private:
     // front: in the "1v1" on the full map, fresh columns walked into the back of the fighting and stood
     // there a few strides from the enemy, still marching towards a goal beyond him, for up to 700
     // ticks without a blow.
-    bool RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division);
+    bool RetargetIfStalled(SimContext& ctx, ecs::entity d, const Division& division,
+                           const std::vector<SoldierLook>& looks);
     // Whether every living division of the army fights at range. Marched onto the enemy, such an army
     // was sent against him only once his centre lay within ATTACK_RADIUS: the computer's last archers
     // (range 32) and slingers walked up to a dozen units past the point from which they could shoot,
