@@ -7,6 +7,8 @@
 # ctest, where every such test reads as missing, so each name is set unasked). A value-parameterised
 # test's name ends in its parameter as the test prints it (OneVOneRun prints its own name).
 set(long_tests
+  "GameField/OneVOne.NoComputerLedDivisionStandsIdleBesideTheEnemy/PlayerPassiveSeed1  # GetParam() = PlayerPassiveSeed1"
+  "GameField/OneVOne.NoComputerLedDivisionStandsIdleBesideTheEnemy/BothUnderTheirAISeed1  # GetParam() = BothUnderTheirAISeed1"
   "Threads/SeededBattleReplay.OneVOneIsTheSameAsOnEightThreads/On1  # GetParam() = 1"
   "Threads/SeededBattleReplay.OneVOneIsTheSameAsOnEightThreads/On2  # GetParam() = 2"
   "Threads/SeededBattleReplay.OneVOneIsTheSameAsOnEightThreads/On8  # GetParam() = 8"

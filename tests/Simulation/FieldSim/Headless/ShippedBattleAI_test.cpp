@@ -5,9 +5,9 @@
 // another in reach; an army whose
 // enemy deploys behind it turns round and advances facing it; an army whose enemy is scattered into
 // remnants far apart goes after each of them; slingers of the computer standing idle just out of their
-// slings' reach are sent against the enemy; and in the "1v1", over several seeds,
-// no computer-led division stands idle beside the enemy, nor keeps any state long with enemy soldiers
-// beside its own and none of them fighting, and with both armies under their AI the battle is decided.
+// slings' reach are sent against the enemy; and in the "1v1", over several seeds, on a small field and
+// on the game's own, no computer-led division stands idle beside the enemy, nor keeps any state long
+// with enemy soldiers beside its own and none of them fighting, and the battle is decided in time.
 //
 // Each battle reseeds the rand() stand-in, which lays out the map's obstacles and keys every draw of
 // the fight (the archers' targets, shot chances and aiming errors): a battle comes out the same on
@@ -379,10 +379,12 @@ TEST_F(IdleOutOfReach, SlingersAreSentAgainstTheEnemyAndShoot)
 
 // --- The "1v1" ------------------------------------------------------------------------------------
 
-// The "1v1" on a field of 400 rather than the game's 1000: the same armies on the same kind of map,
-// meeting after some 2,500 ticks instead of 5,000 (11,000 when only one side marches), so that a run
-// stays affordable.
+// The "1v1" mostly on a field of 400 rather than the game's 1000: the same armies on the same kind of
+// map, meeting after some 2,500 ticks instead of 5,000 (11,000 when only one side marches), so that a
+// run stays affordable. Two runs play it on the game's own field, where the marches are long and the
+// armies meet as a player sees them.
 constexpr i32 ONE_V_ONE_FIELD = 400;
+constexpr i32 GAME_FIELD = 0; // the map's own size, as the game starts the "1v1"
 constexpr u64 DECIDED_WITHIN = 20000;
 constexpr u64 LONGEST_IDLE_BESIDE_ENEMY = 1500;
 constexpr float BESIDE = 30.0f;
@@ -397,7 +399,9 @@ constexpr float STALL_NEAR = 10.0f;
 struct OneVOneRun {
     bool player_passive = false; // the player's army gets no orders; else it is under its AI too
     u32 seed = 0;
-    u64 ticks = DECIDED_WITHIN; // at most
+    u64 ticks = DECIDED_WITHIN;  // at most
+    bool decided = true;         // one army is gone by then
+    i32 field = ONE_V_ONE_FIELD;
 };
 
 std::string RunName(const OneVOneRun& run)
@@ -424,7 +428,7 @@ TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
         std::vector<ArmyBuilder> armies = DebugBattleArmies(DebugBattle::ONE_V_ONE);
         if (run.player_passive) PrepareArmiesForBattle(armies);
         LogCapture quiet;
-        ASSERT_EQ(battle.Start(armies, ONE_V_ONE_FIELD), std::nullopt);
+        ASSERT_EQ(battle.Start(armies, run.field), std::nullopt);
         for (const ecs::entity d : DivisionsOfTeam(Reg(), 1)) {
             if (*battle.Server().GetDivisionBuilderID(d) == ARCHERS) {
                 ASSERT_EQ(Reg().get<Division>(d).GetFormation().GetCols(), ONE_V_ONE_ARCHER_FILES);
@@ -442,9 +446,10 @@ TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
         }
         const i32 player = LivingInTeam(Reg(), 0);
         const i32 computer = LivingInTeam(Reg(), 1);
-        std::printf("1v1 %s, seed %u: %d against %d after %llu ticks; longest idle beside the enemy %llu ticks, "
-                    "idle near an enemy soldier %llu, longest stall %llu ticks\n",
-                    run.player_passive ? "player passive" : "both under their AI", run.seed, player, computer,
+        std::printf("1v1 %s, seed %u, field %s: %d against %d after %llu ticks; longest idle beside the enemy %llu "
+                    "ticks, idle near an enemy soldier %llu, longest stall %llu ticks\n",
+                    run.player_passive ? "player passive" : "both under their AI", run.seed,
+                    run.field == GAME_FIELD ? "the game's" : std::to_string(run.field).c_str(), player, computer,
                     static_cast<unsigned long long>(battle.Server().GetTick()),
                     static_cast<unsigned long long>(idle.Longest()), static_cast<unsigned long long>(idle_near.Longest()),
                     static_cast<unsigned long long>(stalled.Longest()));
@@ -455,8 +460,8 @@ TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
         EXPECT_LE(stalled.Longest(), LONGEST_STALL)
             << *battle.Server().GetDivisionBuilderID(stalled.LongestDivision()) << " in " << stalled.LongestState()
             << ", until tick " << stalled.LongestEnd();
-        if (!run.player_passive && run.ticks == DECIDED_WITHIN) {
-            EXPECT_TRUE(player == 0 || computer == 0) << "decided within " << DECIDED_WITHIN << " ticks";
+        if (run.decided) {
+            EXPECT_TRUE(player == 0 || computer == 0) << "decided within " << run.ticks << " ticks";
         }
     });
     thread.join();
@@ -464,15 +469,22 @@ TEST_P(OneVOne, NoComputerLedDivisionStandsIdleBesideTheEnemy)
 
 #if defined(__SANITIZE_ADDRESS__)
 // A whole "1v1" takes too long under the sanitizers: one run through the march and the first fights.
-INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 3000}), OneVOneName);
+INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 3000, false}), OneVOneName);
 #elif defined(__SANITIZE_THREAD__)
 // The march's first ticks (a thousand took minutes): the battles of the other thread tests cover the
 // fights' worker code.
-INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 200}), OneVOneName);
+INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne, ::testing::Values(OneVOneRun{false, 1, 200, false}), OneVOneName);
 #else
 INSTANTIATE_TEST_SUITE_P(Seeds, OneVOne,
                          ::testing::Values(OneVOneRun{false, 1}, OneVOneRun{false, 2}, OneVOneRun{false, 3},
-                                           OneVOneRun{true, 1}),
+                                           OneVOneRun{true, 1, DECIDED_WITHIN, false}),
+                         OneVOneName);
+// The game's own field, in the plain build only (the sanitizers' builds play the field of 400 above,
+// and only its first ticks). With both armies under their AI the battle is over by 30,000 ticks; with
+// the player passive by 60,000, once the computer has brought down a defence that never moves.
+INSTANTIATE_TEST_SUITE_P(GameField, OneVOne,
+                         ::testing::Values(OneVOneRun{false, 1, 30000, true, GAME_FIELD},
+                                           OneVOneRun{true, 1, 60000, true, GAME_FIELD}),
                          OneVOneName);
 #endif
 
