@@ -116,6 +116,33 @@ std::optional<FieldMap> ForestOrSkip(benchmark::State& state, const OverviewCont
     return map;
 }
 
+// Whether the context is up and the module loaded (else the row is skipped with why).
+bool ModuleOrSkip(benchmark::State& state, const OverviewContext& context, HeadlessBattle& battle) {
+    if (!context.Error().empty()) {
+        state.SkipWithError(context.Error().c_str());
+        return false;
+    }
+    if (!std::filesystem::exists(HeadlessBattle::MODULE_DIR)) std::filesystem::current_path(QM_SOURCE_DIR);
+    LogCapture quiet;
+    if (auto failed = battle.LoadModule()) {
+        state.SkipWithError(failed->c_str());
+        return false;
+    }
+    return true;
+}
+
+// The forest of a row: the shipped one for a side of 1000, else the builder's largest field of that
+// side (a million objects of each kind).
+MapProceduralBuilder FieldBuilder(const HeadlessBattle& battle, i32 side) {
+    MapProceduralBuilder builder = battle.GetModule().GetProceduralMaps().at(HeadlessBattle::MAP_KEY);
+    if (side == 1000) return builder;
+    builder.SetSize(side, side);
+    builder.SetDecorationTileCnt(1000000);
+    builder.SetDecorationObjectCnt(1000000);
+    builder.SetObstacleCnt(1000000);
+    return builder;
+}
+
 void BM_MapOverviewBuild(benchmark::State& state) {
     OverviewContext context;
     HeadlessBattle battle;
@@ -140,24 +167,9 @@ void BM_MapOverviewImage(benchmark::State& state) {
 void BM_MapFirstFarFrame(benchmark::State& state) {
     OverviewContext context;
     HeadlessBattle battle;
-    if (!context.Error().empty()) {
-        state.SkipWithError(context.Error().c_str());
-        return;
-    }
-    if (!std::filesystem::exists(HeadlessBattle::MODULE_DIR)) std::filesystem::current_path(QM_SOURCE_DIR);
-    {
-        LogCapture quiet;
-        if (auto failed = battle.LoadModule()) {
-            state.SkipWithError(failed->c_str());
-            return;
-        }
-    }
-    MapProceduralBuilder builder = battle.GetModule().GetProceduralMaps().at(HeadlessBattle::MAP_KEY);
+    if (!ModuleOrSkip(state, context, battle)) return;
     const i32 side = static_cast<i32>(state.range(0));
-    builder.SetSize(side, side);
-    builder.SetDecorationTileCnt(1000000);
-    builder.SetDecorationObjectCnt(1000000);
-    builder.SetObstacleCnt(1000000);
+    const MapProceduralBuilder builder = FieldBuilder(battle, side);
     SpriteRenderer renderer("shaders/v2/SpriteVertex.glsl", "shaders/v2/SpriteFragment.glsl");
     Camera camera({0.0f, 0.0f, 0.0f}, 1900.0f, 1000.0f);
     camera.SetViewSize({static_cast<float>(side) * 1.9f, static_cast<float>(side)});
@@ -194,18 +206,6 @@ void BM_MapFirstFarFrame(benchmark::State& state) {
     state.counters["steady_ms"] = benchmark::Counter(steady_ms);
 }
 
-// The forest the middle-distance rows draw: the shipped one for a side of 1000, else the builder's
-// largest field of that side.
-MapProceduralBuilder MiddleFieldBuilder(const HeadlessBattle& battle, i32 side) {
-    MapProceduralBuilder builder = battle.GetModule().GetProceduralMaps().at(HeadlessBattle::MAP_KEY);
-    if (side == 1000) return builder;
-    builder.SetSize(side, side);
-    builder.SetDecorationTileCnt(1000000);
-    builder.SetDecorationObjectCnt(1000000);
-    builder.SetObstacleCnt(1000000);
-    return builder;
-}
-
 double MillisecondsOfDraw(FieldMap& map, const HeadlessBattle& battle, const Camera& camera, SpriteRenderer& renderer) {
     const auto start = std::chrono::steady_clock::now();
     map.Draw(battle.GetModule(), camera, renderer);
@@ -216,21 +216,10 @@ double MillisecondsOfDraw(FieldMap& map, const HeadlessBattle& battle, const Cam
 void BM_MapFirstMiddleFrame(benchmark::State& state) {
     OverviewContext context;
     HeadlessBattle battle;
-    if (!context.Error().empty()) {
-        state.SkipWithError(context.Error().c_str());
-        return;
-    }
-    if (!std::filesystem::exists(HeadlessBattle::MODULE_DIR)) std::filesystem::current_path(QM_SOURCE_DIR);
-    {
-        LogCapture quiet;
-        if (auto failed = battle.LoadModule()) {
-            state.SkipWithError(failed->c_str());
-            return;
-        }
-    }
+    if (!ModuleOrSkip(state, context, battle)) return;
     const i32 side = static_cast<i32>(state.range(0));
     const float pixels_per_tile = 1.4f * static_cast<float>(state.range(1));
-    const MapProceduralBuilder builder = MiddleFieldBuilder(battle, side);
+    const MapProceduralBuilder builder = FieldBuilder(battle, side);
     SpriteRenderer renderer("shaders/v2/SpriteVertex.glsl", "shaders/v2/SpriteFragment.glsl");
     const glm::vec2 window(1900.0f, 1000.0f);
     const glm::vec2 view = window / pixels_per_tile;
