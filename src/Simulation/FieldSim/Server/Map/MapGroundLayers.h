@@ -2,8 +2,8 @@
 // A map's objects as the ground chunks lay them (MapGroundImage.h), listed by where they lie. A chunk
 // holds a few thousand of the millions a large field may have; sorting them all into one order and
 // walking the whole list for every chunk made the first frame from a middle distance wait seconds on
-// such a field. Here each object is only listed in the squares of the field its sprite touches, in one
-// pass, and a chunk puts in order just the few listed in its squares.
+// such a field. Here each object is only listed in the squares of the field its sprite touches (a
+// count, then a fill, without sorting), and a chunk puts in order just the few listed in its squares.
 //
 // The objects are read where the map keeps them (MapLists): the map must outlive its layers, as it
 // does the MapGround that holds them.
@@ -26,7 +26,7 @@ struct GroundLayer {
 
 class GroundLayers {
 public:
-    // One pass over the map's three lists (none for a map without tiles).
+    // Lists the map's objects by square: two walks over its three lists (none for a map without tiles).
     explicit GroundLayers(const FieldMap& map);
 
     // The layers whose sprites may reach into the tiles of area, in the order the ground lays them: the
