@@ -143,6 +143,19 @@ MapProceduralBuilder FieldBuilder(const HeadlessBattle& battle, i32 side) {
     return builder;
 }
 
+FieldMap BuildQuietly(const MapProceduralBuilder& builder) {
+    LogCapture quiet;
+    return builder.Build();
+}
+
+// One frame of the map, finished on the GPU.
+double MillisecondsOfDraw(FieldMap& map, const HeadlessBattle& battle, const Camera& camera, SpriteRenderer& renderer) {
+    const auto start = std::chrono::steady_clock::now();
+    map.Draw(battle.GetModule(), camera, renderer);
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_MapOverviewBuild(benchmark::State& state) {
     OverviewContext context;
     HeadlessBattle battle;
@@ -178,39 +191,21 @@ void BM_MapFirstFarFrame(benchmark::State& state) {
     double steady_ms = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        FieldMap map = [&] {
-            LogCapture quiet;
-            return builder.Build();
-        }();
+        FieldMap map = BuildQuietly(builder);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         map.Draw(battle.GetModule(), camera, renderer);
         glFinish();
         state.PauseTiming();
-        while (map.GetOverview() == nullptr) {
-            const auto frame = std::chrono::steady_clock::now();
-            map.Draw(battle.GetModule(), camera, renderer);
-            glFinish();
-            later_ms = std::max(later_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame).count());
-        }
+        while (map.GetOverview() == nullptr) later_ms = std::max(later_ms, MillisecondsOfDraw(map, battle, camera, renderer));
         field_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        const auto steady = std::chrono::steady_clock::now();
-        map.Draw(battle.GetModule(), camera, renderer);
-        glFinish();
-        steady_ms = std::max(steady_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count());
+        steady_ms = std::max(steady_ms, MillisecondsOfDraw(map, battle, camera, renderer));
         map = FieldMap();
         state.ResumeTiming();
     }
     state.counters["field_ms"] = benchmark::Counter(field_ms / static_cast<double>(state.iterations()));
     state.counters["later_ms"] = benchmark::Counter(later_ms);
     state.counters["steady_ms"] = benchmark::Counter(steady_ms);
-}
-
-double MillisecondsOfDraw(FieldMap& map, const HeadlessBattle& battle, const Camera& camera, SpriteRenderer& renderer) {
-    const auto start = std::chrono::steady_clock::now();
-    map.Draw(battle.GetModule(), camera, renderer);
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_MapFirstMiddleFrame(benchmark::State& state) {
@@ -229,10 +224,7 @@ void BM_MapFirstMiddleFrame(benchmark::State& state) {
     double pan_ms = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        FieldMap map = [&] {
-            LogCapture quiet;
-            return builder.Build();
-        }();
+        FieldMap map = BuildQuietly(builder);
         Camera camera({centre.x - view.x, centre.y - view.y * 0.5f, 0.0f}, window.x, window.y);
         camera.SetViewSize(view);
         state.ResumeTiming();
