@@ -10,6 +10,13 @@
 // later_ms, the longest of the later frames (those that upload the overview among them); steady_ms,
 // the longest frame after it, the whole field drawn from its chunks.
 //
+// BM_MapFirstMiddleFrame/<side>/<texels> is the same wait from a middle distance, where the field is
+// drawn from ground chunks of texels per tile (2, 4, 8, 16: a tile covering 1.4 times that many pixels,
+// each band a player zooms through): on the builder's largest field (4096, three million objects) and on
+// the shipped forest (1000, as the module builds it), the map drawn first at that scale. The counters:
+// first_ms, that first frame; pan_ms, the longest frame of a pan across two view widths that follows
+// (each frame bakes the chunks coming into view).
+//
 // Needs a display for its hidden window (run under `xvfb-run -a env LIBGL_ALWAYS_SOFTWARE=1`); runs
 // from the source tree. The window and context are its own and go at the end; the context that was
 // current before is made current again.
@@ -109,6 +116,46 @@ std::optional<FieldMap> ForestOrSkip(benchmark::State& state, const OverviewCont
     return map;
 }
 
+// Whether the context is up and the module loaded (else the row is skipped with why).
+bool ModuleOrSkip(benchmark::State& state, const OverviewContext& context, HeadlessBattle& battle) {
+    if (!context.Error().empty()) {
+        state.SkipWithError(context.Error().c_str());
+        return false;
+    }
+    if (!std::filesystem::exists(HeadlessBattle::MODULE_DIR)) std::filesystem::current_path(QM_SOURCE_DIR);
+    LogCapture quiet;
+    if (auto failed = battle.LoadModule()) {
+        state.SkipWithError(failed->c_str());
+        return false;
+    }
+    return true;
+}
+
+// The forest of a row: the shipped one for a side of 1000, else the builder's largest field of that
+// side (a million objects of each kind).
+MapProceduralBuilder FieldBuilder(const HeadlessBattle& battle, i32 side) {
+    MapProceduralBuilder builder = battle.GetModule().GetProceduralMaps().at(HeadlessBattle::MAP_KEY);
+    if (side == 1000) return builder;
+    builder.SetSize(side, side);
+    builder.SetDecorationTileCnt(1000000);
+    builder.SetDecorationObjectCnt(1000000);
+    builder.SetObstacleCnt(1000000);
+    return builder;
+}
+
+FieldMap BuildQuietly(const MapProceduralBuilder& builder) {
+    LogCapture quiet;
+    return builder.Build();
+}
+
+// One frame of the map, finished on the GPU.
+double MillisecondsOfDraw(FieldMap& map, const HeadlessBattle& battle, const Camera& camera, SpriteRenderer& renderer) {
+    const auto start = std::chrono::steady_clock::now();
+    map.Draw(battle.GetModule(), camera, renderer);
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_MapOverviewBuild(benchmark::State& state) {
     OverviewContext context;
     HeadlessBattle battle;
@@ -133,24 +180,9 @@ void BM_MapOverviewImage(benchmark::State& state) {
 void BM_MapFirstFarFrame(benchmark::State& state) {
     OverviewContext context;
     HeadlessBattle battle;
-    if (!context.Error().empty()) {
-        state.SkipWithError(context.Error().c_str());
-        return;
-    }
-    if (!std::filesystem::exists(HeadlessBattle::MODULE_DIR)) std::filesystem::current_path(QM_SOURCE_DIR);
-    {
-        LogCapture quiet;
-        if (auto failed = battle.LoadModule()) {
-            state.SkipWithError(failed->c_str());
-            return;
-        }
-    }
-    MapProceduralBuilder builder = battle.GetModule().GetProceduralMaps().at(HeadlessBattle::MAP_KEY);
+    if (!ModuleOrSkip(state, context, battle)) return;
     const i32 side = static_cast<i32>(state.range(0));
-    builder.SetSize(side, side);
-    builder.SetDecorationTileCnt(1000000);
-    builder.SetDecorationObjectCnt(1000000);
-    builder.SetObstacleCnt(1000000);
+    const MapProceduralBuilder builder = FieldBuilder(battle, side);
     SpriteRenderer renderer("shaders/v2/SpriteVertex.glsl", "shaders/v2/SpriteFragment.glsl");
     Camera camera({0.0f, 0.0f, 0.0f}, 1900.0f, 1000.0f);
     camera.SetViewSize({static_cast<float>(side) * 1.9f, static_cast<float>(side)});
@@ -159,26 +191,15 @@ void BM_MapFirstFarFrame(benchmark::State& state) {
     double steady_ms = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        FieldMap map = [&] {
-            LogCapture quiet;
-            return builder.Build();
-        }();
+        FieldMap map = BuildQuietly(builder);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         map.Draw(battle.GetModule(), camera, renderer);
         glFinish();
         state.PauseTiming();
-        while (map.GetOverview() == nullptr) {
-            const auto frame = std::chrono::steady_clock::now();
-            map.Draw(battle.GetModule(), camera, renderer);
-            glFinish();
-            later_ms = std::max(later_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame).count());
-        }
+        while (map.GetOverview() == nullptr) later_ms = std::max(later_ms, MillisecondsOfDraw(map, battle, camera, renderer));
         field_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        const auto steady = std::chrono::steady_clock::now();
-        map.Draw(battle.GetModule(), camera, renderer);
-        glFinish();
-        steady_ms = std::max(steady_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count());
+        steady_ms = std::max(steady_ms, MillisecondsOfDraw(map, battle, camera, renderer));
         map = FieldMap();
         state.ResumeTiming();
     }
@@ -187,8 +208,46 @@ void BM_MapFirstFarFrame(benchmark::State& state) {
     state.counters["steady_ms"] = benchmark::Counter(steady_ms);
 }
 
+void BM_MapFirstMiddleFrame(benchmark::State& state) {
+    OverviewContext context;
+    HeadlessBattle battle;
+    if (!ModuleOrSkip(state, context, battle)) return;
+    const i32 side = static_cast<i32>(state.range(0));
+    const float pixels_per_tile = 1.4f * static_cast<float>(state.range(1));
+    const MapProceduralBuilder builder = FieldBuilder(battle, side);
+    SpriteRenderer renderer("shaders/v2/SpriteVertex.glsl", "shaders/v2/SpriteFragment.glsl");
+    const glm::vec2 window(1900.0f, 1000.0f);
+    const glm::vec2 view = window / pixels_per_tile;
+    const glm::vec2 centre(static_cast<float>(side) * 0.5f);
+    constexpr int PAN_FRAMES = 32;
+    double first_ms = 0.0;
+    double pan_ms = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FieldMap map = BuildQuietly(builder);
+        Camera camera({centre.x - view.x, centre.y - view.y * 0.5f, 0.0f}, window.x, window.y);
+        camera.SetViewSize(view);
+        state.ResumeTiming();
+        first_ms += MillisecondsOfDraw(map, battle, camera, renderer);
+        state.PauseTiming();
+        for (int frame = 1; frame <= PAN_FRAMES; ++frame) {
+            camera.SetPosition({centre.x - view.x + 2.0f * view.x * frame / PAN_FRAMES, centre.y - view.y * 0.5f, 0.0f});
+            pan_ms = std::max(pan_ms, MillisecondsOfDraw(map, battle, camera, renderer));
+        }
+        map = FieldMap();
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = benchmark::Counter(first_ms / static_cast<double>(state.iterations()));
+    state.counters["pan_ms"] = benchmark::Counter(pan_ms);
+}
+
 }  // namespace
 
+BENCHMARK(BM_MapFirstMiddleFrame)
+    ->ArgsProduct({{4096, 1000}, {2, 4, 8, 16}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_MapFirstFarFrame)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_MapOverviewBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MapOverviewImage)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -48,7 +48,7 @@ void MapGround::SetScale(const FieldMap& map, i32 texels_per_tile)
     DropChunksOutside({});
     if (!m_sheets_read) {
         m_sheets = ReadMapSheets(map);
-        m_layers = GroundLayers(map);
+        m_layers.emplace(map);
         m_sheets_read = true;
     }
     m_texels_per_tile = texels_per_tile;
@@ -64,7 +64,7 @@ const std::vector<u32>& MapGround::Chunk(const FieldMap& map, i32 cx, i32 cy)
     static const std::vector<u32> none;
     if (!Holds(m_all, cx, cy)) return none;
     std::vector<u32>& texels = m_chunks[static_cast<std::size_t>(cx + cy * (m_all.cx1 - m_all.cx0))];
-    if (texels.empty()) texels = GroundChunkTexels(map, m_layers, *m_blocks, cx, cy);
+    if (texels.empty()) texels = GroundChunkTexels(map, *m_layers, *m_blocks, cx, cy);
     return texels;
 }
 

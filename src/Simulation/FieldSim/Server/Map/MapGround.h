@@ -48,7 +48,7 @@ private:
     void DropChunksOutside(ChunkRange keep);
 
     MapSheetImages m_sheets;
-    std::vector<GroundLayer> m_layers;
+    std::optional<GroundLayers> m_layers;
     bool m_sheets_read = false;
     i32 m_texels_per_tile = 0;
     std::optional<GroundSheets> m_blocks;  // for the scale in use (none before the first draw)

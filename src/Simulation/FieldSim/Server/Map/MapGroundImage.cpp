@@ -88,34 +88,6 @@ GroundSheets::GroundSheets(const MapSheetImages& sheets, i32 texels)
 {
 }
 
-std::vector<GroundLayer> GroundLayers(const FieldMap& map)
-{
-    struct Ordered {
-        float z;
-        u32 drawn;
-        GroundLayer layer;
-    };
-    std::vector<Ordered> ordered;
-    ordered.reserve(map.GetDecorationTiles().size() + map.GetObstacles().size() + map.GetDecorationObjects().size());
-    auto add = [&](const std::vector<MapObject>& objects, GroundLayer::Kind kind, bool flat, glm::vec2 offset,
-                   glm::vec2 size) {
-        for (const MapObject& o : objects) {
-            const float z = flat ? MAP_DECORATION_TILE_DEPTH : o.position.y;
-            ordered.push_back({z, static_cast<u32>(ordered.size()), {o.position + offset - size * 0.5f, o.variant, kind}});
-        }
-    };
-    // The records' order and depths (MapInstances.h).
-    add(map.GetDecorationTiles(), GroundLayer::DECORATION_TILE, true, {0.0f, 0.0f}, {1.0f, 1.0f});
-    add(map.GetObstacles(), GroundLayer::OBSTACLE, false, OBSTACLE_OFFSET, OBSTACLE_SIZE);
-    add(map.GetDecorationObjects(), GroundLayer::DECORATION_OBJECT, false, {0.0f, 0.0f}, {1.0f, 1.0f});
-    std::sort(ordered.begin(), ordered.end(),
-              [](const Ordered& a, const Ordered& b) { return a.z != b.z ? a.z < b.z : a.drawn > b.drawn; });
-    std::vector<GroundLayer> layers;
-    layers.reserve(ordered.size());
-    for (const Ordered& o : ordered) layers.push_back(o.layer);
-    return layers;
-}
-
 i32 GroundChunkTiles(i32 texels_per_tile)
 {
     return GROUND_CHUNK_TEXELS / std::max(texels_per_tile, 1);
@@ -149,7 +121,7 @@ void Lay(std::vector<u32>& texels, const FrameBlocks& blocks, const u32* frame, 
 
 } // namespace
 
-std::vector<u32> GroundChunkTexels(const FieldMap& map, const std::vector<GroundLayer>& layers,
+std::vector<u32> GroundChunkTexels(const FieldMap& map, const GroundLayers& layers,
                                    const GroundSheets& sheets, i32 cx, i32 cy)
 {
     constexpr i32 N = GROUND_CHUNK_TEXELS;
@@ -173,7 +145,7 @@ std::vector<u32> GroundChunkTexels(const FieldMap& map, const std::vector<Ground
     }
     const glm::vec2 origin(static_cast<float>(x0), static_cast<float>(y0));
     const glm::vec2 field(static_cast<float>(w), static_cast<float>(h));
-    for (const GroundLayer& layer : layers) {
+    for (const GroundLayer& layer : layers.Within(TileRect{x0, x0 + w, y0, y0 + h})) {
         const glm::vec2 at = layer.corner - origin;
         const FrameBlocks& blocks = BlocksOf(sheets, layer.kind);
         const glm::vec2 extent(static_cast<float>(blocks.Columns()) / t, static_cast<float>(blocks.Rows()) / t);

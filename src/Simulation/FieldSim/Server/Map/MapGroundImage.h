@@ -15,6 +15,7 @@
 
 #include "Engine/Types.h"
 #include "Simulation/FieldSim/Server/Map/FieldMap.h"
+#include "Simulation/FieldSim/Server/Map/MapGroundLayers.h"
 #include "Simulation/FieldSim/Server/Map/MapOverviewImage.h"
 
 // Every frame of a sheet shrunk to columns × rows texels: texel (i, j) of a frame is the mean of the
@@ -50,26 +51,12 @@ struct GroundSheets {
     FrameBlocks obstacles;
 };
 
-// An object sprite as the ground lays it: its top-left corner on the field and its frame.
-struct GroundLayer {
-    enum Kind : u8 { DECORATION_TILE, OBSTACLE, DECORATION_OBJECT };
-    glm::vec2 corner;
-    u32 frame;
-    Kind kind;
-};
-
-// Every object of the map in the order the ground lays them: the one a sprite covers first, so that
-// the one drawn over it in the sprite picture is laid over it (decoration tiles flat beneath the
-// standing objects, those by their y; between equal depths the record drawn first is seen, so laid
-// last).
-std::vector<GroundLayer> GroundLayers(const FieldMap& map);
-
 // Ground chunks are square, GROUND_CHUNK_TEXELS texels a side: GroundChunkTiles(texels_per_tile) tiles.
 inline constexpr i32 GROUND_CHUNK_TEXELS = 512;
 i32 GroundChunkTiles(i32 texels_per_tile);
 
 // The texels of ground chunk (cx, cy), row by row: each tile's frame, then the layers that reach into
-// the chunk, a texel taking the sprite's texel whose part holds its centre; beyond the map's far edges
-// transparent.
-std::vector<u32> GroundChunkTexels(const FieldMap& map, const std::vector<GroundLayer>& layers,
+// the chunk in their order, a texel taking the sprite's texel whose part holds its centre; beyond the
+// map's far edges transparent.
+std::vector<u32> GroundChunkTexels(const FieldMap& map, const GroundLayers& layers,
                                    const GroundSheets& sheets, i32 cx, i32 cy);
