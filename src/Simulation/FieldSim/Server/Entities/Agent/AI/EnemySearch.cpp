@@ -6,6 +6,7 @@
 
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentDraws.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/KdTree.h"
 
 namespace AITask {
@@ -69,30 +70,33 @@ ecs::entity FindClosestEnemy(const ecs::registry& reg, ecs::entity agent, const 
     return result;
 }
 
-RandomEnemies FindRandomEnemies(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius,
-                                ecs::entity division, u64 tick)
-{
-    // One walk for both picks: a bow's reach covers hundreds of soldiers in a battle's crowd, and
-    // counting the candidates first, then walking again to the drawn one, walked it twice for each.
-    Reservoir any(DrawFor(tick, agent, Draw::ENEMY_PICK));
-    Reservoir of_division(DrawFor(tick, agent, Draw::DIVISION_PICK));
-    const bool asked = !ecs::is_null(division);
-    ForEachEnemy(reg, agent, *agents, radius, [&](const KdTree::node&, ecs::entity e, const component::Team& team) {
-        any.Offer(e);
-        if (asked && team.division == division) of_division.Offer(e);
-    });
-    return {any.Pick(), of_division.Pick()};
-}
-
 ecs::entity FindRandomEnemy(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius, u64 tick)
 {
-    return FindRandomEnemies(reg, agent, agents, radius, ecs::null, tick).any;
+    Reservoir pick(DrawFor(tick, agent, Draw::ENEMY_PICK));
+    ForEachEnemy(reg, agent, *agents, radius, [&](const KdTree::node&, ecs::entity e, const component::Team&) { pick.Offer(e); });
+    return pick.Pick();
 }
 
-ecs::entity FindRandomEnemyOf(const ecs::registry& reg, ecs::entity agent, const KdTree* agents, float radius,
-                              ecs::entity division, u64 tick)
+ecs::entity FindRandomEnemyOf(const ecs::registry& reg, ecs::entity agent, ecs::entity division, float radius,
+                              u64 tick)
 {
-    return FindRandomEnemies(reg, agent, agents, radius, division, tick).of_division;
+    const Division* listed = reg.try_get<Division>(division);
+    if (listed == nullptr) return ecs::null;
+    const auto& teams = reg.storage<component::Team>();
+    const auto& health = reg.storage<component::Health>();
+    const auto& positions = reg.storage<component::position>();
+    const component::position& own = positions.get(agent);
+    const i32 own_team = teams.get(agent).team;
+    const KdTree::Ball ball(glm::vec2(own.x, own.y), radius);
+    Reservoir pick(DrawFor(tick, agent, Draw::DIVISION_PICK));
+    const std::vector<ecs::entity>& soldiers = listed->GetAgents();
+    for (i32 i = 0; i < listed->GetAliveCount(); ++i) { // the rest fell in earlier ticks
+        const ecs::entity e = soldiers[static_cast<std::size_t>(i)];
+        if (e == agent || health.get(e).IsDead() || teams.get(e).team == own_team) continue;
+        const component::position& p = positions.get(e);
+        if (ball.Contains(KdTree::node{p.x, p.y, ecs::to_integral(e)})) pick.Offer(e);
+    }
+    return pick.Pick();
 }
 
 } // namespace AITask

@@ -101,8 +101,9 @@ TaskResult IdleRanged::Update(ecs::registry& reg, ecs::entity agent, u64 tick, f
 
     if (tick % static_cast<u64>(m_ranged_check_interval) == 0) {
         const float bow_range = reg.get<const component::RangedWeapon>(agent).m_range;
-        const RandomEnemies found = FindRandomEnemies(reg, agent, agents, bow_range, OrderedTarget(reg, agent), tick);
-        const ecs::entity enemy = found.of_division != ecs::null ? found.of_division : found.any;
+        const ecs::entity ordered = OrderedTarget(reg, agent);
+        ecs::entity enemy = ecs::is_null(ordered) ? ecs::null : FindRandomEnemyOf(reg, agent, ordered, bow_range, tick);
+        if (enemy == ecs::null) enemy = FindRandomEnemy(reg, agent, agents, bow_range, tick);
         if (enemy != ecs::null) return TaskResult::Push(std::make_unique<RangedCombat>(tick + 1, enemy));
     }
     return TaskResult::Continue();

@@ -8,6 +8,7 @@
 #include "Engine/Parallel.h"
 #include "Engine/ThreadRand.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AgentTestWorld.h"
+#include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 
 namespace {
 
@@ -87,37 +88,34 @@ TEST(FindRandomEnemy, PicksEveryCandidateAndNothingElse)
     EXPECT_EQ(AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 0.9f, 0), ecs::null);
 }
 
-TEST(FindRandomEnemyOf, PicksOnlyTheSoldiersOfTheDivisionAsked)
+// The pick among one division reads the soldiers it lists: an enemy of another division nearer, a
+// listed soldier fallen (since the list was counted, or counted out already) or beyond the radius:
+// none of them is picked; an entity that is no division lists nobody.
+TEST(FindRandomEnemyOf, PicksOnlyTheLivingSoldiersTheDivisionListsWithinTheRadius)
 {
-    Scene s({{{1.0f, 0.0f}, 1},         // of the division asked
-             {{0.0f, 0.8f}, 1},         // of no division asked
-             {{0.0f, -1.5f}, 1},        // of the division asked
-             {{-0.5f, 0.0f}, 1, true},  // of the division asked, dead
-             {{2.5f, 0.0f}, 1}});       // of the division asked, beyond the radius
+    Scene s({{{1.0f, 0.0f}, 1},         // listed
+             {{0.0f, 0.8f}, 1},         // of another division
+             {{0.0f, -1.5f}, 1},        // listed
+             {{-0.5f, 0.0f}, 1},        // listed, falls once the list is counted
+             {{2.5f, 0.0f}, 1},         // listed, beyond the radius
+             {{0.3f, 0.3f}, 1, true}}); // listed, fallen before the count: counted out
     const ecs::entity asked = s.w.reg.create();
-    for (int i : {0, 2, 3, 4}) s.w.reg.get<component::Team>(s.others[static_cast<std::size_t>(i)]).division = asked;
+    std::vector<ecs::entity> listed;
+    for (int i : {0, 2, 3, 4, 5}) listed.push_back(s.others[static_cast<std::size_t>(i)]);
+    Division& division = s.w.reg.emplace<Division>(asked, listed, 1, 0, DivisionAI(DivisionInfantryAI()),
+                                                   Formation(Segment({0.0f, 0.0f}, {1.0f, 0.0f}), 1, 1.0f));
+    division.UpdateStats(s.w.reg);
+    ASSERT_EQ(division.GetAliveCount(), 4);
+    s.w.Kill(s.others[3]);
+
     std::map<int, int> picks;
     for (u64 tick = 0; tick < 2000; ++tick)
-        ++picks[s.IndexOf(AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 2.0f, asked, tick))];
+        ++picks[s.IndexOf(AITask::FindRandomEnemyOf(s.w.reg, s.asker, asked, 2.0f, tick))];
     ASSERT_EQ(picks.size(), 2u);
     for (int candidate : {0, 2}) EXPECT_GT(picks[candidate], 800) << candidate; // about 1000 each
-    EXPECT_EQ(AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 0.9f, asked, 0), ecs::null)
-        << "within 0.9 only a fallen soldier of the division asked, and one of no division asked";
-}
-
-// Both picks come from one walk, each as its own search would make it; without a division asked only
-// the pick among all is made.
-TEST(FindRandomEnemies, MakesBothPicksAsTheSearchesOfEach)
-{
-    Scene s({{{1.0f, 0.0f}, 1}, {{0.0f, 0.8f}, 1}, {{0.0f, -1.5f}, 1}, {{-1.0f, 0.5f}, 2}});
-    const ecs::entity asked = s.w.reg.create();
-    for (int i : {0, 2}) s.w.reg.get<component::Team>(s.others[static_cast<std::size_t>(i)]).division = asked;
-    for (u64 tick = 0; tick < 200; ++tick) {
-        const AITask::RandomEnemies both = AITask::FindRandomEnemies(s.w.reg, s.asker, &s.w.tree, 2.0f, asked, tick);
-        ASSERT_EQ(both.any, AITask::FindRandomEnemy(s.w.reg, s.asker, &s.w.tree, 2.0f, tick));
-        ASSERT_EQ(both.of_division, AITask::FindRandomEnemyOf(s.w.reg, s.asker, &s.w.tree, 2.0f, asked, tick));
-        ASSERT_EQ(AITask::FindRandomEnemies(s.w.reg, s.asker, &s.w.tree, 2.0f, ecs::null, tick).of_division, ecs::null);
-    }
+    EXPECT_EQ(AITask::FindRandomEnemyOf(s.w.reg, s.asker, asked, 0.9f, 0), ecs::null)
+        << "within 0.9 only fallen soldiers of the division asked, and one of another division";
+    EXPECT_EQ(AITask::FindRandomEnemyOf(s.w.reg, s.asker, s.others[0], 2.0f, 0), ecs::null) << "no division";
 }
 
 // A pick depends on the seed, the tick and the agent, and on nothing else: not on the thread that

@@ -130,6 +130,8 @@ TEST(IdleTask, AnArcherShootsTheDivisionItsOwnWasSentAgainst)
         const ecs::entity nearer = w.Add(PLACE + glm::vec2(-3.0f, 0.0f), 1);
         const ecs::entity target = w.Add(PLACE + c.ordered_at, 1);
         w.reg.get<component::Team>(target).division = ordered;
+        w.reg.emplace<Division>(ordered, std::vector<ecs::entity>{target}, 1, 0, DivisionAI(DivisionInfantryAI()),
+                                Formation(Segment(PLACE + c.ordered_at, PLACE + c.ordered_at + glm::vec2(1.0f, 0.0f)), 1, 1.0f));
         w.RebuildTree();
         if (c.ordered_dead) w.Kill(target);
         AITask::IdleRanged idle(0, PLACE);
