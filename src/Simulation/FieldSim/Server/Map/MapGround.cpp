@@ -46,10 +46,9 @@ void MapGround::SetScale(const FieldMap& map, i32 texels_per_tile)
 {
     if (texels_per_tile == m_texels_per_tile) return;
     DropChunksOutside({});
-    if (!m_sheets_read) {
+    if (!m_layers) {
         m_sheets = ReadMapSheets(map);
         m_layers.emplace(map);
-        m_sheets_read = true;
     }
     m_texels_per_tile = texels_per_tile;
     m_blocks.emplace(m_sheets, texels_per_tile);

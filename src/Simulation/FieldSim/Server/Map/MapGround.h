@@ -47,9 +47,8 @@ private:
     const std::vector<u32>& Chunk(const FieldMap& map, i32 cx, i32 cy);
     void DropChunksOutside(ChunkRange keep);
 
-    MapSheetImages m_sheets;
-    std::optional<GroundLayers> m_layers;
-    bool m_sheets_read = false;
+    MapSheetImages m_sheets;                // read back at the first draw, with the layers
+    std::optional<GroundLayers> m_layers;   // none before the first draw
     i32 m_texels_per_tile = 0;
     std::optional<GroundSheets> m_blocks;  // for the scale in use (none before the first draw)
     ChunkRange m_all;                   // every chunk of the map at that scale
