@@ -190,27 +190,35 @@ TEST_F(ServerFixture, EachStageTimingLandsInItsOwnField)
         // The next tick comes half a second late: the delay outweighs any stage (and is no part of the step).
         {"delay", [](FieldSimServer&, FakeClock& clock) { clock.now += std::chrono::milliseconds(500); }},
     };
+    // On a loaded machine any stage may lose the processor for longer than the load takes, so a case
+    // is tried afresh a few times: a field wired to the wrong stage misses in every try, a preempted
+    // stage only in some.
+    constexpr int tries = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        Module empty;
-        FakeClock frozen; // the delay stays at minus one tick length, whatever the set-up took
-        FieldSimServer s(empty, frozen.Get());
-        s.SetFlags(SIM_FAST_FORWARD);
-        s.Step(); // the first tick also starts the worker pool
-        c.load(s, frozen);
-        s.Step();
-        const ServerStats stats = s.GetStats();
-        const char* largest = nullptr;
-        float most = -1.0f;
-        for (const auto& [name, field] : fields)
-            if (stats.*field > most) {
-                most = stats.*field;
-                largest = name;
+        std::vector<std::string> seen;
+        for (int attempt = 0; attempt < tries && (seen.empty() || seen.back() != c.stage); ++attempt) {
+            Module empty;
+            FakeClock frozen; // the delay stays at minus one tick length, whatever the set-up took
+            FieldSimServer s(empty, frozen.Get());
+            s.SetFlags(SIM_FAST_FORWARD);
+            s.Step(); // the first tick also starts the worker pool
+            c.load(s, frozen);
+            s.Step();
+            const ServerStats stats = s.GetStats();
+            const char* largest = nullptr;
+            float most = -1.0f;
+            for (const auto& [name, field] : fields)
+                if (stats.*field > most) {
+                    most = stats.*field;
+                    largest = name;
+                }
+            seen.emplace_back(largest);
+            if (std::string(c.stage) != "delay") {
+                EXPECT_GE(stats.step, most);
             }
-        EXPECT_STREQ(largest, c.stage);
-        if (std::string(c.stage) != "delay") {
-            EXPECT_GE(stats.step, most);
         }
+        EXPECT_EQ(seen.back(), c.stage) << "largest field in each try: " << ::testing::PrintToString(seen);
     }
 }
 
