@@ -23,7 +23,11 @@ bool ArmyAI::IsPlanDue(u64 tick) const
 
 bool ArmyAI::IsIdlePlanDue(SimContext& ctx, const Army& army) const
 {
-    if (ctx.tick - m_last_plan_tick <= IDLE_PLAN_INTERVAL) return false;
+    return ctx.tick - m_last_plan_tick > IDLE_PLAN_INTERVAL && StandsIdleOutOfReach(ctx, army);
+}
+
+bool ArmyAI::StandsIdleOutOfReach(SimContext& ctx, const Army& army)
+{
     for (const ecs::entity d : army.GetDivisions()) {
         const Division& division = ctx.reg.get<Division>(d);
         if (!division.IsDead() && division.GetAI().GetStatus() != DivisionStatus::IDLE) return false;
@@ -59,7 +63,7 @@ void ArmyAI::Update(SimContext& ctx, ecs::entity army_entity, Army& army)
     if (army.IsDead()) return;
     if (army.HasFreeDivision(ctx)) {
         if (IsPlanDue(ctx.tick)) {
-            Plan(ctx, army_entity, army, false);
+            Plan(ctx, army_entity, army, m_last_plan_tick != 0 && StandsIdleOutOfReach(ctx, army));
             return;
         }
         if (IsIdlePlanDue(ctx, army)) {
@@ -162,6 +166,8 @@ void ArmyAI::OrderLocalAttacks(SimContext& ctx, const Army& army)
         // at each other from afar: 4 of 9 battles undecided after 20,000 ticks, against none of 12 (at
         // most 15,770) without.
         if (target == ecs::null && status == DivisionStatus::IDLE) target = LookedUp(ctx, looks, d, division, IDLE_REACH);
+        if (target == ecs::null && ranged_only && status == DivisionStatus::MOVING)
+            target = DivisionOfNearestEnemySoldier(ctx, division, RangeOf(division));
         if (target != ecs::null) ctx.cmds.Push(SimCommandDivisionAttack{d, target});
     }
 }

@@ -4,12 +4,13 @@
 // stands idle out of reach of the enemy: it turns the front towards the nearest enemy army, or,
 // already facing it, marches the army onto it (onto its centre, or onto its division nearest to this
 // army when no division stands within ATTACK_RADIUS of that centre); standing idle out of reach, it
-// turns and marches at once. The free divisions follow, those busy with an enemy keep fighting. A
+// turns and marches at once, whichever clock made the plan due (but the first plan of all). The free divisions follow, those busy with an enemy keep fighting. A
 // busy division never holds the plan back, so one long fight or volley cannot leave the rest of the
 // army standing idle beside the enemy. In every other tick it sends each free division against the
 // nearest enemy division whose centre lies within ATTACK_RADIUS of its own (within its weapon's
-// range, when longer, for a ranged division on the march in an army left with ranged divisions only)
-// or, when there is none and the division stands idle, against the division of the enemy soldier
+// range, when longer, for a ranged division on the march in an army left with ranged divisions only,
+// which failing that goes for the division of the nearest enemy soldier within that range of its
+// soldiers) or, when there is none and the division stands idle, against the division of the enemy soldier
 // nearest to any of its soldiers within IDLE_REACH, trying each division at most once per
 // ATTACK_INTERVAL ticks; and a division on the march, or busy with a target, that has stood beside
 // the enemy without a blow for STALL_TICKS against the division of the nearest enemy soldier. It
@@ -55,8 +56,15 @@ public:
     // ticks since the last plan.
     bool IsPlanDue(u64 tick) const;
     // Whether more than IDLE_PLAN_INTERVAL ticks have passed since the last plan and the army stands
-    // idle out of reach (see IDLE_PLAN_INTERVAL).
+    // idle out of reach (StandsIdleOutOfReach).
     bool IsIdlePlanDue(SimContext& ctx, const Army& army) const;
+    // Every living division idle, none with an enemy soldier within IDLE_REACH of its soldiers. A plan
+    // made then turns and marches at once, also when it came due on the PLAN_INTERVAL (not the first
+    // plan, which faces the army towards the enemy as it was deployed): in the "1v1" on
+    // the full map, the player passive, the computer's last archers stood 71 units from the last enemy
+    // division when the plan came due; it turned them in place, and only the idle plan 200 ticks after
+    // the turn set them off, some 260 ticks of a lull of 2,040 with nobody fighting.
+    static bool StandsIdleOutOfReach(SimContext& ctx, const Army& army);
     // The attack clock of one division: false while less than ATTACK_INTERVAL ticks have passed since
     // its last try; otherwise records `tick` as its last try (whether or not a target is then found).
     bool TakeAttackTry(ecs::entity division, u64 tick);
@@ -109,7 +117,9 @@ private:
     // (range 32) and slingers walked up to a dozen units past the point from which they could shoot,
     // each time they went after the next of the enemy's last divisions. With that and the turn and
     // march at once, the longest lull with nobody fighting in the "1v1" on the full map, the player
-    // passive, fell from 2,080 and 2,270 ticks to at most 350.
+    // passive, fell from 2,080 and 2,270 ticks to at most 350. Enemy centres alone still held them on
+    // the march for some 320 ticks with an enemy soldier within reach of their bows, the centre of his
+    // division a few ranks deeper: the last walk of that lull of 2,040.
     static bool OnlyRangedLeft(SimContext& ctx, const Army& army);
     // The weapon range of a ranged division; 0 for any other.
     static float RangeOf(const Division& division);

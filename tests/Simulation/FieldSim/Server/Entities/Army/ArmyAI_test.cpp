@@ -210,8 +210,9 @@ TEST_F(ArmyAITest, PlansAgainSoonWhileTheWholeArmyStandsIdleOutOfReach)
 }
 
 // With the enemy gone off to the side, an army standing idle out of reach turns and marches at once:
-// its new front faces him, its midpoint on him. Its plan every 1,001 ticks, with a division still on
-// the march, only turns it where it stands.
+// its new front faces him, its midpoint on him; so too when its divisions, busy past the plan's
+// 1,001 ticks, fall idle out of reach together and the plan comes due on that clock. Its plan every
+// 1,001 ticks, with a division still on the march, only turns it where it stands.
 TEST_F(ArmyAITest, TurnsAndMarchesAtOnceWhileTheWholeArmyStandsIdleOutOfReach)
 {
     struct Case {
@@ -219,12 +220,14 @@ TEST_F(ArmyAITest, TurnsAndMarchesAtOnceWhileTheWholeArmyStandsIdleOutOfReach)
         DivisionInfantryAI::State second;
         u64 replanned;
         glm::vec2 midpoint; // of the front after the second plan
+        u64 busy_until = 0; // when not 0, both divisions fight until then, and then stand idle
     };
     // Our two soldiers at (0, 0) and (10, 0): centre (5, 0). The enemy soldier stands ahead at first,
     // and then at the side, at (100, 0).
     const std::vector<Case> cases = {
         {"idle out of reach", DivisionInfantryAI::S_IDLE{}, 202, {100, 0}},
         {"one on the march", DivisionInfantryAI::S_MOVING{}, 1002, {5, 0}},
+        {"idle out of reach after a long fight", DivisionInfantryAI::S_IDLE{}, 1201, {100, 0}, 1200},
     };
     for (const Case& c : cases) {
         world.reg = ecs::registry();
@@ -238,8 +241,18 @@ TEST_F(ArmyAITest, TurnsAndMarchesAtOnceWhileTheWholeArmyStandsIdleOutOfReach)
         const ecs::entity soldier = world.reg.get<Division>(enemy).GetAgents().front();
         world.reg.get<component::position>(soldier) = component::position{100, 0, 0};
         world.reg.get<Division>(enemy).UpdateStats(world.reg);
-        SetState(second, c.second);
-        EXPECT_EQ(TickUntilReplanned(army), c.replanned) << c.what;
+        if (c.busy_until != 0) {
+            const ecs::entity first = world.reg.get<Army>(army).GetDivisions().front();
+            for (const ecs::entity d : {first, second}) SetState(d, DivisionInfantryAI::S_COMBAT{});
+            for (u64 t = 2; t <= c.busy_until; ++t) Tick(t);
+            ASSERT_EQ(AI(army).GetLastPlanTick(), 1u) << c.what << ": a busy army makes no plan";
+            for (const ecs::entity d : {first, second}) SetState(d, DivisionInfantryAI::S_IDLE{});
+            Tick(c.busy_until + 1);
+            EXPECT_EQ(AI(army).GetLastPlanTick(), c.replanned) << c.what;
+        } else {
+            SetState(second, c.second);
+            EXPECT_EQ(TickUntilReplanned(army), c.replanned) << c.what;
+        }
         const Segment& front = world.reg.get<Army>(army).GetFront();
         EXPECT_NEAR(front.Midpoint().x, c.midpoint.x, 1e-4f) << c.what;
         EXPECT_NEAR(front.Midpoint().y, c.midpoint.y, 1e-4f) << c.what;
@@ -414,23 +427,29 @@ TEST_F(ArmyAITest, SendsEachIdleDivisionAgainstTheNearestEnemyWithin20)
 }
 
 // In an army left with ranged divisions only, a ranged division on the march is sent against the
-// nearest enemy division whose centre lies within its weapon's range. One beside living infantry
-// keeps to the 20 of every division on the march.
+// nearest enemy division whose centre lies within its weapon's range, or else against the division of
+// an enemy soldier within that range of its own: the first ranks of a deep column stand within reach
+// while its centre lies beyond. One beside living infantry keeps to the 20 of every division on the
+// march.
 TEST_F(ArmyAITest, SendsARangedDivisionOnTheMarchAgainstAnEnemyWithinItsRangeWhenOnlyRangedAreLeft)
 {
     constexpr float RANGE = 30.0f;
     struct Case {
         const char* what;
-        float enemy; // the enemy soldier's distance from ours
+        float enemy; // the distance of the enemy's nearest soldier from ours
         bool infantry_beside;
         bool infantry_dead;
         bool ordered;
+        i32 column = 0; // when not 0, the enemy is a column of this many soldiers, ranks away from ours
     };
     const std::vector<Case> cases = {
         {"within its range", 29.5f, false, false, true},
         {"exactly at its range", 30.0f, false, false, false},
         {"beside living infantry", 25.0f, true, false, false},
         {"beside dead infantry", 25.0f, true, true, true},
+        {"a column's first rank within its range", 28.0f, false, false, true, 10},
+        {"a column's first rank out of its range", 30.5f, false, false, false, 10},
+        {"a column's first rank within its range, beside living infantry", 25.0f, true, false, false, 10},
     };
     for (const Case& c : cases) {
         world.reg = ecs::registry();
@@ -444,7 +463,12 @@ TEST_F(ArmyAITest, SendsARangedDivisionOnTheMarchAgainstAnEnemyWithinItsRangeWhe
             if (c.infantry_dead) armytest::Wipe(world.reg, divisions.back());
         }
         AddArmy(divisions, 0, Segment({-1, 0}, {1, 0}));
-        const ecs::entity enemy = Division1({c.enemy, 0}, 1);
+        // A column's one file stands about 1 off its front's start, on both axes.
+        const ecs::entity enemy = c.column == 0 ? Division1({c.enemy, 0}, 1) : Column({0, c.enemy - 1.0f}, 1, c.column);
+        if (c.column != 0) {
+            ASSERT_NEAR(SoldierGap(own, enemy), c.enemy, 0.05f) << c.what;
+            ASSERT_GT(CentreGap(own, enemy), RANGE) << c.what;
+        }
         Tick(1); // an army plans first (no enemy army: nothing to order)
         Tick(2);
         const std::vector<SimCommandDivisionAttack> attacks = Pushed<SimCommandDivisionAttack>();
