@@ -32,6 +32,11 @@ bool ArmyAI::StandsIdleOutOfReach(SimContext& ctx, const Army& army)
         const Division& division = ctx.reg.get<Division>(d);
         if (!division.IsDead() && division.GetAI().GetStatus() != DivisionStatus::IDLE) return false;
     }
+    return StandsOutOfReach(ctx, army);
+}
+
+bool ArmyAI::StandsOutOfReach(SimContext& ctx, const Army& army)
+{
     for (const ecs::entity d : army.GetDivisions()) {
         const Division& division = ctx.reg.get<Division>(d);
         if (!division.IsDead() && DivisionOfNearestEnemySoldier(ctx, division, IDLE_REACH) != ecs::null) return false;
@@ -63,7 +68,7 @@ void ArmyAI::Update(SimContext& ctx, ecs::entity army_entity, Army& army)
     if (army.IsDead()) return;
     if (army.HasFreeDivision(ctx)) {
         if (IsPlanDue(ctx.tick)) {
-            Plan(ctx, army_entity, army, m_last_plan_tick != 0 && StandsIdleOutOfReach(ctx, army));
+            Plan(ctx, army_entity, army, m_last_plan_tick != 0 && StandsOutOfReach(ctx, army));
             return;
         }
         if (IsIdlePlanDue(ctx, army)) {

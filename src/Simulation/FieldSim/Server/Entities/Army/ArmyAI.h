@@ -3,8 +3,8 @@
 // most once per PLAN_INTERVAL + 1 ticks, or once per IDLE_PLAN_INTERVAL + 1 while the whole army
 // stands idle out of reach of the enemy: it turns the front towards the nearest enemy army, or,
 // already facing it, marches the army onto it (onto its centre, or onto its division nearest to this
-// army when no division stands within ATTACK_RADIUS of that centre); standing idle out of reach, it
-// turns and marches at once, whichever clock made the plan due (but the first plan of all). The free divisions follow, those busy with an enemy keep fighting. A
+// army when no division stands within ATTACK_RADIUS of that centre); out of reach of the enemy, it
+// turns and marches at once (but in the first plan of all). The free divisions follow, those busy with an enemy keep fighting. A
 // busy division never holds the plan back, so one long fight or volley cannot leave the rest of the
 // army standing idle beside the enemy. In every other tick it sends each free division against the
 // nearest enemy division whose centre lies within ATTACK_RADIUS of its own (within its weapon's
@@ -58,13 +58,16 @@ public:
     // Whether more than IDLE_PLAN_INTERVAL ticks have passed since the last plan and the army stands
     // idle out of reach (StandsIdleOutOfReach).
     bool IsIdlePlanDue(SimContext& ctx, const Army& army) const;
-    // Every living division idle, none with an enemy soldier within IDLE_REACH of its soldiers. A plan
-    // made then turns and marches at once, also when it came due on the PLAN_INTERVAL (not the first
-    // plan, which faces the army towards the enemy as it was deployed): in the "1v1" on
-    // the full map, the player passive, the computer's last archers stood 71 units from the last enemy
-    // division when the plan came due; it turned them in place, and only the idle plan 200 ticks after
-    // the turn set them off, some 260 ticks of a lull of 2,040 with nobody fighting.
+    // Every living division idle, and the army out of reach (StandsOutOfReach).
     static bool StandsIdleOutOfReach(SimContext& ctx, const Army& army);
+    // No living division with an enemy soldier within IDLE_REACH of its soldiers. A plan made then
+    // turns and marches at once, also when it came due on the PLAN_INTERVAL with some division still
+    // busy or on the march (not the first plan, which faces the army towards the enemy as deployed):
+    // in the "1v1" on the full map, the player passive, the computer's last slingers had shot down
+    // the enemy before them and his last division stood 76 units off while its archers still stood
+    // in their volley's end; the plan turned the army in place, and only the idle plan set it off
+    // 330 ticks later, in a lull of 2,050 ticks with nobody fighting.
+    static bool StandsOutOfReach(SimContext& ctx, const Army& army);
     // The attack clock of one division: false while less than ATTACK_INTERVAL ticks have passed since
     // its last try; otherwise records `tick` as its last try (whether or not a target is then found).
     bool TakeAttackTry(ecs::entity division, u64 tick);

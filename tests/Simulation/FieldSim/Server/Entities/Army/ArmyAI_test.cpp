@@ -209,25 +209,28 @@ TEST_F(ArmyAITest, PlansAgainSoonWhileTheWholeArmyStandsIdleOutOfReach)
     }
 }
 
-// With the enemy gone off to the side, an army standing idle out of reach turns and marches at once:
-// its new front faces him, its midpoint on him; so too when its divisions, busy past the plan's
-// 1,001 ticks, fall idle out of reach together and the plan comes due on that clock. Its plan every
-// 1,001 ticks, with a division still on the march, only turns it where it stands.
-TEST_F(ArmyAITest, TurnsAndMarchesAtOnceWhileTheWholeArmyStandsIdleOutOfReach)
+// With the enemy gone off to the side and out of reach, the army turns and marches at once: its new
+// front faces him, its midpoint on him. So it does when it stands idle (201 ticks after its last
+// plan), when the plan comes due on its 1,001 ticks with a division still on the march, and when its
+// divisions, busy past those ticks, fall idle together. With the enemy within 30 of a soldier of
+// ours, the plan turns it where it stands.
+TEST_F(ArmyAITest, TurnsAndMarchesAtOnceWhileTheArmyStandsOutOfReach)
 {
     struct Case {
         const char* what;
         DivisionInfantryAI::State second;
+        glm::vec2 enemy;    // where the enemy soldier stands after the first plan
         u64 replanned;
         glm::vec2 midpoint; // of the front after the second plan
         u64 busy_until = 0; // when not 0, both divisions fight until then, and then stand idle
     };
     // Our two soldiers at (0, 0) and (10, 0): centre (5, 0). The enemy soldier stands ahead at first,
-    // and then at the side, at (100, 0).
+    // and then at the side.
     const std::vector<Case> cases = {
-        {"idle out of reach", DivisionInfantryAI::S_IDLE{}, 202, {100, 0}},
-        {"one on the march", DivisionInfantryAI::S_MOVING{}, 1002, {5, 0}},
-        {"idle out of reach after a long fight", DivisionInfantryAI::S_IDLE{}, 1201, {100, 0}, 1200},
+        {"idle out of reach", DivisionInfantryAI::S_IDLE{}, {100, 0}, 202, {100, 0}},
+        {"one on the march, out of reach", DivisionInfantryAI::S_MOVING{}, {100, 0}, 1002, {100, 0}},
+        {"idle out of reach after a long fight", DivisionInfantryAI::S_IDLE{}, {100, 0}, 1201, {100, 0}, 1200},
+        {"one on the march, the enemy within 30", DivisionInfantryAI::S_MOVING{}, {35, 0}, 1002, {5, 0}},
     };
     for (const Case& c : cases) {
         world.reg = ecs::registry();
@@ -239,7 +242,7 @@ TEST_F(ArmyAITest, TurnsAndMarchesAtOnceWhileTheWholeArmyStandsIdleOutOfReach)
         Tick(1); // an advance onto the enemy ahead
         ASSERT_NEAR(world.reg.get<Army>(army).GetFront().Midpoint().y, -100.0f, 1e-4f) << c.what;
         const ecs::entity soldier = world.reg.get<Division>(enemy).GetAgents().front();
-        world.reg.get<component::position>(soldier) = component::position{100, 0, 0};
+        world.reg.get<component::position>(soldier) = component::position{c.enemy.x, c.enemy.y, 0};
         world.reg.get<Division>(enemy).UpdateStats(world.reg);
         if (c.busy_until != 0) {
             const ecs::entity first = world.reg.get<Army>(army).GetDivisions().front();
