@@ -4,17 +4,17 @@
 // stands idle out of reach of the enemy: it turns the front towards the nearest enemy army, or,
 // already facing it, marches the army onto it (onto its centre, or onto its division nearest to this
 // army when no division stands within ATTACK_RADIUS of that centre); out of reach of the enemy, it
-// turns and marches at once (but in the first plan of all). The free divisions follow, those busy with an enemy keep fighting. A
-// busy division never holds the plan back, so one long fight or volley cannot leave the rest of the
-// army standing idle beside the enemy. In every other tick it sends each free division against the
-// nearest enemy division whose centre lies within ATTACK_RADIUS of its own (within its weapon's
-// range, when longer, for a ranged division on the march in an army left with ranged divisions only,
-// which failing that goes for the division of the nearest enemy soldier within that range of its
-// soldiers) or, when there is none and the division stands idle, against the division of the enemy soldier
-// nearest to any of its soldiers within IDLE_REACH, trying each division at most once per
-// ATTACK_INTERVAL ticks; and a division on the march, or busy with a target, that has stood beside
-// the enemy without a blow for STALL_TICKS against the division of the nearest enemy soldier. It
-// acts only through orders on the command queue.
+// turns and marches at once (but in the first plan of all). The free divisions follow, those busy
+// with an enemy keep fighting. A busy division never holds the plan back, so one long fight or volley
+// cannot leave the rest of the army standing idle beside the enemy. In every other tick it sends each
+// free division against the nearest enemy division whose centre lies within ATTACK_RADIUS of its own
+// (within its weapon's range, when longer, for a ranged division on the march in an army left with
+// ranged divisions only, which failing that goes for the division of the nearest enemy soldier
+// within that range of its soldiers) or, when there is none and the division stands idle, against
+// the division of the enemy soldier nearest to any of its soldiers within IDLE_REACH, trying each
+// division at most once per ATTACK_INTERVAL ticks; and a division on the march, or busy with a
+// target, that has stood beside the enemy without a blow for STALL_TICKS against the division of the
+// nearest enemy soldier. It acts only through orders on the command queue.
 #include <unordered_map>
 #include <vector>
 
@@ -79,7 +79,7 @@ public:
 
 private:
     // Turns the army towards the enemy or marches it onto him. With `turn_and_march`, an army that has
-    // to turn re-forms facing him on a front already moved onto him: standing idle out of reach, the
+    // to turn re-forms facing him on a front already moved onto him: out of reach of the enemy, the
     // last divisions of an army turned, waited the IDLE_PLAN_INTERVAL and only then set off, some 240
     // ticks more of a lull of over 2,000 with nobody fighting.
     void Plan(SimContext& ctx, ecs::entity army_entity, Army& army, bool turn_and_march);
