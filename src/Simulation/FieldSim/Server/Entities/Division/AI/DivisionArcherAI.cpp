@@ -8,6 +8,8 @@
 
 #include "Engine/Log.h"
 #include "Simulation/FieldSim/Server/Components.h"
+#include "Simulation/FieldSim/Server/Entities/Army/Army.h"
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/Entities/Division/AI/NearestLivingSoldier.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
@@ -171,6 +173,13 @@ bool DivisionArcherAI::InRange(const ecs::registry& reg, const Division& own, co
            EnoughWithinReach(reg, own, target, m_range);
 }
 
+bool DivisionArcherAI::ClosesIn(SimContext& ctx, const Division& own)
+{
+    for (const ecs::entity e : ctx.reg.view<Army, ArmyAI>())
+        if (ctx.reg.get<Army>(e).GetTeam() == own.GetTeam()) return true;
+    return false;
+}
+
 Event DivisionArcherAI::NextEvent(SimContext& ctx, ecs::entity self) const
 {
     return m_pending_cmd != Event::NOP ? m_pending_cmd : ComputeEvent(ctx, self);
@@ -210,6 +219,8 @@ struct ArcherStep {
     // the own centre to the target's nearest soldier until the last of the soldiers needed in reach
     // (ShootersNeeded) stands at 70% of the range from him: the front stops that much short, less
     // how far that soldier stands behind it, and never beyond him (the go-to comes back as ENGAGE_CMD).
+    // A division that closes in (ClosesIn) shoots from here only with that soldier within 35% of the
+    // range, and approaches to 25% of it.
     void ApproachOrEngage() const
     {
         const Division& own_division = ctx.reg.get<Division>(self);
@@ -217,15 +228,18 @@ struct ArcherStep {
         const glm::vec2 own = own_division.GetCenterOfMass();
         const glm::vec2 target = DivisionArcherAI::AimPoint(ctx.reg, own_division, target_division);
         const float distance = Distance(own, target);
+        const float middle = DivisionArcherAI::NeededSoldierDistance(ctx.reg, own_division, target, ai.m_range);
+        const bool close_in = DivisionArcherAI::ClosesIn(ctx, own_division);
+        const bool near_enough = !close_in || middle <= ai.m_range * DivisionArcherAI::CLOSE_IN_SHARE;
         // A target on the own centre is as near as it gets (and gives no line to walk along).
-        if (ai.InRange(ctx.reg, own_division, target_division) || !(distance > 0.0f)) {
+        if ((ai.InRange(ctx.reg, own_division, target_division) && near_enough) || !(distance > 0.0f)) {
             ai.m_state = State::ENGAGING;
             return;
         }
         const float front = Distance(own_division.GetFormation().GetSegment().Midpoint(), target);
-        const float middle = DivisionArcherAI::NeededSoldierDistance(ctx.reg, own_division, target, ai.m_range);
         const float depth = std::max(0.0f, middle - front);
-        const float stop = std::max(0.0f, ai.m_range * DivisionArcherAI::APPROACH_SHARE - depth);
+        const float share = close_in ? DivisionArcherAI::CLOSE_APPROACH_SHARE : DivisionArcherAI::APPROACH_SHARE;
+        const float stop = std::max(0.0f, ai.m_range * share - depth);
         const glm::vec2 goal = target - (target - own) / distance * stop;
         ctx.cmds.Push(SimCommandDivisionGoto{self, goal, ai.m_target});
         ai.m_state = State::COMBAT_WAIT;

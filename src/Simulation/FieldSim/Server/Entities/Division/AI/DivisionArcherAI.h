@@ -11,7 +11,8 @@
 // 0.6 of the range would otherwise never count its front ranks, standing well within range, as close
 // enough, and would turn and approach the same spot for ever. The front's range is measured to the
 // target's nearest living soldier (AimPoint), and the approach closes on that soldier, for the same
-// reason on the target's side. A line too wide for half its soldiers ever to reach one compact target
+// reason on the target's side. A division of a computer-led army closes to about a third of its
+// range first (ClosesIn). A line too wide for half its soldiers ever to reach one compact target
 // needs fewer (ShootersNeeded).
 //
 // Like the infantry machine it acts only by pushing division orders and learns of executed orders
@@ -59,6 +60,15 @@ public:
     static constexpr float ALL_IDLE_RATIO = 1.0f;
     // How far short of the target's centre an approach stops, as a share of the range.
     static constexpr float APPROACH_SHARE = 0.7f;
+    // A division of a computer-led army closes until the last of its soldiers needed in reach stands
+    // within CLOSE_IN_SHARE of the range before it shoots, and its approach stops at
+    // CLOSE_APPROACH_SHARE. The aim error grows with the distance: from 20 to 30 units (a bow reaches
+    // 32) a shot hit a soldier of a standing line about once in sixteen, and the computer's archers, their
+    // infantry spent, were still shooting at the last 50 to 130 soldiers of an enemy who stood his
+    // ground 60,000 ticks into the battle. The player's divisions keep to the range: where they stand
+    // is the player's to say.
+    static constexpr float CLOSE_IN_SHARE = 0.35f;
+    static constexpr float CLOSE_APPROACH_SHARE = 0.25f;
     // Slots this near the front's midpoint, as a share of the range, bound the soldiers needed in
     // reach: a target at about half the range straight ahead has them all within 70% of it, so an
     // approach that brings the last of them to 70% ends with every one in reach.
@@ -108,6 +118,8 @@ public:
     // soldiers of a deep column behind its first ranks, or the survivors left at its back, stood idle
     // out of reach for thousands of ticks while the few in front kept the division shooting.
     bool InRange(const ecs::registry& reg, const Division& own, const Division& target) const;
+    // Whether the division belongs to a computer-led army (one under an ArmyAI).
+    static bool ClosesIn(SimContext& ctx, const Division& own);
 
     // What the counters of the own division (and, where the state needs it, the target) say now.
     Event ComputeEvent(SimContext& ctx, ecs::entity self) const;

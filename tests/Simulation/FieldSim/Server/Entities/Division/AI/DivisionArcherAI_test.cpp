@@ -7,6 +7,8 @@
 
 #include "Simulation/FieldSim/Server/Entities/Division/DivisionFixtures.h"
 #include "Engine/Log.h"
+#include "Simulation/FieldSim/Server/Entities/Army/Army.h"
+#include "Simulation/FieldSim/Server/Entities/Army/ArmyAI.h"
 #include "Simulation/FieldSim/Server/Entities/Division/Division.h"
 #include "Simulation/FieldSim/Server/SimCommandManager.h"
 #include "Simulation/FieldSim/Server/SimTestWorld.h"
@@ -369,6 +371,50 @@ TEST(DivisionArcherAI, ADeepColumnClosesUntilItsMiddleSoldierStandsAtSeventyPerc
     const auto& go = std::get<SimCommandDivisionGoto>(pushed[0]);
     EXPECT_NEAR(go.goal.x, 0.0f, 1e-4f);
     EXPECT_NEAR(go.goal.y, -9.5f, 1e-4f);
+}
+
+// Range 20, the enemy straight ahead of the line's centre: the fifth nearest soldier (half the line)
+// stands 0.5 nearer him than the front's midpoint. A computer-led division shoots from where it
+// stands only with that soldier within 35% of the range (7), and otherwise closes until its front
+// stands at 25% of it (5 short of the enemy), in range or not; the player's keeps to the range.
+TEST(DivisionArcherAI, AComputerLedDivisionClosesToAThirdOfItsRangeBeforeItShoots)
+{
+    struct Case {
+        const char* name;
+        bool computer;
+        float enemy_x;
+        bool closes; // else it engages where it stands
+    };
+    const Case cases[] = {
+        {"computer, enemy at 15, in range", true, 15.0f, true},
+        {"computer, enemy at 30, beyond the range", true, 30.0f, true},
+        {"computer, enemy at 7", true, 7.0f, false},
+        {"player, enemy at 15", false, 15.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArcherWorld world(20.0f);
+        world.PlaceEnemy({c.enemy_x, 0.5f});
+        const ecs::entity army = world.w.reg.create();
+        world.w.reg.emplace<Army>(army, std::vector<ecs::entity>{world.own}, Segment({-5, 0}, {5, 0}), glm::vec2(0.0f), 0);
+        if (c.computer) world.w.reg.emplace<ArmyAI>(army);
+
+        world.Order(SimCommandDivisionAttack{world.own, world.enemy});
+        world.Step();
+        world.Step();
+        const std::vector<SimCommand> pushed = Pushed(world.w);
+        if (!c.closes) {
+            EXPECT_EQ(world.ai().m_state, State::ENGAGING);
+            EXPECT_TRUE(pushed.empty());
+            continue;
+        }
+        EXPECT_EQ(world.ai().m_state, State::COMBAT_WAIT);
+        ASSERT_EQ(pushed.size(), 1u);
+        const auto& go = std::get<SimCommandDivisionGoto>(pushed[0]);
+        EXPECT_EQ(go.target, world.enemy);
+        EXPECT_NEAR(go.goal.x, c.enemy_x - 5.0f, 1e-4f);
+        EXPECT_NEAR(go.goal.y, 0.5f, 1e-4f);
+    }
 }
 
 // The soldiers stand idle when the division starts shooting and only look for a target on their own
