@@ -387,6 +387,7 @@ TEST(DivisionArcherAI, AComputerLedDivisionClosesToAThirdOfItsRangeBeforeItShoot
     };
     const Case cases[] = {
         {"computer, enemy at 15, in range", true, 15.0f, true},
+        {"computer, enemy at 10, that soldier 9.5 from him", true, 10.0f, true},
         {"computer, enemy at 30, beyond the range", true, 30.0f, true},
         {"computer, enemy at 7", true, 7.0f, false},
         {"player, enemy at 15", false, 15.0f, false},
