@@ -1,3 +1,5 @@
+// Sections, in order: the split order and the limits; the hint; the scans for misplaced points; the
+// heap that settles uneven sides; the fallback for input out of place; short ranges; SelectMedian.
 #include "Simulation/FieldSim/Server/KdTreeMedian.h"
 
 #include <algorithm>
