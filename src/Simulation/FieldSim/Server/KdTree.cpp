@@ -139,9 +139,19 @@ void KdTree::build(node* points, u64 count, u64 index, u64 depth, bool parallel)
         return;
     }
     if (count == 1) {
-        m_nodes[index] = points[0];
-        mark_empty(2 * index + 1);
-        mark_empty(2 * index + 2);
+        place_leaf(index, points[0]);
+        return;
+    }
+    if (count <= kdtree::SORTED_RANGE) {
+        // The last levels of every build: placed without a selection and the calls below it.
+        kdtree::SortShort(points, count, SplitAxis(depth));
+        m_nodes[index] = points[1];
+        if (2 * index + 1 < m_capacity) place_leaf(2 * index + 1, points[0]);
+        if (count == 3) {
+            if (2 * index + 2 < m_capacity) place_leaf(2 * index + 2, points[2]);
+        } else {
+            mark_empty(2 * index + 2);
+        }
         return;
     }
     const u64 m = count / 2;

@@ -216,6 +216,13 @@ private:
     {
         if (index < m_capacity) m_nodes[index].id = EMPTY_ID;
     }
+    // A node of one point, below the capacity, whose children are empty.
+    void place_leaf(u64 index, const node& point)
+    {
+        m_nodes[index] = point;
+        mark_empty(2 * index + 1);
+        mark_empty(2 * index + 2);
+    }
 
     std::unique_ptr<node[]> m_nodes;
     u64 m_size = 0;

@@ -1,3 +1,5 @@
+// Sections, in order: the split order and the limits; the hint; the scans for misplaced points; the
+// heap that settles uneven sides; the fallback for input out of place; short ranges; SelectMedian.
 #include "Simulation/FieldSim/Server/KdTreeMedian.h"
 
 #include <algorithm>
@@ -5,6 +7,10 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Engine/Parallel.h"
 
@@ -35,7 +41,7 @@ struct GreaterOn {
     bool operator()(const node& a, const node& b) const { return Less<Axis>(b, a); }
 };
 
-// Ranges this short go straight to std::nth_element.
+// Ranges this short (and longer than SORTED_RANGE) go straight to std::nth_element.
 constexpr u64 SHORT_RANGE = 8;
 // How far on either side of m the hinted point is looked for: deaths since the last build shift the
 // points of a range by a few places.
@@ -87,39 +93,112 @@ void PlaceHint(node* p, u64 n, u64 m, u32 hint)
     }
 }
 
-// The positions in [begin, end) that `misplaced` accepts, in order; false once there are more than
-// limit.
-template <class Misplaced>
-bool Collect(std::vector<u32>& out, u64 begin, u64 end, u64 limit, const Misplaced& misplaced)
+// Points a scan tests at a time before it looks at any one of them: nearly every run of a nearly
+// ordered range holds none to collect.
+constexpr u64 RUN = 16;
+
+// Whether a point is misplaced against the pivot: above it when it stands before m, below it after m.
+template <int Axis, bool Above>
+bool Misplaced(const node& q, const node& pivot)
+{
+    return Above ? Less<Axis>(pivot, q) : Less<Axis>(q, pivot);
+}
+
+// Whether any of the RUN points from q is misplaced against the pivot. With SSE2 four points are
+// tested at once, their x and y gathered from the nodes; the packed compares answer as the scalar ones.
+template <int Axis, bool Above>
+bool AnyInRun(const node* q, const node& pivot)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(node) == 3 * sizeof(float));
+    const __m128 k0 = _mm_set1_ps(Axis == 0 ? pivot.x : pivot.y);
+    const __m128 k1 = _mm_set1_ps(Axis == 0 ? pivot.y : pivot.x);
+    __m128 any = _mm_setzero_ps();
+    for (u64 g = 0; g < RUN; g += 4) {
+        const float* f = &q[g].x;
+        const __m128 v0 = _mm_loadu_ps(f);     // x0 y0 i0 x1
+        const __m128 v1 = _mm_loadu_ps(f + 4); // y1 i1 x2 y2
+        const __m128 v2 = _mm_loadu_ps(f + 8); // i2 x3 y3 i3
+        const __m128 xs = _mm_shuffle_ps(v0, _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+        const __m128 ys = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 0, 1, 1)),
+                                         _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 a0 = Axis == 0 ? xs : ys;
+        const __m128 a1 = Axis == 0 ? ys : xs;
+        const __m128 misplaced =
+            Above ? _mm_or_ps(_mm_cmplt_ps(k0, a0), _mm_and_ps(_mm_cmpeq_ps(k0, a0), _mm_cmplt_ps(k1, a1)))
+                  : _mm_or_ps(_mm_cmplt_ps(a0, k0), _mm_and_ps(_mm_cmpeq_ps(a0, k0), _mm_cmplt_ps(a1, k1)));
+        any = _mm_or_ps(any, misplaced);
+    }
+    return _mm_movemask_ps(any) != 0;
+#else
+    bool any = false;
+    for (u64 k = 0; k < RUN; ++k) any |= Misplaced<Axis, Above>(q[k], pivot);
+    return any;
+#endif
+}
+
+// Calls put(i) for every position in [begin, end) holding a point misplaced against the pivot, in
+// order, until put answers false; false then.
+template <int Axis, bool Above, class Put>
+bool ForEachMisplaced(const node* p, u64 begin, u64 end, const node& pivot, const Put& put)
+{
+    auto each = [&](u64 from, u64 to) {
+        for (u64 i = from; i < to; ++i)
+            if (Misplaced<Axis, Above>(p[i], pivot) && !put(i)) return false;
+        return true;
+    };
+    u64 i = begin;
+    for (; end - i >= RUN; i += RUN)
+        if (AnyInRun<Axis, Above>(p + i, pivot) && !each(i, i + RUN)) return false;
+    return each(i, end);
+}
+
+// The positions in [begin, end) holding a point misplaced against the pivot, in order; false once
+// there are more than limit.
+template <int Axis, bool Above>
+bool Collect(std::vector<u32>& out, const node* p, u64 begin, u64 end, u64 limit, const node& pivot)
 {
     out.clear();
-    for (u64 i = begin; i < end; ++i) {
-        if (!misplaced(i)) continue;
+    return ForEachMisplaced<Axis, Above>(p, begin, end, pivot, [&](u64 i) {
         if (out.size() == limit) return false;
         out.push_back(static_cast<u32>(i));
-    }
-    return true;
+        return true;
+    });
 }
 
 // Into s.low the positions before m holding a point greater than the pivot at m, into s.high those
 // after m holding a smaller one, both ascending; false when a side has more than limit. A long range
-// is scanned by the workers in one pass over both sides.
+// is scanned by the workers block by block, each block's positions in its own part of one buffer.
 template <int Axis>
 bool CollectMisplaced(const node* p, u64 n, u64 m, u64 limit, Scratch& s)
 {
     const node pivot = p[m];
-    auto low = [&](u64 i) { return Less<Axis>(pivot, p[i]); };
-    auto high = [&](u64 i) { return Less<Axis>(p[i], pivot); };
-    if (m < PARALLEL_RANGE) return Collect(s.low, 0, m, limit, low) && Collect(s.high, m + 1, n, limit, high);
+    if (m < PARALLEL_RANGE)
+        return Collect<Axis, true>(s.low, p, 0, m, limit, pivot) && Collect<Axis, false>(s.high, p, m + 1, n, limit, pivot);
     const auto found = std::make_unique_for_overwrite<u32[]>(n);
-    const std::size_t total = parallel::ParallelCompact(
-        n, [&](std::size_t i) { return i < m ? low(i) : i > m && high(i); },
-        [&](std::size_t i, std::size_t slot) { found[slot] = static_cast<u32>(i); });
-    const u32* const first = found.get();
-    const u32* const last = first + total;
-    const u32* const split = std::lower_bound(first, last, static_cast<u32>(m));
-    s.low.assign(first, split);
-    s.high.assign(split, last);
+    const std::size_t blocks = (n + BLOCK - 1) / BLOCK;
+    s.block_count.resize(blocks);
+    parallel::ParallelFor(blocks, [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            const u64 begin = b * BLOCK;
+            const u64 end = std::min<u64>(n, begin + BLOCK);
+            u64 count = 0;
+            const auto put = [&](u64 i) {
+                found[begin + count++] = static_cast<u32>(i);
+                return true;
+            };
+            if (begin < m) ForEachMisplaced<Axis, true>(p, begin, std::min(end, m), pivot, put);
+            if (end > m + 1) ForEachMisplaced<Axis, false>(p, std::max(begin, m + 1), end, pivot, put);
+            s.block_count[b] = count;
+        }
+    });
+    s.low.clear();
+    s.high.clear();
+    for (std::size_t b = 0; b < blocks; ++b)
+        for (u64 k = 0; k < s.block_count[b]; ++k) {
+            const u32 i = found[b * BLOCK + k];
+            (i < m ? s.low : s.high).push_back(i);
+        }
     return s.low.size() <= limit && s.high.size() <= limit;
 }
 
@@ -140,13 +219,33 @@ public:
     // Most offers lose to the kept position ranked last, which stays at hand for that test.
     void Offer(u32 i)
     {
-        if (m_count == m_size && !(Before{}(m_rank.p[i], m_last) || (!Before{}(m_last, m_rank.p[i]) && i < m_heap[0])))
-            return;
+        if (m_count == m_size && !Beats(i, m_last, m_heap[0])) return;
         Take(i);
+    }
+    // Offer of every position in [begin, end), in order. The runs that lose to the last kept are
+    // skipped in a loop of their own, with that position held in registers.
+    void OfferRange(u64 begin, u64 end)
+    {
+        for (u64 i = begin; i < end; ++i) {
+            if (m_count == m_size) {
+                const node last = m_last;
+                const u32 last_at = m_heap[0];
+                while (i < end && !Beats(static_cast<u32>(i), last, last_at)) ++i;
+                if (i == end) return;
+            }
+            Take(static_cast<u32>(i));
+        }
     }
     u64 Count() const { return m_count; }
 
 private:
+    // Whether position i ranks before the position last_at, which holds the point last.
+    bool Beats(u32 i, const node& last, u32 last_at) const
+    {
+        const node& q = m_rank.p[i];
+        return Before{}(q, last) || (!Before{}(last, q) && i < last_at);
+    }
+
     void Take(u32 i)
     {
         if (m_count == m_size) {
@@ -175,7 +274,7 @@ void KeepFirst(const node* p, std::span<const u32> slots, u64 begin, u64 end, Sc
     Keeper<Before> keep(s.kept.data(), size, p);
     for (const u32 i : slots) keep.Offer(i);
     if (end - begin < PARALLEL_RANGE) {
-        for (u64 i = begin; i < end; ++i) keep.Offer(static_cast<u32>(i));
+        keep.OfferRange(begin, end);
         return;
     }
     const std::size_t blocks = (end - begin + BLOCK - 1) / BLOCK;
@@ -184,8 +283,7 @@ void KeepFirst(const node* p, std::span<const u32> slots, u64 begin, u64 end, Sc
     parallel::ParallelFor(blocks, [&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b) {
             Keeper<Before> block(s.block_kept.data() + b * size, size, p);
-            for (u64 i = begin + b * BLOCK, stop = std::min<u64>(end, begin + (b + 1) * BLOCK); i < stop; ++i)
-                block.Offer(static_cast<u32>(i));
+            block.OfferRange(begin + b * BLOCK, std::min<u64>(end, begin + (b + 1) * BLOCK));
             s.block_count[b] = block.Count();
         }
     });
@@ -274,6 +372,14 @@ bool SelectInBracket(node* p, u64 n, u64 m, Scratch& s)
     return true;
 }
 
+// Stable: equal points keep their order, as std::nth_element leaves them in a range this short.
+template <int Axis>
+void InsertionSort(node* p, u64 n)
+{
+    for (u64 i = 1; i < n; ++i)
+        for (u64 k = i; k > 0 && Less<Axis>(p[k], p[k - 1]); --k) std::swap(p[k], p[k - 1]);
+}
+
 template <int Axis>
 bool SelectNearlyInPlace(node* p, u64 n, u64 m, Scratch& s)
 {
@@ -283,6 +389,10 @@ bool SelectNearlyInPlace(node* p, u64 n, u64 m, Scratch& s)
 template <int Axis>
 void Select(node* p, u64 n, u64 m, u32 hint)
 {
+    if (n <= SORTED_RANGE) {
+        InsertionSort<Axis>(p, n);
+        return;
+    }
     if (n > SHORT_RANGE) {
         PlaceHint(p, n, m, hint);
         if (n < PARALLEL_RANGE) {
@@ -297,6 +407,15 @@ void Select(node* p, u64 n, u64 m, u32 hint)
 }
 
 } // namespace
+
+void SortShort(KdTree::node* points, u64 count, int axis)
+{
+    if (axis == 0) {
+        InsertionSort<0>(points, count);
+    } else {
+        InsertionSort<1>(points, count);
+    }
+}
 
 void SelectMedian(KdTree::node* points, u64 count, u64 m, int axis, u32 hint)
 {

@@ -19,4 +19,9 @@ namespace kdtree {
 // is valid. Deterministic: the same input and hint give the same arrangement.
 void SelectMedian(KdTree::node* points, u64 count, u64 m, int axis, u32 hint);
 
+// A range of at most SORTED_RANGE points SelectMedian sorts, stably, whatever m and hint: SortShort
+// does the same, and a build places such a range's nodes straight from it.
+constexpr u64 SORTED_RANGE = 3;
+void SortShort(KdTree::node* points, u64 count, int axis);
+
 } // namespace kdtree

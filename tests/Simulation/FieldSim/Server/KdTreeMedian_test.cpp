@@ -100,4 +100,40 @@ TEST(KdTreeMedian, SelectsTheMedianAndPartitionsAroundIt)
     }
 }
 
+// A build places the nodes of a range of up to three points straight from its sorted order, so the
+// selection must leave such a range sorted, and equal points (the same x and y: soldiers pressed into
+// one spot) in their input order, as the build takes them to be.
+TEST(KdTreeMedian, ShortRangesAreSortedKeepingEqualPointsInOrder)
+{
+    struct ShortCase {
+        const char* name;
+        std::vector<node> points;
+    };
+    const ShortCase cases[] = {
+        {"two equal", {{1.0f, 2.0f, 10}, {1.0f, 2.0f, 11}}},
+        {"two, reversed", {{3.0f, 1.0f, 10}, {1.0f, 3.0f, 11}}},
+        {"three equal", {{5.0f, 5.0f, 12}, {5.0f, 5.0f, 10}, {5.0f, 5.0f, 11}}},
+        {"equal pair after a smaller one", {{2.0f, 2.0f, 10}, {2.0f, 2.0f, 11}, {1.0f, 1.0f, 12}}},
+        {"equal pair around a greater one", {{2.0f, 2.0f, 10}, {3.0f, 3.0f, 11}, {2.0f, 2.0f, 12}}},
+        {"one x, other coordinate decides", {{4.0f, 9.0f, 10}, {4.0f, -9.0f, 11}, {4.0f, 0.0f, 12}}},
+        {"signed zeros are equal", {{0.0f, -0.0f, 10}, {-0.0f, 0.0f, 11}, {-1.0f, -1.0f, 12}}},
+    };
+    for (const ShortCase& c : cases) {
+        for (int axis : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", axis " << axis);
+            std::vector<node> expected = c.points;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [axis](const node& a, const node& b) { return Before(axis, a, b); });
+            std::vector<node> selected = c.points;
+            kdtree::SelectMedian(selected.data(), selected.size(), selected.size() / 2, axis, c.points.back().id);
+            std::vector<node> sorted = c.points;
+            kdtree::SortShort(sorted.data(), sorted.size(), axis);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(selected[i].id, expected[i].id) << "selection, place " << i;
+                EXPECT_EQ(sorted[i].id, expected[i].id) << "sort, place " << i;
+            }
+        }
+    }
+}
+
 } // namespace
