@@ -1,8 +1,10 @@
 #include "Simulation/FieldSim/Server/Systems/AI.h"
 
 #include <cstdio>
+#include <span>
+#include <utility>
 
-#include "ECS/Parallel.h"
+#include "Engine/Parallel.h"
 #include "Engine/ScopedTimer.h"
 #include "Simulation/FieldSim/Server/Components.h"
 #include "Simulation/FieldSim/Server/Entities/Agent/AI/AgentAI.h"
@@ -19,9 +21,19 @@ void AI::step(ecs::registry& reg, KdTree& agents, u64 tick, float dt)
 {
     ScopedTimer timer(&m_step_ms);
     KdTree* tree = &agents;
-    ecs::parallel_each(reg.view<component::AgentAI>(), [&reg, tree, tick, dt](ecs::entity e, component::AgentAI& ai) {
-        if (reg.get<const component::Health>(e).IsDead()) return;
-        ai.Update(reg, e, tree, tick, dt);
+    auto& minds = reg.storage<component::AgentAI>();
+    const auto& health = std::as_const(reg).storage<component::Health>();
+    const std::span<const ecs::entity> order = minds.data();
+    // Each slice asks for the task slots of the agents TASK_SLOT_AHEAD ahead and for the tasks of those
+    // TASK_AHEAD ahead, whose slots have arrived by then.
+    parallel::ParallelForAffine(order.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i != end; ++i) {
+            if (i + TASK_SLOT_AHEAD < end) minds.at(i + TASK_SLOT_AHEAD).PrefetchTaskSlot();
+            if (i + TASK_AHEAD < end) minds.at(i + TASK_AHEAD).PrefetchTask();
+            const ecs::entity e = order[i];
+            if (health.get(e).IsDead()) continue;
+            minds.at(i).Update(reg, e, tree, tick, dt);
+        }
     });
 }
 

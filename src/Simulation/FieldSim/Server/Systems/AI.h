@@ -2,6 +2,7 @@
 // The agent AI pass, first system of every tick: runs the task stack of every living agent once, in
 // parallel over the worker threads, so that this tick's steering forces, melee hits and shots are in
 // place before obstacle avoidance, physics, projectiles and damage.
+#include <cstddef>
 #include <string>
 
 #include "ECS/Registry.h"
@@ -25,6 +26,10 @@ public:
     std::string FormatTiming() const;
 
     float m_step_ms = 0.0f; // duration of the last step, 0 before the first
+
+private:
+    static constexpr std::size_t TASK_SLOT_AHEAD = 16;
+    static constexpr std::size_t TASK_AHEAD = 8;
 };
 
 } // namespace systems

@@ -34,6 +34,19 @@ public:
     // the tree comes before the tick here and last in TaskInterface::Update.
     void Update(ecs::registry& reg, ecs::entity agent, KdTree* agents, u64 tick, float dt);
 
+    // Hints for a loop over many agents, a few agents ahead of their updates: each update starts by
+    // reading the running task through two pointers into the heap, and across tens of thousands of
+    // agents those reads were most of the pass's time. Nothing is changed or required: an agent with
+    // an empty stack is skipped.
+    void PrefetchTaskSlot() const
+    {
+        if (!m_tasks.empty()) __builtin_prefetch(&m_tasks.back());
+    }
+    void PrefetchTask() const
+    {
+        if (!m_tasks.empty()) __builtin_prefetch(m_tasks.back().get());
+    }
+
     // An order: drops every task above the base, makes goal the base's stand position and pushes an
     // AITask::ShieldWallMove to it (start tick 0, checks every 15 ticks, no delay).
     void GoTo(const glm::vec2& goal);
