@@ -30,8 +30,8 @@ public:
     // Files every node the tree's walk reaches; the grid then answers for this build of the tree.
     void Build(const KdTree& tree);
 
-    // KdTree::QueryRadius(centre, radius, callback) on the tree last built from, except that nodes
-    // holding the id `skip` are left out (not reported).
+    // tree.QueryRadius(centre, radius, callback), except that nodes holding the id `skip` are left out.
+    // The grid answers for the build of the tree it was last built from; any other tree is walked.
     template <class Callback>
     void QueryRadiusExcept(const KdTree& tree, glm::vec2 centre, float radius, u32 skip, Callback&& callback) const;
 

@@ -52,7 +52,8 @@ public:
 private:
     std::unique_ptr<CircleInstanceBuffer> m_hitboxes;
     std::unique_ptr<ArrowInstanceBuffer> m_forces;
-    // The agents tree's nodes by cell, for the collision queries, rebuilt every step.
+    // The agents tree's nodes by cell, for the collision queries, rebuilt every step. A query's ball
+    // spans 0.85 cells each side: inside the grid's reach, over few nodes.
     KdTreeCells m_cells{QUERY_RADIUS / 0.85f};
 };
 
