@@ -124,27 +124,36 @@ void KdTreeCells::QueryRadiusExcept(const KdTree& tree, glm::vec2 centre, float 
     const int y0 = static_cast<int>(std::floor(fy - reach));
     const int y1 = static_cast<int>(std::floor(fy + reach));
 
-    const KdTree::Ball ball(centre, radius);
-    u32 found[FOUND_MAX];
-    int count = 0;
-    auto scan = [&](u32 first, u32 last) { // buckets [first, last]
-        const u32 end = m_start[last + 1];
-        for (u32 e = m_start[first]; e != end; ++e) {
-            const Entry& entry = m_entries[e];
-            if (entry.node.id == skip || !ball.Contains(entry.node)) continue;
-            if (count == FOUND_MAX) return false;
-            found[count++] = entry.index;
-        }
-        return true;
-    };
+    u32 runs[6][2]; // [first, end) of entries
+    int run_count = 0;
     for (int y = y0; y <= y1; ++y) {
         const u32 first = Bucket(x0, y);
         const u32 last = Bucket(x1, y);
-        const bool whole = first <= last ? scan(first, last)
-                                         : scan(first, first | m_column_mask) && scan(last & ~m_column_mask, last);
-        if (!whole) {
-            by_tree();
-            return;
+        if (first <= last) {
+            runs[run_count][0] = m_start[first];
+            runs[run_count++][1] = m_start[last + 1];
+        } else {
+            runs[run_count][0] = m_start[first];
+            runs[run_count++][1] = m_start[(first | m_column_mask) + 1];
+            runs[run_count][0] = m_start[last & ~m_column_mask];
+            runs[run_count++][1] = m_start[last + 1];
+        }
+    }
+
+    // Whether a node looked at lies inside the ball is a guess the branch predictor often loses: each
+    // is written down, and counted only if it does.
+    const KdTree::Ball ball(centre, radius);
+    u32 found[FOUND_MAX + 1];
+    int count = 0;
+    for (int r = 0; r < run_count; ++r) {
+        for (u32 e = runs[r][0]; e != runs[r][1]; ++e) {
+            const Entry& entry = m_entries[e];
+            found[count] = entry.index;
+            count += static_cast<int>((entry.node.id != skip) & ball.Contains(entry.node));
+            if (count > FOUND_MAX) {
+                by_tree();
+                return;
+            }
         }
     }
     auto enter = [&ball](const KdTree::node& n, u64 depth) { return ball.Enter(n, depth); };
