@@ -1,8 +1,8 @@
 #pragma once
 // Two-dimensional point index over an implicit complete binary tree.
 //
-// Sections: node and construction; Build; QueryRadius; Walk (bounded node walk for custom queries);
-// debug lines and stats.
+// Sections: node and construction; Build; QueryRadius; Walk (bounded node walk for custom queries, from
+// the root or from one subtree); debug lines and stats.
 //
 // Owners append points to `m_points`, call Build, and then query. Node i has its children at 2i + 1 and
 // 2i + 2; each node holds the median of its sub-range, split on x at even depths and on y at odd depths.
@@ -98,7 +98,7 @@ public:
     void QueryRadius(glm::vec2 centre, float radius, Callback&& callback) const
     {
         const Ball ball(centre, radius);
-        PreOrder([&](const node& n, u64 depth) {
+        PreOrder(0, 0, [&](const node& n, u64 depth) {
             if (ball.Contains(n)) callback(n);
             return ball.Enter(n, depth);
         });
@@ -111,7 +111,16 @@ public:
     template <class Visit>
     void Walk(Visit&& visit) const
     {
-        PreOrder(visit);
+        PreOrder(0, 0, visit);
+    }
+
+    // The same walk over the subtree at index alone (its nodes at depth and below), for splitting one
+    // walk over workers; a subtree that a walk from the root does not reach (Reaches) holds no nodes
+    // of this tree.
+    template <class Visit>
+    void WalkFrom(u64 index, u64 depth, Visit&& visit) const
+    {
+        PreOrder(index, depth, visit);
     }
 
     // Whether a walk whose visit answers enter(const node&, u64 depth) -> Descend (and has no other
@@ -166,21 +175,22 @@ private:
     // A node that exists: inside the capacity and not empty.
     bool Live(u64 i) const { return i < m_capacity && !IsEmpty(m_nodes[i]); }
 
-    // The walk behind QueryRadius and Walk, without recursion: every query descends through the whole
-    // depth of the tree, and a call per node cost more than the node's own test. The upper child waits
-    // on a stack while the lower one's subtree is walked, which keeps the pre-order.
+    // The walk behind QueryRadius, Walk and WalkFrom (from the node at start, which is at start_depth),
+    // without recursion: every query descends through the whole depth of the tree, and a call per node
+    // cost more than the node's own test. The upper child waits on a stack while the lower one's
+    // subtree is walked, which keeps the pre-order.
     template <class Visit>
-    void PreOrder(Visit&& visit) const
+    void PreOrder(u64 start, u64 start_depth, Visit&& visit) const
     {
-        if (!Live(0)) return;
+        if (!Live(start)) return;
         struct Waiting {
             u64 index;
             u64 depth;
         };
         Waiting waiting[64]; // one per level at most; a tree of 2^63 nodes is out of reach
         int count = 0;
-        u64 i = 0;
-        u64 depth = 0;
+        u64 i = start;
+        u64 depth = start_depth;
         for (;;) {
             const Descend next = visit(m_nodes[i], depth);
             const u64 lower = 2 * i + 1;

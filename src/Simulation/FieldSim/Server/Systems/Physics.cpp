@@ -26,16 +26,18 @@ void Physics::step(SimContext& ctx)
 
     const ecs::registry& reg = ctx.reg;
     const KdTree& tree = ctx.agents_tree;
+    m_cells.Build(tree);
+    const KdTreeCells& cells = m_cells;
     const auto bodies = ctx.reg.view<const component::position, const component::Health, component::physics,
                                      const component::circle_collider>();
-    ecs::parallel_each(bodies, [&reg, &tree](ecs::entity self, const component::position& pos,
-                                             const component::Health& health, component::physics& body,
-                                             const component::circle_collider& collider) {
+    ecs::parallel_each(bodies, [&reg, &tree, &cells](ecs::entity self, const component::position& pos,
+                                                     const component::Health& health, component::physics& body,
+                                                     const component::circle_collider& collider) {
         if (health.IsDead()) return;
         const glm::vec2 p(pos.x, pos.y);
-        tree.QueryRadius(p, QUERY_RADIUS, [&](const KdTree::node& n) {
+        // Not the body itself, which the tree holds too.
+        cells.QueryRadiusExcept(tree, p, QUERY_RADIUS, ecs::to_integral(self), [&](const KdTree::node& n) {
             const auto other = static_cast<ecs::entity>(n.id);
-            if (other == self) return;
             // Only the neighbour's velocity and mass: its force is being written by its own body now.
             const auto& neighbour = reg.get<const component::physics>(other);
             component::physics seen;

@@ -10,6 +10,7 @@
 #include "Engine/Types.h"
 #include "Renderer/InstanceBuffers.h"
 #include "Renderer/InstanceRecords.h"
+#include "Simulation/FieldSim/Server/KdTreeCells.h"
 #include "Simulation/FieldSim/Server/SimContext.h"
 
 class Camera;
@@ -51,6 +52,9 @@ public:
 private:
     std::unique_ptr<CircleInstanceBuffer> m_hitboxes;
     std::unique_ptr<ArrowInstanceBuffer> m_forces;
+    // The agents tree's nodes by cell, for the collision queries, rebuilt every step. A query's ball
+    // spans 0.85 cells each side: inside the grid's reach, over few nodes.
+    KdTreeCells m_cells{QUERY_RADIUS / 0.85f};
 };
 
 // The debug records, walking the agents from the last to the first and writing at most out.size();
