@@ -199,6 +199,7 @@ bool Engine::Run(const ActivityFactory& factory, const FrameHook& hook) {
             FeedGuiEvents();
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
+            m_gui_pointer.Place(ImGui::GetIO());
             ImGui::NewFrame();
             m_gui_presses.PlaceClicks(ImGui::GetIO());
 
@@ -249,9 +250,11 @@ void Engine::CloseWindow() {
 
 void Engine::FeedGuiEvents() {
     m_gui_presses.Clear();
+    const Uint32 window = SDL_GetWindowID(m_window);
     for (const SDL_Event& event : m_gui_events) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         m_gui_presses.Collect(event);
+        m_gui_pointer.Collect(event, window);
     }
     m_gui_events.clear();
 }

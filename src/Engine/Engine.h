@@ -11,6 +11,7 @@
 
 #include "Audio/Audio.h"
 #include "Engine/ActivityStack.h"
+#include "Engine/GuiPointer.h"
 #include "Engine/GuiPresses.h"
 #include "Engine/Types.h"
 
@@ -47,8 +48,9 @@ public:
     void UpdateViewport();
 
     // Activities poll SDL themselves and hand every event here; the GUI sees them at the start of
-    // the next frame, before it begins (the GUI library has no input queue of its own), and reports
-    // each click where its press was (GuiPresses).
+    // the next frame, before it begins (the GUI library has no input queue of its own), reports each
+    // click where its press was (GuiPresses) and has the pointer where the window's events put it
+    // (GuiPointer).
     void ForwardEvent(const SDL_Event& event) { m_gui_events.push_back(event); }
     // The window's size changed (by the user or the program): activities then call UpdateViewport.
     static bool IsResize(const SDL_Event& event) {
@@ -94,4 +96,5 @@ private:
     Audio m_audio;
     std::vector<SDL_Event> m_gui_events;
     GuiPresses m_gui_presses;  // the presses among the events fed at the start of this frame
+    GuiPointer m_gui_pointer;  // where the window's mouse events last put the pointer
 };

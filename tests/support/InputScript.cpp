@@ -73,6 +73,14 @@ InputScript& InputScript::UntilWithin(std::function<bool()> done, int max_frames
     });
 }
 
+InputScript& InputScript::WaitTime(std::chrono::milliseconds time) {
+    return Add([started = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>(), time]() {
+        const auto now = std::chrono::steady_clock::now();
+        if (!*started) *started = now;
+        return now - **started >= time;
+    });
+}
+
 InputScript& InputScript::WaitFor(std::function<bool()> done, int max_frames) {
     return Add([done = std::move(done), frames = std::make_shared<int>(0), max_frames]() { return done() || ++*frames > max_frames; });
 }

@@ -40,6 +40,8 @@ public:
     // held long enough to count): a failure only once `max_frames` frames and `max_time` have both
     // passed, so neither fast frames on an idle machine nor slow ones on a busy machine fail it early.
     InputScript& UntilWithin(std::function<bool()> done, int max_frames, std::chrono::milliseconds max_time, std::string what);
+    // Lets frames pass until this much time has passed: a button or the pointer held still that long.
+    InputScript& WaitTime(std::chrono::milliseconds time);
     // Lets frames pass until `done` holds, at most `max_frames` of them; no failure either way.
     InputScript& WaitFor(std::function<bool()> done, int max_frames);
     // When reached: if `condition` holds, the actions `fill` adds are played next; otherwise none.

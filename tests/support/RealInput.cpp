@@ -33,7 +33,7 @@ unsigned XButton(Uint8 button) { return button; }
 
 }  // namespace
 
-RealInput::RealInput(SDL_Window* window, Failure failure) : m_failure(std::move(failure)) {
+RealInput::RealInput(SDL_Window* window, Failure failure, PointerMoves moves) : m_failure(std::move(failure)), m_moves(moves) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
@@ -103,13 +103,18 @@ bool RealInput::MoveTo(glm::vec2 pixel) {
         return false;
     }
     const int x = static_cast<int>(std::lround(pixel.x)), y = static_cast<int>(std::lround(pixel.y));
+    m_pointer = {static_cast<float>(x), static_cast<float>(y)};
+    if (m_moves == PointerMoves::WARP) {
+        XWarpPointer(m_display, None, m_window, 0, 0, 0, 0, x, y);
+        Sync();
+        return true;
+    }
     int root_x = 0, root_y = 0;
     Window child = 0;
     const int screen = DefaultScreen(m_display);
     XTranslateCoordinates(m_display, m_window, RootWindow(m_display, screen), x, y, &root_x, &root_y, &child);
     XTestFakeMotionEvent(m_display, screen, root_x, root_y, CurrentTime);
     Sync();
-    m_pointer = {static_cast<float>(x), static_cast<float>(y)};
     return true;
 }
 

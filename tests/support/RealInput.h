@@ -1,6 +1,6 @@
 #pragma once
-// Input as a person gives it: the X server's test extension moves the real pointer, presses and holds
-// the real mouse buttons and keys, and turns the wheel, over the game's own window. The game reads it
+// Input as a person gives it: the X server's test extension moves the real pointer (or it is warped:
+// PointerMoves), presses and holds the real mouse buttons and keys, and turns the wheel, over the game's own window. The game reads it
 // through SDL's own event path, exactly as it reads a player's.
 //
 // It talks to the X server over a connection of its own and never waits for the game: each call is sent
@@ -19,13 +19,18 @@
 
 struct _XDisplay;
 
+// How the pointer is moved to a point: by the test extension's absolute motion, which the X server
+// handles as the motion of a device (raw motion with it), or by a warp, as xdotool's "mousemove" moves it
+// (and, we expect, some remote desktops), which the windows see as motion but which makes no raw motion.
+enum class PointerMoves { TEST_EXTENSION, WARP };
+
 class RealInput {
 public:
     // Told what went wrong: no X server or no test extension, a key it cannot type, a point outside
     // the window.
     using Failure = std::function<void(const std::string&)>;
 
-    RealInput(SDL_Window* window, Failure failure);
+    RealInput(SDL_Window* window, Failure failure, PointerMoves moves = PointerMoves::TEST_EXTENSION);
     // Lets go of every button and key still held, so the next user of the display starts clean.
     ~RealInput();
     RealInput(const RealInput&) = delete;
@@ -62,6 +67,7 @@ private:
     _XDisplay* m_display = nullptr;
     unsigned long m_window = 0;  // the SDL window's X window
     Failure m_failure;
+    PointerMoves m_moves;
     glm::vec2 m_pointer{-1.0f, -1.0f};
     std::set<Uint8> m_buttons;
     std::set<SDL_Scancode> m_keys;

@@ -437,7 +437,7 @@ TEST(FieldSimClient, F12TogglesTheDebugMenuWhenReleasedAndDoneStartsTheBattle) {
 // has played or failed.
 using Play = std::function<void(FieldSimClient&, InputScript&)>;
 
-void PlayBattle(const Play& play) {
+void PlayBattle(const Play& play, PointerMoves moves = PointerMoves::TEST_EXTENSION) {
     std::unique_ptr<RealInput> input;
     std::unique_ptr<InputScript> script;
     const auto fail = [](const std::string& what) { ADD_FAILURE() << what; };
@@ -445,7 +445,7 @@ void PlayBattle(const Play& play) {
         {{"Divisions/knight.json"}, {"Divisions/orc_champion.json"}},
         [&](Engine& e, FieldSimClient& client, int frame) {
             if (frame == 0) {
-                input = std::make_unique<RealInput>(e.GetWindow(), fail);
+                input = std::make_unique<RealInput>(e.GetWindow(), fail, moves);
                 input->Focus();
                 script = std::make_unique<InputScript>(*input, fail);
                 play(client, *script);
@@ -914,6 +914,127 @@ TEST(FieldSimClientPlayerInput, APausedSelectionIsRingedAtOnce) {
             ExpectRingsUnderTheSoldiers(client, mine);
         });
     });
+}
+
+// --- Drags held still before they move ----------------------------------------------------------------
+
+// `steps` whole pixels evenly along the way from `from` to `to`, `to` the last.
+std::vector<glm::vec2> PixelSteps(glm::vec2 from, glm::vec2 to, int steps) {
+    std::vector<glm::vec2> out;
+    for (int i = 1; i <= steps; ++i) out.push_back(glm::round(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps))));
+    return out;
+}
+
+// A press held still until the GUI has it and 0.3 s more, then the pointer moved on in steps, each waited
+// for until `follows` holds of the pixel it stands on, then the release.
+InputScript& HeldStillThenSteps(InputScript& script, Uint8 button, const std::vector<glm::vec2>& steps,
+                                std::function<bool(glm::vec2)> follows, const std::string& what) {
+    script.PressSeen(button).WaitTime(std::chrono::milliseconds(300));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const glm::vec2 p = steps[i];
+        script.Move(p).UntilWithin([follows, p] { return follows(p); }, 6, std::chrono::seconds(5),
+                                   what + " follows the pointer to step " + std::to_string(i + 1) + " of " + std::to_string(steps.size()));
+    }
+    return script.ReleaseSeen(button);
+}
+
+// Each of the field's drags, its press held still before the pointer is warped on, step by step (as
+// xdotool moves it, with no raw motion): the box, the front and the view follow every step, and the box
+// selects, the front re-forms. The GUI used to keep its pointer where the press had left SDL's global
+// mouse state until raw motion came: the box stayed a point and selected nothing, the front never ran
+// and the view never moved.
+TEST(FieldSimClientPlayerInput, AFieldDragHeldStillBeforeItMovesFollowsEveryStep) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
+        const Camera& camera = client.GetCamera();
+        const ecs::registry& reg = client.GetServer().GetRegistry();
+        const auto [mine, c, box_half] = PlayersFirstDivision(client);
+        const auto world_of = [&camera](glm::vec2 pixel) {
+            return camera.ScreenToWorld(static_cast<i64>(pixel.x), static_cast<i64>(pixel.y));
+        };
+        const auto within_pixel = [&camera](glm::vec2 a, glm::vec2 b) {
+            return glm::distance(a, b) <= camera.GetViewSize().x / ImGui::GetIO().DisplaySize.x;
+        };
+        ShowDebugMenu(script, client, false);
+
+        // The box, from one corner of the division to the other.
+        const glm::vec2 box_from = FieldPixel(client, c - glm::vec2(box_half)), box_to = FieldPixel(client, c + glm::vec2(box_half));
+        script.MoveOnField([box_from]() -> std::optional<glm::vec2> { return box_from; }, "the box's first corner");
+        HeldStillThenSteps(script, SDL_BUTTON_LEFT, PixelSteps(box_from, box_to, 4), [&client](glm::vec2 p) {
+            const DragSelect& box = client.GetOrders().GetSelect();
+            return box.IsDragging() && glm::distance(box.GetBox().end, p) < 0.5f;
+        }, "the box's corner");
+        script.Until([&client, mine = mine] { return client.GetSelectedDivisions() == std::vector<ecs::entity>{mine}; }, 4,
+                     "the box selects the division");
+
+        // The front, 30 below the division: in deployment it re-forms the division at once.
+        const Segment drawn = OnPixels(camera, Segment(c + glm::vec2(-6.0f, 30.0f), c + glm::vec2(6.0f, 30.0f)));
+        const glm::vec2 front_from = FieldPixel(client, drawn.a), front_to = FieldPixel(client, drawn.b);
+        const std::vector<Formation> formations{reg.get<Division>(mine).GetFormation()};
+        const ArrowLimits limits = ArrowLimitsFor(formations);
+        auto expected = std::make_shared<Segment>();
+        script.Do([&reg, expected, drawn, mine = mine] { *expected = ExpectedFront(reg.get<Division>(mine), mine, drawn); })
+            .MoveOnField([front_from]() -> std::optional<glm::vec2> { return front_from; }, "the front's start");
+        const auto front_follows = [&client, world_of, within_pixel, limits, drawn](glm::vec2 p) {
+            const DragArrow& arrow = client.GetOrders().GetArrow();
+            const Segment wanted = ClampArrowLength(Segment(drawn.a, world_of(p)), limits.min_length, limits.max_length);
+            return arrow.IsRunning() && within_pixel(arrow.GetArrow().b, wanted.b);
+        };
+        HeldStillThenSteps(script, SDL_BUTTON_RIGHT, PixelSteps(front_from, front_to, 3), front_follows, "the front's end");
+        script.Until([&reg, expected, mine = mine] { return glm::distance(reg.get<Division>(mine).GetFormation().GetSegment().a, expected->a) < 0.01f; },
+                     4, "the division re-forms along the front");
+
+        // The view, grabbed beside the division and pulled up and to the left.
+        const glm::vec2 pan_from = FieldPixel(client, c + glm::vec2(box_half + 4.0f, 0.0f));
+        auto grabbed = std::make_shared<glm::vec2>();
+        script.MoveOnField([pan_from]() -> std::optional<glm::vec2> { return pan_from; }, "where the view is grabbed")
+            .Do([grabbed, world_of, pan_from] { *grabbed = world_of(pan_from); });
+        HeldStillThenSteps(script, SDL_BUTTON_MIDDLE, PixelSteps(pan_from, pan_from - glm::vec2(120.0f, 80.0f), 4),
+                           [grabbed, world_of, within_pixel](glm::vec2 p) { return within_pixel(world_of(p), *grabbed); }, "the view");
+    }, PointerMoves::WARP);
+}
+
+// The same with the GUI's own widgets, the pointer warped: the minimap's view dragged after a press held
+// still follows every step (it followed the first only), and a card the pointer leaves for the field is
+// no longer under it (it stayed highlighted).
+TEST(FieldSimClientPlayerInput, TheMinimapFollowsEveryStepAndACardLeftBehindLosesTheHover) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
+    PlayBattle([&](FieldSimClient& client, InputScript& script) {
+        const Camera& camera = client.GetCamera();
+        ASSERT_TRUE(client.GetMinimapRect().has_value()) << "the minimap is drawn from the first frame";
+        const Rect canvas = *client.GetMinimapRect();
+        const ImVec2 pad = ImGui::GetStyle().WindowPadding;
+        const float map_width = static_cast<float>(client.GetServer().GetMap().GetSize().width);
+        const MinimapTransform map =
+            MakeMinimapTransform({canvas.x0 + pad.x, canvas.y0 + pad.y}, {pad.x, pad.y}, canvas.Width(), map_width);
+        const float unit = map_width / (canvas.Width() - 4.0f * pad.x);  // the world width of a minimap pixel
+        ShowDebugMenu(script, client, false);
+
+        const glm::vec2 from = *MinimapPixel(client, {100.0f, 100.0f});
+        std::vector<glm::vec2> steps;
+        for (int i = 1; i <= 4; ++i) steps.push_back(*MinimapPixel(client, glm::vec2(100.0f, 100.0f) + glm::vec2(40.0f, 30.0f) * static_cast<float>(i)));
+        script.PointAtGui([from]() -> std::optional<glm::vec2> { return from; }, MINIMAP_TITLE, "the minimap");
+        const auto view_follows = [&camera, map, unit](glm::vec2 p) { return glm::distance(camera.GetCenter(), map.ToWorld(p)) <= unit; };
+        HeldStillThenSteps(script, SDL_BUTTON_LEFT, steps, view_follows, "the view");
+
+        const DeckEntry& card = client.GetDeck().at(0);
+        const std::string count = std::to_string(card.alive) + "/" + std::to_string(card.total);
+        const glm::vec2 field = glm::round(glm::vec2(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y) * 0.5f);
+        const auto over = [](const char* title) {
+            const ImGuiWindow* hovered = GImGui->HoveredWindow;
+            return hovered != nullptr && hovered->RootWindow != nullptr && std::string(hovered->RootWindow->Name) == title;
+        };
+        script
+            .PointAtGui(
+                [count]() -> std::optional<glm::vec2> {
+                    const std::vector<GuiTextRect> found = FindLabel(DIVISION_DECK_TITLE, count);
+                    if (found.empty()) return std::nullopt;
+                    return glm::round(glm::vec2(found[0].Center().x, found[0].Center().y));
+                },
+                DIVISION_DECK_TITLE, "the card")
+            .MoveOnField([field]() -> std::optional<glm::vec2> { return field; }, "the middle of the field")
+            .Until([over] { return !over(DIVISION_DECK_TITLE); }, InputScript::GUI_LATENCY + 4, "the card is no longer under the pointer");
+    }, PointerMoves::WARP);
 }
 
 }  // namespace
