@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "Engine/GuiUtils.h"
+
 namespace {
 
 // A thousandth of a pixel: the most that float arithmetic takes off a size that is whole.
@@ -27,6 +29,9 @@ float FreeBottom(float x0, float x1, float top, float bottom, std::span<const Re
     }
     return bottom;
 }
+
+// Whether the two share some area; touching edges share none.
+bool Covers(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
 }  // namespace
 
@@ -88,4 +93,15 @@ Rect FirstClearPlace(glm::vec2 display, glm::vec2 wanted, std::span<const Rect> 
     }
     if (best_area > 0.0f) return best;
     return {free.x1 - wanted.x, free.y0, free.x1, free.y0 + wanted.y};
+}
+
+Rect RememberedOrClearPlace(glm::vec2 display, const Rect& remembered, std::span<const Rect> windows, std::span<const Rect> also_clear,
+                            float margin) {
+    const glm::vec2 size{remembered.Width(), remembered.Height()};
+    const glm::vec2 kept = KeptOnDisplay({remembered.x0, remembered.y0}, size, display);
+    const Rect there{kept.x, kept.y, kept.x + size.x, kept.y + size.y};
+    if (std::none_of(windows.begin(), windows.end(), [&there](const Rect& w) { return Covers(there, w); })) return there;
+    std::vector<Rect> taken(windows.begin(), windows.end());
+    taken.insert(taken.end(), also_clear.begin(), also_clear.end());
+    return FirstClearPlace(display, size, taken, margin);
 }

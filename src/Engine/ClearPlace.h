@@ -14,3 +14,10 @@
 // whole size, else the first of the largest area. With no room anywhere: the whole size in the
 // display's top-right corner, over what stands there.
 Rect FirstClearPlace(glm::vec2 display, glm::vec2 wanted, std::span<const Rect> taken, float margin);
+
+// Where a window remembered at `remembered` (a saved layout, or where it was left) opens among
+// `windows`, which open with it: where it was, moved whole onto the display (KeptOnDisplay), when it
+// covers none of them there; otherwise the first clear place for its size, away from `windows` and
+// from `also_clear` (the pointer). The player's place is kept wherever it leaves the others in view.
+Rect RememberedOrClearPlace(glm::vec2 display, const Rect& remembered, std::span<const Rect> windows, std::span<const Rect> also_clear,
+                            float margin);

@@ -1,8 +1,10 @@
 #include "Simulation/FieldSim/Client/DebugMenu.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "Audio/Audio.h"
 #include "Engine/ClearPlace.h"
@@ -42,6 +44,18 @@ glm::vec2 FirstUseContent() {
     return {std::max(camera.x, Audio::DebugPanelWidth()), height};
 }
 
+// Where the window stood before this battle: where it was left earlier in this run, else where the saved
+// layout puts it (a saved place without a size at the size it opens with); none the first time.
+std::optional<Rect> RememberedPlace(glm::vec2 first_use_size) {
+    if (const ImGuiWindow* window = ImGui::FindWindowByName(DEBUG_MENU_TITLE))
+        return Rect{window->Pos.x, window->Pos.y, window->Pos.x + window->SizeFull.x, window->Pos.y + window->SizeFull.y};
+    const ImGuiWindowSettings* saved = ImGui::FindWindowSettings(ImHashStr(DEBUG_MENU_TITLE));
+    if (saved == nullptr) return std::nullopt;
+    const glm::vec2 pos{saved->Pos.x, saved->Pos.y};
+    const glm::vec2 size = saved->Size.x > 0 && saved->Size.y > 0 ? glm::vec2(saved->Size.x, saved->Size.y) : first_use_size;
+    return Rect{pos.x, pos.y, pos.x + size.x, pos.y + size.y};
+}
+
 }  // namespace
 
 bool DrawOptions(FieldSimServer& server, std::span<const ecs::entity> selected_agents, bool& select_agents, bool& select_all_divs) {
@@ -70,9 +84,21 @@ DebugMenuResult DrawDebugMenu(bool& open, DebugGraphPlots& plots, const DebugMen
     // pointer: a second click of the main menu's button that started the battle must not land on "Exit".
     // Where the room is short of its content, it opens smaller and scrolls.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const Rect place = FirstClearPlace({display.x, display.y}, FirstUseWindowExtent(FirstUseContent()), f.keep_clear, DEBUG_MENU_MARGIN);
+    const std::vector<Rect> pointer = f.pointer ? std::vector<Rect>{{f.pointer->x, f.pointer->y, f.pointer->x, f.pointer->y}} : std::vector<Rect>{};
+    std::vector<Rect> keep_clear(f.opening_windows.begin(), f.opening_windows.end());
+    keep_clear.insert(keep_clear.end(), pointer.begin(), pointer.end());
+    const glm::vec2 first_use = FirstUseWindowExtent(FirstUseContent());
+    const Rect place = FirstClearPlace({display.x, display.y}, first_use, keep_clear, DEBUG_MENU_MARGIN);
     ImGui::SetNextWindowPos(ImVec2(place.x0, place.y0), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(place.Width(), place.Height()), ImGuiCond_FirstUseEver);
+    // The player's place from before stays where it leaves the battle's opening windows in view.
+    if (const std::optional<Rect> remembered = f.opening ? RememberedPlace(first_use) : std::nullopt) {
+        const Rect there = RememberedOrClearPlace({display.x, display.y}, *remembered, f.opening_windows, pointer, DEBUG_MENU_MARGIN);
+        if (there.x0 != remembered->x0 || there.y0 != remembered->y0 || there.x1 != remembered->x1 || there.y1 != remembered->y1) {
+            ImGui::SetNextWindowPos(ImVec2(there.x0, there.y0), ImGuiCond_Always);
+            ImGui::SetNextWindowSize(ImVec2(there.Width(), there.Height()), ImGuiCond_Always);
+        }
+    }
     if (ImGui::Begin(DEBUG_MENU_TITLE, &open)) {
         // Opened near the right edge, it would be left off a window made narrower: it comes back whole.
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();

@@ -6,6 +6,9 @@
 // Sections, top to bottom: "FPS"/"Dt"/"Tick" texts | "Pause" or "Unpause" + "Tick" | "Fast forward >>>" |
 // "Exit" | "Camera" | "Control Options" | "Draw Options" | "Graphs" | "Agent" | "Division" | "Cmd Queue" |
 // "Audio".
+#include <glm/vec2.hpp>
+
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -41,8 +44,13 @@ struct DebugMenuFrame {
     bool& fast_forward;     // m_fast_forward, "Fast forward >>>"
     bool& select_agents;    // m_select_agents, "Select agents"
     bool& select_all_divs;  // m_select_all_divs, "Select all divs"
-    // Where the other windows stand and the pointer is: the window opens clear of them the first time.
-    std::span<const Rect> keep_clear = {};
+    // The windows the battle opens with (OpeningWindowRects) and the pointer, when the GUI knows where it
+    // is: the window opens clear of them the first time. In the battle's first frame with the window
+    // (`opening`), a place remembered from before (the saved layout, an earlier battle) is kept only where
+    // it covers none of those windows: one saved on a smaller screen stood over "Done".
+    std::span<const Rect> opening_windows = {};
+    std::optional<glm::vec2> pointer = {};
+    bool opening = false;
 };
 
 // What the window asks of the battle screen that it cannot do itself.

@@ -189,6 +189,7 @@ private:
 
     std::vector<DeckEntry> m_deck;
     bool m_show_debug_menu = true;
+    bool m_debug_menu_opened = false;  // drawn in this battle: the place it opened at is settled
     bool m_show_deployment = true;
     bool m_instant_reform = true;
     float m_map_width = 0.0f;

@@ -3,6 +3,7 @@
 // pointer stand, and acts on "Exit".
 #include <imgui.h>
 
+#include <optional>
 #include <vector>
 
 #include "Engine/Engine.h"
@@ -14,9 +15,10 @@ void FieldSimClient::DrawDebugMenu() {
     const ImGuiIO& io = ImGui::GetIO();
     const ImGuiStyle& style = ImGui::GetStyle();
     const float deployment_width = m_show_deployment ? DeploymentWindowWidth() : 0.0f;
-    std::vector<Rect> keep_clear = OpeningWindowRects({io.DisplaySize.x, io.DisplaySize.y}, deployment_width, static_cast<i32>(m_deck.size()),
-                                                      {style.WindowPadding.x, style.WindowPadding.y}, style.ScrollbarSize);
-    if (ImGui::IsMousePosValid()) keep_clear.push_back({io.MousePos.x, io.MousePos.y, io.MousePos.x, io.MousePos.y});
+    const std::vector<Rect> opening = OpeningWindowRects({io.DisplaySize.x, io.DisplaySize.y}, deployment_width, static_cast<i32>(m_deck.size()),
+                                                         {style.WindowPadding.x, style.WindowPadding.y}, style.ScrollbarSize);
+    std::optional<glm::vec2> pointer;
+    if (ImGui::IsMousePosValid()) pointer = glm::vec2(io.MousePos.x, io.MousePos.y);
     const DebugMenuFrame frame{m_server,
                                m_camera,
                                &m_engine->GetAudio(),
@@ -30,7 +32,10 @@ void FieldSimClient::DrawDebugMenu() {
                                m_fast_forward,
                                m_select_agents,
                                m_select_all_divs,
-                               keep_clear};
+                               opening,
+                               pointer,
+                               !m_debug_menu_opened};
+    m_debug_menu_opened = true;
     const bool agent_mode = m_select_agents;
     const bool exit = ::DrawDebugMenu(m_show_debug_menu, m_plots, frame).exit;
     // The rings stand for what the mode selects: while paused no tick would redraw them.

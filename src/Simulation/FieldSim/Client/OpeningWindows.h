@@ -1,7 +1,8 @@
 #pragma once
 // Where the battle screen's fixed windows stand as a battle opens, worked out from their layouts before
 // they are drawn: the deployment window (top middle), the division deck (bottom middle) and the minimap
-// (bottom right, beside the deck). The Debug Menu opens clear of them (FirstClearPlace).
+// (bottom right, beside the deck). The Debug Menu opens clear of them (FirstClearPlace), and a place it
+// remembers from before gives way where it covers one of them (RememberedOrClearPlace).
 #include <glm/vec2.hpp>
 
 #include <vector>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -193,6 +194,71 @@ TEST_F(DebugMenuTest, OpensWideEnoughForItsLinesUnlessASizeIsRemembered) {
         EXPECT_EQ(window->ScrollMax.x, 0.0f) << "an audio line reaches beyond the right edge";
         EXPECT_EQ(window->Size.x, opened.x) << "sized once, when it opened";
         EXPECT_LT(opened.x, ImGui::GetIO().DisplaySize.x * 0.5f) << "no wider than its lines need";
+    }
+}
+
+// As a battle opens, a place the window remembers from before (the saved layout, or where the player
+// left it in an earlier battle of the run) is kept wherever it covers none of the battle's opening
+// windows; where it covers one, the window opens clear of them all. Later in the battle the player puts
+// it where he likes, over them too.
+TEST_F(DebugMenuTest, ARememberedPlaceGivesWayToTheOpeningWindowsOnlyAsTheBattleOpens) {
+    const std::vector<Rect> windows{{875, 122, 1025, 177}, {500, 880, 1400, 1000}};  // "Deployment stage" and the deck
+    const auto covers = [](const Rect& r, const Rect& w) { return r.x0 < w.x1 && w.x0 < r.x1 && r.y0 < w.y1 && w.y0 < r.y1; };
+    struct Case {
+        const char* name;
+        const char* ini;                 // the saved layout
+        std::optional<Rect> left_there;  // where an earlier battle of this run left the window
+        Rect remembered;
+        bool kept;
+    };
+    const char* over_deployment = "[Window][Debug Menu]\nPos=700,8\nSize=409,460\nCollapsed=0\n";
+    const Case cases[] = {
+        {"saved over the deployment window", over_deployment, std::nullopt, {700, 8, 1109, 468}, false},
+        {"saved over the deck", "[Window][Debug Menu]\nPos=700,600\nSize=409,460\nCollapsed=0\n", std::nullopt, {700, 600, 1109, 1060}, false},
+        {"saved clear of them", "[Window][Debug Menu]\nPos=20,300\nSize=409,460\nCollapsed=0\n", std::nullopt, {20, 300, 429, 760}, true},
+        {"saved collapsed, clear of them", "[Window][Debug Menu]\nPos=1480,8\nSize=409,460\nCollapsed=1\n", std::nullopt, {1480, 8, 1889, 468}, true},
+        {"left over the deployment window", "", Rect{800, 50, 1100, 350}, {800, 50, 1100, 350}, false},
+        {"left clear of them, over a saved place that was not", over_deployment, Rect{1100, 200, 1400, 500}, {1100, 200, 1400, 500}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImGui::DestroyContext();
+        HeadlessGui::SetUp();
+        if (*c.ini) ImGui::LoadIniSettingsFromMemory(c.ini);
+        const auto draw = [&](bool opening) {
+            Frame([&] {
+                DebugMenuFrame frame = MakeFrame();
+                frame.opening_windows = windows;
+                frame.opening = opening;
+                result = DrawDebugMenu(open, plots, frame);
+            });
+        };
+        if (c.left_there) {
+            draw(true);  // the earlier battle
+            Frame([&] {
+                ImGui::SetWindowPos(DEBUG_MENU_TITLE, ImVec2(c.left_there->x0, c.left_there->y0));
+                ImGui::SetWindowSize(DEBUG_MENU_TITLE, ImVec2(c.left_there->Width(), c.left_there->Height()));
+            });
+        }
+        draw(true);
+        const ImGuiWindow* window = ImGui::FindWindowByName(DEBUG_MENU_TITLE);
+        ASSERT_NE(window, nullptr);
+        const Rect at{window->Pos.x, window->Pos.y, window->Pos.x + window->SizeFull.x, window->Pos.y + window->SizeFull.y};
+        const std::string where = "at (" + std::to_string(at.x0) + ", " + std::to_string(at.y0) + ") - (" + std::to_string(at.x1) + ", " +
+                                  std::to_string(at.y1) + ")";
+        if (c.kept) {
+            EXPECT_TRUE(at.x0 == c.remembered.x0 && at.y0 == c.remembered.y0 && at.x1 == c.remembered.x1 && at.y1 == c.remembered.y1) << where;
+            continue;
+        }
+        for (const Rect& w : windows) EXPECT_FALSE(covers(at, w)) << where;
+        EXPECT_LE(at.Width(), c.remembered.Width()) << where;
+        EXPECT_LE(at.Height(), c.remembered.Height()) << where;
+
+        // Moved over the deployment window by the player afterwards, it stays.
+        Frame([&] { ImGui::SetWindowPos(DEBUG_MENU_TITLE, ImVec2(700, 8)); });
+        for (int i = 0; i < 2; ++i) draw(false);
+        EXPECT_EQ(window->Pos.x, 700.0f);
+        EXPECT_EQ(window->Pos.y, 8.0f);
     }
 }
 

@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,13 +71,16 @@ using Script = std::function<void(Engine&, FieldSimClient&, int frame)>;
 
 // Runs a battle screen as the engine's only activity until the script (or the frame cap) exits it.
 // `armies` name division records of the shipped module, one list per army. A window size other than
-// (0, 0) replaces the engine's: smaller windows draw faster in software.
-void RunBattle(const std::vector<std::vector<std::string>>& armies, const Script& script, glm::ivec2 window = {0, 0}) {
+// (0, 0) replaces the engine's: smaller windows draw faster in software. With a `layout` file, the GUI
+// reads its window layout from there as it starts and saves it there as it ends, as the game does with
+// imgui.ini; without one it remembers nothing.
+void RunBattle(const std::vector<std::vector<std::string>>& armies, const Script& script, glm::ivec2 window = {0, 0},
+               const char* layout = nullptr) {
     Module module;
     Engine engine("Quillmarch", 1900, 1000);
     engine.Run(
         [&](Engine& e) -> IActivity* {
-            ImGui::GetIO().IniFilename = nullptr;
+            ImGui::GetIO().IniFilename = layout;
             if (window.x > 0) {
                 SDL_SetWindowSize(e.GetWindow(), window.x, window.y);
                 e.UpdateViewport();
@@ -162,9 +167,12 @@ TEST(FieldSimClient, StartsInDeploymentWithTheDeckMusicAndAmbience) {
     EXPECT_NE(log.Text().find("ENGINE INFO: Terminating\n"), std::string::npos);
 }
 
-// The windows open where none covers another and all of each shows: on the game's own window with a
-// deck of two rows, and on a window of 960 x 540, the smallest the game is played in, with one card and
-// the minimap beside it, and with the "1v1"'s 22 cards in two rows of twelve, where no minimap fits.
+// The windows open where none covers another and all of each shows, from the first frame on: on the
+// game's own window with a deck of two rows, and on a window of 960 x 540, the smallest the game is
+// played in, with one card and the minimap beside it, and with the "1v1"'s 22 cards in two rows of
+// twelve, where no minimap fits. Also on the game's own window with a layout saved on a smaller screen,
+// where the Debug Menu stood where "Done" stands on the larger one: by an earlier run of a battle, and
+// as a 1024 x 768 screen saved it before the Debug Menu opened wider.
 TEST(FieldSimClient, TheWindowsOpenWithoutCoveringOneAnother) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     struct Case {
@@ -173,14 +181,31 @@ TEST(FieldSimClient, TheWindowsOpenWithoutCoveringOneAnother) {
         glm::ivec2 window;  // (0, 0): the game's own size
         const char* const* titles;
         std::size_t windows;
+        std::optional<glm::ivec2> saved_on;  // the window of an earlier run whose battle saved the layout
+        const char* saved = "";              // else the saved layout, as the GUI writes it
     };
     const char* all[] = {"Deployment stage", DEBUG_MENU_TITLE, "Division deck", MINIMAP_TITLE};
+    const std::vector<std::string> two_knights(2, "Divisions/knight.json");
     const Case cases[] = {
-        {"the game's own window, two rows of cards", std::vector<std::string>(16, "Divisions/knight.json"), {0, 0}, all, 4},
-        {"960 x 540, one card and the minimap", {"Divisions/knight.json"}, {960, 540}, all, 4},
-        {"960 x 540, two rows of twelve cards", std::vector<std::string>(22, "Divisions/goblin.json"), {960, 540}, all, 3},
+        {"the game's own window, two rows of cards", std::vector<std::string>(16, "Divisions/knight.json"), {0, 0}, all, 4, std::nullopt},
+        {"960 x 540, one card and the minimap", {"Divisions/knight.json"}, {960, 540}, all, 4, std::nullopt},
+        {"960 x 540, two rows of twelve cards", std::vector<std::string>(22, "Divisions/goblin.json"), {960, 540}, all, 3, std::nullopt},
+        // 95% of a 1280 x 1024 screen, as the game sizes its window.
+        {"the game's own window, with the layout a battle saved on a 1280 x 1024 screen", two_knights, {0, 0}, all, 4, glm::ivec2(1216, 972)},
+        {"the game's own window, with the Debug Menu saved on a 1024 x 768 screen", two_knights, {0, 0}, all, 4, std::nullopt,
+         "[Window][Debug Menu]\nPos=554,8\nSize=409,460\nCollapsed=0\n\n"},
     };
     for (const Case& c : cases) {
+        mtest::ScratchModuleDir dir;
+        const std::string layout = (dir.Path() / "imgui.ini").string();
+        if (*c.saved) std::ofstream(layout) << c.saved;
+        if (c.saved_on) {
+            RunBattle({c.mine, {"Divisions/orc_champion.json"}}, [](Engine&, FieldSimClient& client, int frame) { if (frame >= 2) client.ExitBattle(); },
+                      *c.saved_on, layout.c_str());
+            std::ifstream saved(layout);
+            const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+            ASSERT_NE(text.find(std::string("[Window][") + DEBUG_MENU_TITLE + "]"), std::string::npos) << c.name << ": the earlier run saved\n" << text;
+        }
         bool checked = false;
         RunBattle({c.mine, {"Divisions/orc_champion.json"}}, [&](Engine& e, FieldSimClient& client, int frame) {
             const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -188,26 +213,35 @@ TEST(FieldSimClient, TheWindowsOpenWithoutCoveringOneAnother) {
                 ASSERT_TRUE(display.x == static_cast<float>(c.window.x) && display.y == static_cast<float>(c.window.y))
                     << c.name << ": the first frame was drawn on " << display.x << " x " << display.y;
             }
-            if (frame < 2) return;  // the GUI sizes new windows in their first frames
-            checked = true;
-            client.ExitBattle();
+            // The GUI sizes new windows in their first frames and shows some only from their second:
+            // those shown so far cover none of the others, and by the third frame all are shown.
+            std::vector<std::size_t> shown;
             std::vector<ImRect> rects;
             for (std::size_t i = 0; i < c.windows; ++i) {
                 const ImGuiWindow* window = ImGui::FindWindowByName(c.titles[i]);
-                ASSERT_TRUE(window != nullptr && window->Active) << c.name << ": " << c.titles[i];
+                const bool is_shown = window != nullptr && window->Active && !window->Hidden;
+                if (frame >= 2) {
+                    EXPECT_TRUE(is_shown) << c.name << ": " << c.titles[i];
+                }
+                if (!is_shown) continue;
+                shown.push_back(i);
                 rects.push_back(window->Rect());
                 EXPECT_TRUE(ImRect(ImVec2(0, 0), display).Contains(rects.back())) << c.name << ": " << c.titles[i] << " shows whole";
-            }
-            if (c.windows < 4) {
-                EXPECT_FALSE(WindowShown(MINIMAP_TITLE)) << c.name << ": no room for the minimap";
             }
             for (std::size_t i = 0; i < rects.size(); ++i)
                 for (std::size_t j = i + 1; j < rects.size(); ++j)
                     EXPECT_FALSE(rects[i].Overlaps(rects[j]))
-                        << c.name << ": " << c.titles[i] << " (" << rects[i].Min.x << ", " << rects[i].Min.y << ") - (" << rects[i].Max.x << ", "
-                        << rects[i].Max.y << ") and " << c.titles[j] << " (" << rects[j].Min.x << ", " << rects[j].Min.y << ") - ("
-                        << rects[j].Max.x << ", " << rects[j].Max.y << ") on a " << e.GetWidth() << " x " << e.GetHeight() << " window";
-        }, c.window);
+                        << c.name << ", frame " << frame << ": " << c.titles[shown[i]] << " (" << rects[i].Min.x << ", " << rects[i].Min.y << ") - ("
+                        << rects[i].Max.x << ", " << rects[i].Max.y << ") and " << c.titles[shown[j]] << " (" << rects[j].Min.x << ", "
+                        << rects[j].Min.y << ") - (" << rects[j].Max.x << ", " << rects[j].Max.y << ") on a " << e.GetWidth() << " x "
+                        << e.GetHeight() << " window";
+            if (frame < 2) return;
+            checked = true;
+            client.ExitBattle();
+            if (c.windows < 4) {
+                EXPECT_FALSE(WindowShown(MINIMAP_TITLE)) << c.name << ": no room for the minimap";
+            }
+        }, c.window, c.saved_on || *c.saved ? layout.c_str() : nullptr);
         EXPECT_TRUE(checked) << c.name;
     }
 }
