@@ -1,10 +1,10 @@
 #pragma once
 // Where the pointer is, for the GUI, from the mouse events of the game's own window. The GUI's SDL back
 // end of this version takes the pointer from SDL's global mouse state, which SDL refreshes on X only when
-// raw motion comes in; a pointer moved by absolute moves (the X server's test extension, and, we expect,
-// some remote desktops) makes none, and the GUI kept the pointer where a press had last refreshed it:
-// a box held still before it moved stayed a point, a minimap drag followed only its first step, a card
-// the pointer had left stayed highlighted. The window's motion and button events carry the pointer's
+// raw motion or a button comes in; a warped pointer (as xdotool moves it, and, we expect, some remote
+// desktops) makes no raw motion, and the GUI kept the pointer where the last press had left it: a box
+// held still before it moved stayed a point, the view and the minimap did not follow a drag, a card the
+// pointer came onto or left was not seen so. The window's motion and button events carry the pointer's
 // point however it moved. The engine collects them while it feeds the GUI its events, and puts the
 // pointer there once the back end has begun the frame, before the GUI does.
 #include <SDL.h>

@@ -80,12 +80,12 @@ TEST(GuiPointer, TheGuiPointerIsWhereTheWindowsLastMouseEventPutIt) {
         {"a press and a release put it at their own points",
          {{Motion(GAME, 10, 20), Button(SDL_MOUSEBUTTONDOWN, GAME, 11, 21)}, {Button(SDL_MOUSEBUTTONUP, GAME, 12, 22)}},
          {ImVec2(11, 21), ImVec2(12, 22)}},
-        // The fault: held still after a press, then moved by absolute moves, while the back end still
-        // read the press point.
+        // The fault: held still after a press, then warped on, while the back end still read the press
+        // point.
         {"frames without events keep it where it was",
          {{Button(SDL_MOUSEBUTTONDOWN, GAME, 552, 473)}, {}, {}, {Motion(GAME, 700, 500)}, {}, {Motion(GAME, 1272, 713)}},
          {ImVec2(552, 473), ImVec2(552, 473), ImVec2(552, 473), ImVec2(700, 500), ImVec2(700, 500), ImVec2(1272, 713)}},
-        {"a drag held beyond the window's edges goes on there", {{Motion(GAME, -30, 900)}}, {ImVec2(-30, 900)}},
+        {"a point beyond the window's edges is kept as it is", {{Motion(GAME, -30, 900)}}, {ImVec2(-30, 900)}},
         {"other windows' events leave it", {{Motion(GAME, 10, 20), Motion(OTHER, 90, 90), Button(SDL_MOUSEBUTTONDOWN, OTHER, 91, 91)}},
          {ImVec2(10, 20)}},
         {"out of the window it is nowhere, until it comes back",
